@@ -1,0 +1,38 @@
+#pragma once
+// The user's preferences as the program uses them, and the value rules shared
+// with the dashboard.
+
+#include <string>
+#include <string_view>
+
+#include "i18n/lang.hpp"
+#include "model/config.hpp"
+#include "weather/location.hpp"
+
+namespace vesk::db {
+
+struct AppSettings {
+  i18n::Lang Language{"ru"};
+  bool AutoBackup = false;
+  bool TransparentMode = false;
+  bool FastBoot = false;
+  int DefaultIntervalDays = 7;
+  model::ModelConfig Model;
+  weather::Location WeatherCity;
+  int WeatherRefreshMinutes = 10;
+  std::string WeatherPrecipAppliedDay;
+  // Base addresses of a self-hosted weather service; empty means the public hosts.
+  std::string WeatherGeocodingURL;
+  std::string WeatherForecastURL;
+};
+
+weather::Location defaultWeatherCity();
+AppSettings defaultAppSettings();
+
+int NormalizeDefaultIntervalDays(int n);
+int NormalizeWeatherRefreshMinutes(int n);
+int ClampWeatherRefreshMinutes(int n);
+double NormalizeFallbackTempC(double t);
+bool parseBoolSetting(std::string_view text);
+
+}  // namespace vesk::db

@@ -1,0 +1,91 @@
+#pragma once
+// The one owner of the plant database, the settings file beside it and the
+// backups of both.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/settings.hpp"
+#include "model/error.hpp"
+#include "model/plant.hpp"
+#include "model/time.hpp"
+
+namespace vesk::db {
+
+class ConnectionPool;
+
+// ~/.config/vesk/data.db; fails only when no home directory is known.
+Result<std::string> DefaultDBPath();
+// DefaultDBPath() + ".bak".
+Result<std::string> DefaultBackupPath();
+// The directory of a database backup path joined with "settings.toml.bak".
+std::string SettingsBackupPathFor(std::string_view databaseBackupPath);
+
+class Store {
+ public:
+  static Result<std::unique_ptr<Store>> Open(const std::string& path);
+  ~Store();
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  Error Close();
+  const std::string& DBPath() const { return dbPath_; }
+
+  // Plants and care log.
+  Result<std::vector<model::Plant>> ListPlants();
+  Result<model::Plant> GetPlant(int64_t id);
+  Error SavePlant(model::Plant& plant);
+  Error DeletePlant(int64_t id);
+  Error AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message);
+  Error addCareLogAt(int64_t plantID, std::string_view eventType, std::string_view message,
+                     const model::Time& at);
+  Result<std::vector<model::CareLogEntry>> CareLogForPlant(int64_t plantID, int limit);
+  Result<std::vector<model::CareLogEntry>> AllCareLog(int limit);
+  Error MarkTaskDone(int64_t plantID, const model::Time& day, std::string_view message);
+  Error UnmarkTaskDone(int64_t plantID, const model::Time& day);
+
+  // Settings file (each call reads the file afresh under settingsMu).
+  Result<AppSettings> LoadSettings();
+  Result<bool> GetAutoBackup();
+  Error SetLanguage(std::string_view language);
+  Error SetAutoBackup(bool on);
+  Error SetTransparentMode(bool on);
+  Error SetFastBoot(bool on);
+  Error SetWeatherCity(const weather::Location& city);
+  Error SetWeatherRefreshMinutes(int minutes);
+  Error SetWeatherPrecipAppliedDay(std::string_view day);
+  Error SetDefaultIntervalDays(int days);
+  Error SetFallbackTempC(double celsius);
+  std::string SettingsFilePath() const;
+
+  // Backups.
+  Error BackupTo(const std::string& databaseBackupPath);
+  std::string SettingsBackupFilePath() const;
+
+ private:
+  Store(std::unique_ptr<ConnectionPool> db, std::string path);
+
+  Error migrate();
+  Error seed();
+
+  // Settings steps; the caller holds settingsMu unless noted.
+  Result<AppSettings> loadSettingsLocked();
+  Error writeSettingsFile(const AppSettings& settings);
+  Error saveSettingsLocked(const AppSettings& settings);
+  Error migrateLegacySettings();  // during Open, without the lock
+  Result<AppSettings> readLegacySettingsTable();
+  std::string settingsFilePath() const;
+
+  Error backupDatabaseTo(const std::string& path);
+  Error backupSettingsTo(const std::string& path);
+
+  std::unique_ptr<ConnectionPool> db_;
+  std::string dbPath_;
+  std::mutex settingsMu;
+};
+
+}  // namespace vesk::db

@@ -1,0 +1,276 @@
+#include "model/time.hpp"
+
+#include <date/date.h>
+#include <date/tz.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace vesk::model {
+namespace {
+
+using namespace std::chrono;
+
+std::mutex localMu;
+bool localSet = false;
+Zone localZone;
+
+Zone detectLocal() {
+  // TZ wins over /etc/localtime, as in every other program on the system.
+  if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
+    std::string_view name(tz);
+    if (name.front() == ':') name.remove_prefix(1);
+    if (name == "UTC" || name == "UTC0" || name == "GMT") return Zone::UTC();
+    try {
+      return Zone::Named(date::locate_zone(name));
+    } catch (...) {
+      return Zone::UTC();
+    }
+  }
+  try {
+    return Zone::Named(date::current_zone());
+  } catch (...) {
+    return Zone::UTC();
+  }
+}
+
+int twoDigits(std::string_view s, size_t pos, bool& ok) {
+  if (pos + 2 > s.size()) {
+    ok = false;
+    return 0;
+  }
+  char a = s[pos], b = s[pos + 1];
+  if (a < '0' || a > '9' || b < '0' || b > '9') {
+    ok = false;
+    return 0;
+  }
+  return (a - '0') * 10 + (b - '0');
+}
+
+}  // namespace
+
+Zone Zone::Named(const date::time_zone* tz) {
+  Zone z;
+  z.tz_ = tz;
+  return z;
+}
+
+Zone Zone::Fixed(int offsetSeconds) {
+  Zone z;
+  z.offset_ = offsetSeconds;
+  return z;
+}
+
+Zone Zone::Local() {
+  std::lock_guard lock(localMu);
+  if (!localSet) {
+    localZone = detectLocal();
+    localSet = true;
+  }
+  return localZone;
+}
+
+void Zone::SetLocal(Zone zone) {
+  std::lock_guard lock(localMu);
+  localZone = zone;
+  localSet = true;
+}
+
+Result<Zone> Zone::Load(std::string_view name) {
+  if (name.empty() || name == "UTC") return Zone::UTC();
+  if (name == "Local") return Zone::Local();
+  try {
+    return Zone::Named(date::locate_zone(name));
+  } catch (const std::exception&) {
+    return Error::New("unknown time zone " + std::string(name), Error::Code::NotFound);
+  }
+}
+
+std::string Zone::Name() const {
+  if (tz_ != nullptr) return std::string(tz_->name());
+  if (offset_ == 0) return "UTC";
+  char buf[16];
+  int off = offset_ < 0 ? -offset_ : offset_;
+  std::snprintf(buf, sizeof buf, "%c%02d:%02d", offset_ < 0 ? '-' : '+', off / 3600,
+                (off / 60) % 60);
+  return buf;
+}
+
+int Zone::OffsetAt(Instant at) const {
+  if (tz_ == nullptr) return offset_;
+  auto info = tz_->get_info(floor<seconds>(at));
+  return static_cast<int>(info.offset.count());
+}
+
+LocalTime Zone::ToLocal(Instant at) const {
+  return LocalTime{at.time_since_epoch() + seconds(OffsetAt(at))};
+}
+
+Instant Zone::FromLocal(LocalTime local) const {
+  if (tz_ == nullptr) return Instant{Nanos(local.time_since_epoch() - seconds(offset_))};
+  auto info = tz_->get_info(date::floor<seconds>(local));
+  switch (info.result) {
+    case date::local_info::unique:
+      return Instant{Nanos(local.time_since_epoch() - info.first.offset)};
+    case date::local_info::ambiguous:
+      return Instant{Nanos(local.time_since_epoch() - info.first.offset)};
+    case date::local_info::nonexistent:
+    default:
+      // The wall clock jumped over this time: read it with the offset in
+      // force before the gap, which lands the same distance past the jump.
+      return Instant{Nanos(local.time_since_epoch() - info.first.offset)};
+  }
+}
+
+Time Time::Now() {
+  return Time(time_point_cast<Nanos>(system_clock::now()), Zone::Local());
+}
+
+Time Time::Date(int year, int month, int day, int hour, int minute, int second,
+                int64_t nanosecond, Zone zone) {
+  // Normalise month into year, then let day arithmetic carry the rest.
+  int m0 = month - 1;
+  year += m0 / 12;
+  m0 %= 12;
+  if (m0 < 0) {
+    m0 += 12;
+    year -= 1;
+  }
+  auto first = date::local_days{date::year{year} / date::month{static_cast<unsigned>(m0 + 1)} /
+                                date::day{1}};
+  LocalTime local = time_point_cast<Nanos>(first) + date::days(day - 1) + hours(hour) +
+                    minutes(minute) + seconds(second) + Nanos(nanosecond);
+  return Time(zone.FromLocal(local), zone);
+}
+
+Time::Fields Time::fields() const {
+  LocalTime local = zone_.ToLocal(at_);
+  auto dayPoint = date::floor<date::days>(local);
+  date::year_month_day ymd{dayPoint};
+  auto tod = local - dayPoint;
+  Fields f{};
+  f.year = static_cast<int>(ymd.year());
+  f.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
+  f.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
+  auto h = duration_cast<hours>(tod);
+  auto mi = duration_cast<minutes>(tod - h);
+  auto s = duration_cast<seconds>(tod - h - mi);
+  f.hour = static_cast<int>(h.count());
+  f.minute = static_cast<int>(mi.count());
+  f.second = static_cast<int>(s.count());
+  f.nanosecond = (tod - h - mi - s).count();
+  f.weekday = static_cast<int>(date::weekday{dayPoint}.c_encoding());
+  return f;
+}
+
+int Time::Year() const { return fields().year; }
+int Time::Month() const { return fields().month; }
+int Time::Day() const { return fields().day; }
+int Time::Hour() const { return fields().hour; }
+int Time::Minute() const { return fields().minute; }
+int Time::Second() const { return fields().second; }
+int64_t Time::Nanosecond() const { return fields().nanosecond; }
+int Time::Weekday() const { return fields().weekday; }
+
+std::string Time::FormatRFC3339() const {
+  Fields f = fields();
+  int off = zone_.OffsetAt(at_);
+  char buf[40];
+  int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", f.year, f.month, f.day,
+                        f.hour, f.minute, f.second);
+  if (off == 0) {
+    std::snprintf(buf + n, sizeof buf - n, "Z");
+  } else {
+    int a = off < 0 ? -off : off;
+    std::snprintf(buf + n, sizeof buf - n, "%c%02d:%02d", off < 0 ? '-' : '+', a / 3600,
+                  (a / 60) % 60);
+  }
+  return buf;
+}
+
+std::string Time::DateString() const {
+  Fields f = fields();
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", f.year, f.month, f.day);
+  return buf;
+}
+
+Time Time::DateOnly() const {
+  Fields f = fields();
+  return Date(f.year, f.month, f.day, 0, 0, 0, 0, zone_);
+}
+
+Time Time::AddDate(int years, int months, int daysToAdd) const {
+  Fields f = fields();
+  return Date(f.year + years, f.month + months, f.day + daysToAdd, f.hour, f.minute, f.second,
+              f.nanosecond, zone_);
+}
+
+bool Time::SameDate(const Time& o) const {
+  Fields a = fields(), b = o.fields();
+  return a.year == b.year && a.month == b.month && a.day == b.day;
+}
+
+Result<Time> Time::ParseRFC3339(std::string_view s) {
+  auto fail = [&] {
+    return Error::New("parsing time \"" + std::string(s) + "\": not an RFC 3339 time stamp");
+  };
+  bool ok = true;
+  // YYYY-MM-DDTHH:MM:SS
+  if (s.size() < 20) return fail();
+  for (int i = 0; i < 4; ++i)
+    if (s[i] < '0' || s[i] > '9') return fail();
+  int year = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+  if (s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != 't') || s[13] != ':' ||
+      s[16] != ':')
+    return fail();
+  int month = twoDigits(s, 5, ok), day = twoDigits(s, 8, ok);
+  int hour = twoDigits(s, 11, ok), minute = twoDigits(s, 14, ok), second = twoDigits(s, 17, ok);
+  if (!ok) return fail();
+  if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return fail();
+  auto ymd = date::year{year} / date::month{static_cast<unsigned>(month)} /
+             date::day{static_cast<unsigned>(day)};
+  if (!ymd.ok()) return fail();
+  size_t pos = 19;
+  int64_t nanos = 0;
+  if (pos < s.size() && (s[pos] == '.' || s[pos] == ',')) {
+    ++pos;
+    size_t start = pos;
+    int64_t scale = 100000000;
+    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
+      nanos += (s[pos] - '0') * scale;
+      scale /= 10;
+      ++pos;
+    }
+    if (pos == start) return fail();
+  }
+  if (pos >= s.size()) return fail();
+  int offset = 0;
+  bool utc = false;
+  if (s[pos] == 'Z' || s[pos] == 'z') {
+    utc = true;
+    ++pos;
+  } else if (s[pos] == '+' || s[pos] == '-') {
+    int sign = s[pos] == '-' ? -1 : 1;
+    if (pos + 6 != s.size() || s[pos + 3] != ':') return fail();
+    int oh = twoDigits(s, pos + 1, ok), om = twoDigits(s, pos + 4, ok);
+    if (!ok || oh > 23 || om > 59) return fail();
+    offset = sign * (oh * 3600 + om * 60);
+    pos += 6;
+  } else {
+    return fail();
+  }
+  if (pos != s.size()) return fail();
+
+  LocalTime local = time_point_cast<Nanos>(date::local_days{ymd}) + hours(hour) +
+                    minutes(minute) + seconds(second) + Nanos(nanos);
+  Instant at{Nanos(local.time_since_epoch() - seconds(offset))};
+  if (utc) return Time(at, Zone::UTC());
+  Zone local_zone = Zone::Local();
+  if (local_zone.OffsetAt(at) == offset) return Time(at, local_zone);
+  return Time(at, Zone::Fixed(offset));
+}
+
+}  // namespace vesk::model

@@ -1,0 +1,131 @@
+#pragma once
+// An instant that carries its zone, as the whole program uses it: stored as
+// RFC 3339 text without fractions, compared on calendar days in its own zone.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/error.hpp"
+
+namespace date {
+class time_zone;
+struct local_t;
+}
+
+namespace vesk::model {
+
+using Nanos = std::chrono::nanoseconds;
+using Instant = std::chrono::time_point<std::chrono::system_clock, Nanos>;
+using LocalTime = std::chrono::time_point<date::local_t, Nanos>;
+
+// A time zone: UTC, a zone of the system database, or a fixed offset
+// (what a parsed stamp carries when its offset is not the local zone's).
+class Zone {
+ public:
+  Zone() = default;  // UTC
+
+  static Zone UTC() { return Zone(); }
+  static Zone Named(const date::time_zone* tz);
+  static Zone Fixed(int offsetSeconds);
+  // The process's local zone (see SetLocal).
+  static Zone Local();
+  // Looks a zone up by name: "" and "UTC" give UTC, "Local" the local zone.
+  static Result<Zone> Load(std::string_view name);
+  // Pins the local zone (tests, or a caller that knows better than the system).
+  static void SetLocal(Zone zone);
+
+  bool IsUTC() const { return tz_ == nullptr && offset_ == 0; }
+  std::string Name() const;
+  int OffsetAt(Instant at) const;  // seconds east of UTC
+  LocalTime ToLocal(Instant at) const;
+  // A wall-clock time in this zone to an instant; a time skipped by a clock
+  // change moves forward past the gap, an ambiguous one takes the earlier.
+  Instant FromLocal(LocalTime local) const;
+
+  friend bool operator==(const Zone& a, const Zone& b) {
+    return a.tz_ == b.tz_ && a.offset_ == b.offset_;
+  }
+
+ private:
+  const date::time_zone* tz_ = nullptr;
+  int offset_ = 0;
+};
+
+class Time {
+ public:
+  Time() = default;  // the zero value: unset
+  Time(Instant at, Zone zone) : at_(at), zone_(zone), set_(true) {}
+
+  // The current instant in the local zone.
+  static Time Now();
+  // Calendar fields in a zone, normalised like a calendar: month 13 is January
+  // of the next year, day 0 the last day of the month before, and so on.
+  static Time Date(int year, int month, int day, int hour, int minute, int second,
+                   int64_t nanosecond, Zone zone);
+  // RFC 3339 ("2026-12-14T19:24:18+03:00", "...Z"); fractions are accepted.
+  // A stamp whose offset is the local zone's at that instant comes back in
+  // the local zone, "Z" in UTC, any other offset as a fixed zone.
+  static Result<Time> ParseRFC3339(std::string_view text);
+
+  bool IsZero() const { return !set_; }
+  Instant instant() const { return at_; }
+  const Zone& zone() const { return zone_; }
+
+  Time In(Zone zone) const { return Time(at_, zone); }
+  Time UTC() const { return In(Zone::UTC()); }
+  Time Local() const { return In(Zone::Local()); }
+
+  // RFC 3339 without fractions; offset 0 is written as "Z".
+  std::string FormatRFC3339() const;
+  // "YYYY-MM-DD" in the time's own zone.
+  std::string DateString() const;
+
+  int Year() const;
+  int Month() const;  // 1..12
+  int Day() const;    // 1..31
+  int Hour() const;
+  int Minute() const;
+  int Second() const;
+  int64_t Nanosecond() const;
+  int Weekday() const;  // 0 Sunday .. 6 Saturday
+  int OffsetSeconds() const { return zone_.OffsetAt(at_); }
+
+  // Midnight at the start of this time's calendar day, in its zone.
+  Time DateOnly() const;
+  // Calendar arithmetic on the wall clock: one day across a clock change is
+  // still one day (the same wall time on the next date).
+  Time AddDate(int years, int months, int days) const;
+  Time AddDays(int days) const { return AddDate(0, 0, days); }
+  Time Add(Nanos d) const { return Time(at_ + d, zone_); }
+  Nanos Sub(const Time& other) const { return at_ - other.at_; }
+
+  bool Before(const Time& o) const { return at_ < o.at_; }
+  bool After(const Time& o) const { return at_ > o.at_; }
+  bool Equal(const Time& o) const { return at_ == o.at_; }
+  // Same calendar date (year, month, day) as read in each time's own zone.
+  bool SameDate(const Time& o) const;
+
+  // Exact identity: instant, zone and set-ness.
+  friend bool operator==(const Time& a, const Time& b) {
+    return a.set_ == b.set_ && a.at_ == b.at_ && a.zone_ == b.zone_;
+  }
+
+ private:
+  struct Fields {
+    int year, month, day, hour, minute, second;
+    int64_t nanosecond;
+    int weekday;
+  };
+  Fields fields() const;
+
+  Instant at_{};
+  Zone zone_{};
+  bool set_ = false;
+};
+
+// Seconds-precision stamp helpers for storage.
+inline std::string FormatStamp(const Time& t) { return t.FormatRFC3339(); }
+
+}  // namespace vesk::model

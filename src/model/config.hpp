@@ -2,7 +2,23 @@
 // The watering model's coefficients, their defaults and the repair rule for a
 // configuration read from outside.
 
+#include <string>
+
+#include "model/plant.hpp"
+#include "model/time.hpp"
+
 namespace vesk::model {
+
+struct PrecipitationResult {
+  bool applied = false;
+  double shiftHours = 0;
+  double levelAdded = 0;
+};
+
+struct DueResult {
+  bool due = false;
+  bool urgent = false;
+};
 
 struct SeasonCoeffs {
   double Winter = 0;
@@ -32,7 +48,35 @@ struct ModelConfig {
   SeasonCoeffs Season;
   RainCoeffs Rain;
   TempCoeffs Temp;
+
+  // The arithmetic below uses the configuration exactly as it is; the package
+  // operations of engine.hpp normalise first. Operations that read the clock
+  // take "now" last so callers and tests can pin it.
+  PrecipitationResult ApplyPrecipitationAt(Plant& plant, const Time& at, double precipMM,
+                                           double tempC) const;
+  double RainShiftFactor(int month) const;
+  double RainShiftHours(const Plant* plant, const Time& at) const;  // plant may be null
+  double SeasonCoefficient(const Plant* plant, const Time& at) const;
+  double DeltaVForPlant(const Plant& plant, const Time& at, double tempC) const;
+  void ApplyElapsedDegradationAt(Plant& plant, const Time& from, const Time& to, bool liveWeather,
+                                 double liveTempC) const;
+  bool PostponeWatering(Plant& plant, bool liveWeather, double liveTempC,
+                        const Time& now = Time::Now()) const;
+  std::string FormatNextAction(const Plant& plant, double tempC,
+                               const Time& now = Time::Now()) const;
+  Time WateringDueDate(const Plant& plant, const Time& from, double tempC) const;
+  DueResult IsDueOnDate(const Plant& plant, const Time& day, const Time& now, double tempC) const;
+
+  double TempForPlant(const Plant& plant, bool liveWeather, double liveTempC) const;
+  double TempFactor(double tempC) const;
+  double OutdoorSeasonCoefficient(const Time& at) const;
+  double seasonReferenceK() const;
+  // State refresh at the configuration's FallbackTempC.
+  void RefreshPlantState(Plant& plant, const Time& now = Time::Now()) const;
+  void refreshPlantStateAtTemp(Plant& plant, double tempC, const Time& now = Time::Now()) const;
 };
+
+double DeltaV(int baseIntervalDays, double seasonCoefficient, double tempFactor);
 
 enum class Season { Winter, Spring, Summer, Autumn };
 

@@ -1,0 +1,162 @@
+#include "model/engine.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace vesk::model {
+namespace {
+
+constexpr std::string_view textConfigure = "Configure interval";
+constexpr std::string_view textWaterNow = "WATER NOW!";
+
+// Elapsed hours as whole hours plus the fraction of the last one, so a span of
+// whole hours converts without rounding.
+double spanDays(Nanos d) {
+  const int64_t hourNs = 3'600'000'000'000;
+  const int64_t ns = d.count();
+  const double hours = static_cast<double>(ns / hourNs) + static_cast<double>(ns % hourNs) / 3.6e12;
+  return hours / 24;
+}
+
+// Midnight that starts the calendar day after t's, in t's zone.
+Time nextMidnight(const Time& t) {
+  Time next = Time::Date(t.Year(), t.Month(), t.Day() + 1, 0, 0, 0, 0, t.zone());
+  if (next.After(t)) return next;
+  // A clock turned back across midnight repeats the end of t's day, and the
+  // first midnight then lies behind t; take the one that follows it instead.
+  const Nanos sinceMidnight = std::chrono::hours(t.Hour()) + std::chrono::minutes(t.Minute()) +
+                              std::chrono::seconds(t.Second()) + Nanos(t.Nanosecond());
+  return t.Add(std::chrono::hours(24) - sinceMidnight);
+}
+
+}  // namespace
+
+double DeltaV(int baseIntervalDays, double seasonCoefficient, double tempFactor) {
+  if (baseIntervalDays <= 0) return 0;
+  return 100.0 / baseIntervalDays * seasonCoefficient * tempFactor;
+}
+
+double ModelConfig::DeltaVForPlant(const Plant& plant, const Time& at, double tempC) const {
+  return DeltaV(plant.BaseIntervalDays, SeasonCoefficient(&plant, at), TempFactor(tempC));
+}
+
+void ModelConfig::ApplyElapsedDegradationAt(Plant& plant, const Time& from, const Time& to,
+                                            bool liveWeather, double liveTempC) const {
+  if (plant.State == StateNew || plant.BaseIntervalDays <= 0) return;
+  // An unset stamp would read as 1970 and drain the plant in one go.
+  if (from.IsZero() || to.IsZero() || !to.After(from)) return;
+  const double tempC = TempForPlant(plant, liveWeather, liveTempC);
+  // One segment per calendar day, so each day is charged at its own month's season.
+  Time cur = from;
+  while (cur.Before(to)) {
+    const Time next = nextMidnight(cur);
+    const Time end = next.Before(to) ? next : to;
+    const double days = spanDays(end.Sub(cur));
+    if (days > 0) {
+      plant.WaterLevel = std::max(0.0, plant.WaterLevel - DeltaVForPlant(plant, cur, tempC) * days);
+    }
+    cur = end;
+  }
+  plant.LastUpdatedAt = to;
+  refreshPlantStateAtTemp(plant, tempC, to);
+}
+
+void ModelConfig::refreshPlantStateAtTemp(Plant& plant, double tempC, const Time& now) const {
+  if (plant.BaseIntervalDays <= 0 || plant.State == StateNew) {
+    plant.State = StateNew;
+    plant.NextAction = textConfigure;
+    return;
+  }
+  if (plant.WaterLevel <= 0) {
+    plant.State = StateWaterNow;
+    plant.NextAction = textWaterNow;
+    return;
+  }
+  if (plant.State != StateShiftedByRain) plant.State = StateNormal;
+  plant.NextAction = FormatNextAction(plant, tempC, now);
+}
+
+void ModelConfig::RefreshPlantState(Plant& plant, const Time& now) const {
+  refreshPlantStateAtTemp(plant, FallbackTempC, now);
+}
+
+bool ModelConfig::PostponeWatering(Plant& plant, bool liveWeather, double liveTempC,
+                                   const Time& now) const {
+  plant.ConsecutivePostpones++;
+  plant.WaterLevel = std::min(100.0, plant.WaterLevel + PostponeBoostPercent);
+  plant.LastUpdatedAt = now;
+  refreshPlantStateAtTemp(plant, TempForPlant(plant, liveWeather, liveTempC), now);
+  return plant.ConsecutivePostpones >= PostponeSuggestAfter;
+}
+
+PrecipitationResult ModelConfig::ApplyPrecipitationAt(Plant& plant, const Time& at, double precipMM,
+                                                      double tempC) const {
+  // A reading that is not a number says nothing about rain.
+  if (!plant.IsOutdoor || std::isnan(precipMM) || precipMM < Rain.LightMM) return {};
+  if (precipMM > Rain.HeavyMM) {
+    plant.WaterLevel = 100;
+    plant.State = StateNormal;
+    plant.ConsecutivePostpones = 0;
+    plant.LastUpdatedAt = at;
+    refreshPlantStateAtTemp(plant, tempC, at);
+    return {true, 0, 0};
+  }
+  const double hours = RainShiftHours(&plant, at);
+  // The season acts through the hours already, hence coefficient 1 here; an
+  // unconfigured interval gains nothing rather than an infinite amount.
+  const double added = DeltaV(plant.BaseIntervalDays, 1, TempFactor(tempC)) * (hours / 24);
+  plant.WaterLevel = std::min(100.0, plant.WaterLevel + added);
+  plant.State = StateShiftedByRain;
+  plant.LastUpdatedAt = at;
+  refreshPlantStateAtTemp(plant, tempC, at);
+  return {true, hours, added};
+}
+
+// Package operations: a configuration from outside is repaired before use.
+
+void WaterPlant(Plant& plant, const Time& now) {
+  plant.WaterLevel = 100;
+  plant.ConsecutivePostpones = 0;
+  plant.State = StateNormal;
+  plant.LastUpdatedAt = now;
+  // Deliberately the built-in coefficients: the next elapsed-loss step
+  // recomputes the text with the user's.
+  DefaultConfig().RefreshPlantState(plant, now);
+}
+
+void RefreshPlantState(Plant& plant, const Time& now) {
+  DefaultConfig().RefreshPlantState(plant, now);
+}
+
+void RefreshPlantStateWithConfig(Plant& plant, const ModelConfig& cfg, bool liveWeather,
+                                 double liveTempC, const Time& now) {
+  const ModelConfig c = NormalizeModelConfig(cfg);
+  c.refreshPlantStateAtTemp(plant, c.TempForPlant(plant, liveWeather, liveTempC), now);
+}
+
+bool PostponeWateringWithConfig(Plant& plant, const ModelConfig& cfg, bool liveWeather,
+                                double liveTempC, const Time& now) {
+  return NormalizeModelConfig(cfg).PostponeWatering(plant, liveWeather, liveTempC, now);
+}
+
+void ApplyElapsedDegradationWithConfig(Plant& plant, const Time& from, const Time& to,
+                                       const ModelConfig& cfg, bool liveWeather, double liveTempC) {
+  NormalizeModelConfig(cfg).ApplyElapsedDegradationAt(plant, from, to, liveWeather, liveTempC);
+}
+
+Time WateringDueDateWithConfig(const Plant& plant, const Time& from, const ModelConfig& cfg,
+                               bool liveWeather, double liveTempC) {
+  const ModelConfig c = NormalizeModelConfig(cfg);
+  return c.WateringDueDate(plant, from, c.TempForPlant(plant, liveWeather, liveTempC));
+}
+
+DueResult IsDueOnDateWithConfig(const Plant& plant, const Time& day, const Time& now,
+                                const ModelConfig& cfg, bool liveWeather, double liveTempC) {
+  const ModelConfig c = NormalizeModelConfig(cfg);
+  return c.IsDueOnDate(plant, day, now, c.TempForPlant(plant, liveWeather, liveTempC));
+}
+
+}  // namespace vesk::model

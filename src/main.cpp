@@ -1,6 +1,111 @@
-#include <cstdio>
+// Program entry: options, the store, then one report or the dashboard.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/options.hpp"
+#include "db/store.hpp"
+#include "statuscli/statuscli.hpp"
+
+namespace {
+
+constexpr const char* kVersionLine = "vesk v0.1.1";
+
+int fail(const char* prefix, const vesk::Error& err) {
+  std::cerr << prefix << ": " << err.message() << "\n";
+  return 1;
+}
+
+// The start-up backup never stops the program; its messages land on the
+// normal screen, where they are still visible after the dashboard ends.
+void startupBackup(vesk::db::Store& store) {
+  auto autoBackup = store.GetAutoBackup();
+  if (!autoBackup.ok() || !autoBackup.value) return;
+  auto path = vesk::db::DefaultDBPath();
+  if (!path.ok()) {
+    std::cerr << "backup path error: " << path.err.message() << "\n";
+    return;
+  }
+  if (vesk::Error err = store.BackupTo(path.value + ".bak")) {
+    std::cerr << "auto-backup failed: " << err.message() << "\n";
+  }
+}
+
+// The interactive dashboard: weather service, dashboard state and terminal
+// runtime. Returns the process status.
+int runDashboard(vesk::db::Store& store, bool transparent) {
+  (void)store;
+  (void)transparent;
+  std::cerr << "dashboard not built yet\n";
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::puts("vesk v0.1.1");
-  return 0;
+  using vesk::cli::ParseResult;
+
+  vesk::cli::OptionParser parser("vesk");
+  parser.AddBool("version", "print version");
+  parser.AddBool("status", "print status table");
+  parser.AddBool("summary", "print one-line status summary");
+  parser.AddBool("json", "print data as JSON");
+  parser.AddBool("transparent", "disable UI background colors (transparent mode)");
+
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ParseResult options = parser.Parse(args);
+  if (options.status == ParseResult::Status::Help) {
+    std::cout << parser.Usage();
+    return 0;
+  }
+  if (options.status == ParseResult::Status::Bad) {
+    std::cerr << options.error << "\n" << parser.Usage();
+    return 2;
+  }
+
+  if (options.Get("version")) {
+    std::cout << kVersionLine << "\n";
+    return 0;
+  }
+
+  auto path = vesk::db::DefaultDBPath();
+  if (!path.ok()) return fail("config path error", path.err);
+
+  auto opened = vesk::db::Store::Open(path.value);
+  if (!opened.ok()) return fail("database error", opened.err);
+  vesk::db::Store& store = *opened.value;
+
+  // First match wins: several report options print only the first.
+  struct Report {
+    const char* option;
+    const char* errorPrefix;
+    vesk::Error (*print)(std::ostream&, vesk::db::Store&);
+  };
+  const Report reports[] = {
+      {"status", "status error", vesk::statuscli::Print},
+      {"summary", "summary error", vesk::statuscli::PrintSummary},
+      {"json", "json error", vesk::statuscli::PrintJSON},
+  };
+  for (const Report& report : reports) {
+    if (!options.Get(report.option)) continue;
+    if (vesk::Error err = report.print(std::cout, store)) return fail(report.errorPrefix, err);
+    std::cout.flush();
+    store.Close();
+    return 0;
+  }
+
+  bool transparent = options.Get("transparent");
+  if (transparent) {
+    // Stored first, so it stays on for later runs even if the dashboard fails.
+    if (vesk::Error err = store.SetTransparentMode(true)) {
+      return fail("transparent mode setting error", err);
+    }
+  }
+
+  startupBackup(store);
+
+  int status = runDashboard(store, transparent);
+  if (status == 0) store.Close();
+  return status;
 }

@@ -1,1 +1,100 @@
-// Command-line options; filled by the entry.
+#include "cli/options.hpp"
+
+#include <algorithm>
+
+namespace vesk::cli {
+namespace {
+
+bool parseBool(std::string_view text, bool& out) {
+  static constexpr std::string_view kTrue[] = {"1", "t", "T", "true", "TRUE", "True"};
+  static constexpr std::string_view kFalse[] = {"0", "f", "F", "false", "FALSE", "False"};
+  if (std::find(std::begin(kTrue), std::end(kTrue), text) != std::end(kTrue)) {
+    out = true;
+    return true;
+  }
+  if (std::find(std::begin(kFalse), std::end(kFalse), text) != std::end(kFalse)) {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool ParseResult::Get(std::string_view name) const {
+  for (const auto& [key, value] : values_) {
+    if (key == name) return value;
+  }
+  return false;
+}
+
+void OptionParser::AddBool(std::string name, std::string help) {
+  options_.push_back({std::move(name), std::move(help)});
+}
+
+ParseResult OptionParser::Parse(const std::vector<std::string>& args) const {
+  ParseResult result;
+  for (const Option& o : options_) result.values_.emplace_back(o.name, false);
+
+  size_t i = 0;
+  for (; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg.size() < 2 || arg[0] != '-') break;
+    size_t dashes = arg[1] == '-' ? 2 : 1;
+    if (dashes == 2 && arg.size() == 2) {
+      ++i;  // "--" itself is consumed
+      break;
+    }
+    std::string_view body = arg.substr(dashes);
+    if (body.empty() || body[0] == '-' || body[0] == '=') {
+      result.status = ParseResult::Status::Bad;
+      result.error = "bad option syntax: " + std::string(arg);
+      return result;
+    }
+    std::string_view name = body;
+    std::string_view value;
+    bool hasValue = false;
+    if (auto eq = body.find('='); eq != std::string_view::npos) {
+      name = body.substr(0, eq);
+      value = body.substr(eq + 1);
+      hasValue = true;
+    }
+    auto slot = std::find_if(result.values_.begin(), result.values_.end(),
+                             [&](const auto& kv) { return kv.first == name; });
+    if (slot == result.values_.end()) {
+      if (name == "h" || name == "help") {
+        result.status = ParseResult::Status::Help;
+        return result;
+      }
+      result.status = ParseResult::Status::Bad;
+      result.error = "unknown option: -" + std::string(name);
+      return result;
+    }
+    bool on = true;
+    if (hasValue && !parseBool(value, on)) {
+      result.status = ParseResult::Status::Bad;
+      result.error = "invalid value \"" + std::string(value) + "\" for -" + std::string(name) +
+                     ": want true or false";
+      return result;
+    }
+    slot->second = on;
+  }
+  result.rest.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
+  return result;
+}
+
+std::string OptionParser::Usage() const {
+  std::vector<std::pair<std::string, std::string>> rows;
+  for (const Option& o : options_) rows.emplace_back("-" + o.name, o.help);
+  rows.emplace_back("-h, -help", "print this help");
+  size_t width = 0;
+  for (const auto& row : rows) width = std::max(width, row.first.size());
+
+  std::string out = "Usage: " + program_ + " [options]\n\nOptions:\n";
+  for (const auto& [left, help] : rows) {
+    out += "  " + left + std::string(width - left.size() + 3, ' ') + help + "\n";
+  }
+  return out;
+}
+
+}  // namespace vesk::cli

@@ -1,6 +1,413 @@
-// Placeholder until the settings file arrives: lets the store link.
+#include "db/settings.hpp"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "db/settings_toml.hpp"
+#include "db/sqlite.hpp"
 #include "db/store.hpp"
+#include "model/config.hpp"
 
 namespace vesk::db {
-Error Store::migrateLegacySettings() { return {}; }
+
+namespace {
+
+// Length of a white-space character (ASCII or Unicode) that starts s, else 0.
+size_t leadingSpace(std::string_view s) {
+  if (s.empty()) return 0;
+  unsigned char c = static_cast<unsigned char>(s[0]);
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  static constexpr std::string_view wide[] = {
+      "\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
+      "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a", "\u2028", "\u2029",
+      "\u202f", "\u205f", "\u3000"};
+  for (std::string_view w : wide) {
+    if (s.substr(0, w.size()) == w) return w.size();
+  }
+  return 0;
+}
+
+size_t trailingSpace(std::string_view s) {
+  for (size_t n = 1; n <= 3 && n <= s.size(); ++n) {
+    if (leadingSpace(s.substr(s.size() - n)) == n) return n;
+  }
+  return 0;
+}
+
+// Hand-edited files pick up stray blanks, including non-breaking ones.
+std::string trimSpace(std::string_view s) {
+  while (size_t n = leadingSpace(s)) s.remove_prefix(n);
+  while (size_t n = trailingSpace(s)) s.remove_suffix(n);
+  return std::string(s);
+}
+
+// The file's integers are 64-bit; out-of-range values must still fail the range
+// rules rather than wrap into them.
+int saturate(int64_t n) {
+  if (n > INT_MAX) return INT_MAX;
+  if (n < INT_MIN) return INT_MIN;
+  return static_cast<int>(n);
+}
+
+}  // namespace
+
+weather::Location defaultWeatherCity() {
+  weather::Location city;
+  city.Name = "Moscow";
+  city.Admin1 = "Moscow";
+  city.Country = "Russia";
+  city.Latitude = 55.7558;
+  city.Longitude = 37.6173;
+  city.Timezone = "Europe/Moscow";
+  return city;
+}
+
+AppSettings defaultAppSettings() {
+  AppSettings s;
+  s.Language = i18n::Lang("ru");
+  s.Model = model::DefaultConfig();
+  s.WeatherCity = defaultWeatherCity();
+  return s;
+}
+
+int NormalizeDefaultIntervalDays(int n) { return n >= 1 && n <= 365 ? n : 7; }
+
+int NormalizeWeatherRefreshMinutes(int n) { return n >= 1 && n <= 1440 ? n : 10; }
+
+int ClampWeatherRefreshMinutes(int n) {
+  if (n < 1) return 1;
+  if (n > 1440) return 1440;
+  return n;
+}
+
+double NormalizeFallbackTempC(double t) { return t < 1 || t > 40 ? 22 : t; }
+
+bool parseBoolSetting(std::string_view text) {
+  std::string v = trimSpace(text);
+  for (char& c : v) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return v == "1" || v == "true" || v == "yes" || v == "on";
+}
+
+// ---------------------------------------------------------------- record mapping
+
+model::ModelConfig modelConfigFromFile(const settingsFile& file) {
+  model::ModelConfig cfg = model::DefaultConfig();
+  const modelSettingsFile& m = file.Model;
+  // 0 means "not given" here; NaN is not 0 and is left to the normalisation.
+  auto take = [](double v, double& into) {
+    if (v != 0) into = v;
+  };
+  if (m.FallbackTempC != 0) {
+    cfg.FallbackTempC = m.FallbackTempC;
+  } else if (file.FallbackTempC != 0) {
+    cfg.FallbackTempC = file.FallbackTempC;
+  }
+  take(m.WaterSoonPercent, cfg.WaterSoonPercent);
+  take(m.PostponeBoostPercent, cfg.PostponeBoostPercent);
+  if (m.PostponeSuggestAfter != 0) cfg.PostponeSuggestAfter = saturate(m.PostponeSuggestAfter);
+  take(m.Season.Winter, cfg.Season.Winter);
+  take(m.Season.Spring, cfg.Season.Spring);
+  take(m.Season.Summer, cfg.Season.Summer);
+  take(m.Season.Autumn, cfg.Season.Autumn);
+  take(m.Rain.LightMM, cfg.Rain.LightMM);
+  take(m.Rain.HeavyMM, cfg.Rain.HeavyMM);
+  take(m.Rain.BaseShiftHours, cfg.Rain.BaseShiftHours);
+  take(m.Temp.CoolThresholdC, cfg.Temp.CoolThresholdC);
+  take(m.Temp.CoolFactor, cfg.Temp.CoolFactor);
+  take(m.Temp.HotThresholdC, cfg.Temp.HotThresholdC);
+  take(m.Temp.HotSlope, cfg.Temp.HotSlope);
+  return model::NormalizeModelConfig(cfg);
+}
+
+modelSettingsFile modelSettingsFromConfig(const model::ModelConfig& cfg) {
+  model::ModelConfig n = model::NormalizeModelConfig(cfg);
+  modelSettingsFile m;
+  m.FallbackTempC = n.FallbackTempC;
+  m.WaterSoonPercent = n.WaterSoonPercent;
+  m.PostponeBoostPercent = n.PostponeBoostPercent;
+  m.PostponeSuggestAfter = n.PostponeSuggestAfter;
+  m.Season = n.Season;
+  m.Rain = n.Rain;
+  m.Temp = n.Temp;
+  return m;
+}
+
+AppSettings settingsFromFile(const settingsFile& f) {
+  AppSettings s = defaultAppSettings();
+  s.Language = i18n::Parse(f.Language);
+  s.AutoBackup = f.AutoBackup;
+  s.TransparentMode = f.TransparentMode;
+  s.FastBoot = f.FastBoot;
+  s.DefaultIntervalDays = NormalizeDefaultIntervalDays(saturate(f.DefaultIntervalDays));
+  s.Model = modelConfigFromFile(f);
+  s.WeatherRefreshMinutes = NormalizeWeatherRefreshMinutes(saturate(f.WeatherRefreshMinutes));
+  s.WeatherPrecipAppliedDay = trimSpace(f.WeatherPrecipAppliedDay);
+
+  weather::Location city;
+  city.Name = trimSpace(f.WeatherCity.Name);
+  city.Admin1 = trimSpace(f.WeatherCity.Admin1);
+  city.Country = trimSpace(f.WeatherCity.Country);
+  city.Latitude = f.WeatherCity.Latitude;
+  city.Longitude = f.WeatherCity.Longitude;
+  city.Timezone = trimSpace(f.WeatherCity.Timezone);
+  if (!city.Name.empty()) s.WeatherCity = city;
+
+  s.WeatherGeocodingURL = trimSpace(f.WeatherAPI.GeocodingURL);
+  s.WeatherForecastURL = trimSpace(f.WeatherAPI.ForecastURL);
+  return s;
+}
+
+settingsFile fileFromSettings(const AppSettings& s) {
+  settingsFile f;
+  f.Language = s.Language.str();
+  f.AutoBackup = s.AutoBackup;
+  f.TransparentMode = s.TransparentMode;
+  f.FastBoot = s.FastBoot;
+  f.DefaultIntervalDays = NormalizeDefaultIntervalDays(s.DefaultIntervalDays);
+  f.FallbackTempC = 0;
+  f.WeatherRefreshMinutes = NormalizeWeatherRefreshMinutes(s.WeatherRefreshMinutes);
+  f.WeatherPrecipAppliedDay = trimSpace(s.WeatherPrecipAppliedDay);
+  f.Model = modelSettingsFromConfig(s.Model);
+  f.WeatherCity = s.WeatherCity;
+  f.WeatherAPI.GeocodingURL = trimSpace(s.WeatherGeocodingURL);
+  f.WeatherAPI.ForecastURL = trimSpace(s.WeatherForecastURL);
+  return f;
+}
+
+// ---------------------------------------------------------------- the file
+
+Error writeSettingsFileAt(const std::string& path, const AppSettings& settings) {
+  std::string text = renderSettingsFile(fileFromSettings(settings));
+  if (Error e = makeDirectories(directoryOf(path))) return e;
+  return replaceFile(path, text, 0644);
+}
+
+Result<AppSettings> loadSettingsFileAt(const std::string& path) {
+  Result<std::string> text = readWholeFile(path);
+  if (!text.ok()) {
+    if (text.err.code() == Error::Code::NotFound) {
+      AppSettings defaults = defaultAppSettings();
+      return {defaults, writeSettingsFileAt(path, defaults)};
+    }
+    return {defaultAppSettings(), text.err};
+  }
+  Result<settingsFile> parsed = decodeSettingsTOML(text.value, path);
+  if (!parsed.ok()) return {defaultAppSettings(), parsed.err};
+  return settingsFromFile(parsed.value);
+}
+
+namespace {
+
+// A setter replaces a file it cannot read with defaults plus its change; the
+// user's text is moved aside first so a typo never costs the rest of the file.
+Error keepUnreadableFile(const std::string& path) {
+  std::string aside = path + ".broken";
+  Result<std::string> text = readWholeFile(path);
+  if (text.ok()) return replaceFile(aside, text.value, 0644);
+  if (text.err.code() == Error::Code::NotFound) return {};
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      std::rename(path.c_str(), aside.c_str()) != 0) {
+    return Error::New(fmt::format("rename {}: {}", path, std::strerror(errno)));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::string Store::settingsFilePath() const {
+  if (!dbPath_.empty()) return joinPath(directoryOf(dbPath_), "settings.toml");
+  Result<std::string> fallback = DefaultDBPath();
+  if (!fallback.ok()) return "settings.toml";
+  return joinPath(directoryOf(fallback.value), "settings.toml");
+}
+
+std::string Store::SettingsFilePath() const { return settingsFilePath(); }
+
+Result<AppSettings> Store::loadSettingsLocked() { return loadSettingsFileAt(settingsFilePath()); }
+
+Error Store::writeSettingsFile(const AppSettings& settings) {
+  return writeSettingsFileAt(settingsFilePath(), settings);
+}
+
+Error Store::saveSettingsLocked(const AppSettings& settings) { return writeSettingsFile(settings); }
+
+template <class Change>
+Error Store::changeSettings(Change&& change) {
+  std::lock_guard<std::mutex> lock(settingsMu);
+  Result<AppSettings> loaded = loadSettingsLocked();
+  AppSettings settings = loaded.value;
+  if (!loaded.ok()) {
+    if (Error e = keepUnreadableFile(settingsFilePath())) return e;
+    settings = defaultAppSettings();
+  }
+  change(settings);
+  return saveSettingsLocked(settings);
+}
+
+Result<AppSettings> Store::LoadSettings() {
+  std::lock_guard<std::mutex> lock(settingsMu);
+  return loadSettingsLocked();
+}
+
+Result<bool> Store::GetAutoBackup() {
+  std::lock_guard<std::mutex> lock(settingsMu);
+  Result<AppSettings> loaded = loadSettingsLocked();
+  return {loaded.value.AutoBackup, loaded.err};
+}
+
+Error Store::SetLanguage(std::string_view language) {
+  return changeSettings([&](AppSettings& s) { s.Language = i18n::Lang(std::string(language)); });
+}
+
+Error Store::SetAutoBackup(bool on) {
+  return changeSettings([&](AppSettings& s) { s.AutoBackup = on; });
+}
+
+Error Store::SetTransparentMode(bool on) {
+  return changeSettings([&](AppSettings& s) { s.TransparentMode = on; });
+}
+
+Error Store::SetFastBoot(bool on) {
+  return changeSettings([&](AppSettings& s) { s.FastBoot = on; });
+}
+
+Error Store::SetWeatherCity(const weather::Location& city) {
+  return changeSettings([&](AppSettings& s) { s.WeatherCity = city; });
+}
+
+Error Store::SetWeatherRefreshMinutes(int minutes) {
+  return changeSettings(
+      [&](AppSettings& s) { s.WeatherRefreshMinutes = ClampWeatherRefreshMinutes(minutes); });
+}
+
+Error Store::SetWeatherPrecipAppliedDay(std::string_view day) {
+  return changeSettings([&](AppSettings& s) { s.WeatherPrecipAppliedDay = trimSpace(day); });
+}
+
+Error Store::SetDefaultIntervalDays(int days) {
+  return changeSettings(
+      [&](AppSettings& s) { s.DefaultIntervalDays = NormalizeDefaultIntervalDays(days); });
+}
+
+Error Store::SetFallbackTempC(double celsius) {
+  return changeSettings([&](AppSettings& s) {
+    s.Model.FallbackTempC = NormalizeFallbackTempC(celsius);
+    s.Model = model::NormalizeModelConfig(s.Model);
+  });
+}
+
+// ---------------------------------------------------------------- legacy table
+
+namespace {
+
+// The JSON object an older version stored for the chosen city. Keys it does
+// not know are ignored; a key of the wrong type rejects the whole value.
+bool parseLegacyCity(const std::string& text, weather::Location& out) {
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded() || !(j.is_object() || j.is_null())) return false;
+  if (j.is_null()) return true;
+  auto readText = [&](const char* key, std::string& into) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return true;
+    if (!it->is_string()) return false;
+    into = it->get<std::string>();
+    return true;
+  };
+  auto readNumber = [&](const char* key, double& into) {
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return true;
+    if (!it->is_number()) return false;
+    into = it->get<double>();
+    return true;
+  };
+  return readText("name", out.Name) && readText("admin1", out.Admin1) &&
+         readText("country", out.Country) && readNumber("latitude", out.Latitude) &&
+         readNumber("longitude", out.Longitude) && readText("timezone", out.Timezone);
+}
+
+// A decimal integer with an optional sign and nothing around it.
+bool parseLegacyInteger(std::string_view text, int64_t& out) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.front() == '+') return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+Result<AppSettings> Store::readLegacySettingsTable() {
+  AppSettings s = defaultAppSettings();
+  Error err = db_->Query("SELECT key, value FROM settings", {}, [&](const Row& row) {
+    // A NULL reads as an empty text: one odd row must not stop the program from opening.
+    std::string key = row.IsNull(0) ? std::string() : row.Text(0);
+    std::string value = row.IsNull(1) ? std::string() : row.Text(1);
+    if (key == "language") {
+      s.Language = i18n::Parse(value);
+    } else if (key == "auto_backup") {
+      s.AutoBackup = parseBoolSetting(value);
+    } else if (key == "transparent_mode") {
+      s.TransparentMode = parseBoolSetting(value);
+    } else if (key == "fast_boot") {
+      s.FastBoot = parseBoolSetting(value);
+    } else if (key == "weather_city") {
+      if (!trimSpace(value).empty()) {
+        weather::Location city;
+        bool ok = false;
+        try {
+          ok = parseLegacyCity(value, city);
+        } catch (const std::exception&) {
+          ok = false;
+        }
+        if (ok && !trimSpace(city.Name).empty()) s.WeatherCity = city;
+      }
+    } else if (key == "weather_refresh_minutes") {
+      int64_t minutes = 0;
+      if (parseLegacyInteger(value, minutes)) {
+        s.WeatherRefreshMinutes = NormalizeWeatherRefreshMinutes(saturate(minutes));
+      }
+    } else if (key == "weather_precip_applied_day") {
+      s.WeatherPrecipAppliedDay = trimSpace(value);
+    }
+    return Error{};
+  });
+  if (err) return {defaultAppSettings(), err};
+  return s;
+}
+
+Error Store::migrateLegacySettings() {
+  int64_t tables = 0;
+  Error err = db_->QueryRow(
+      "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='settings'", {},
+      [&](const Row& row) {
+        tables = row.Int64(0);
+        return Error{};
+      });
+  if (err) return err;
+  if (tables == 0) return {};
+
+  std::string path = settingsFilePath();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    // Unknown state: keep the table for a later start rather than drop it unread.
+    if (errno != ENOENT) return {};
+    Result<AppSettings> legacy = readLegacySettingsTable();
+    if (!legacy.ok()) return legacy.err;
+    if (Error e = writeSettingsFile(legacy.value)) return e;
+  }
+  return db_->Exec("DROP TABLE IF EXISTS settings").err;
+}
+
 }  // namespace vesk::db

@@ -76,6 +76,9 @@ class Store {
   Result<AppSettings> loadSettingsLocked();
   Error writeSettingsFile(const AppSettings& settings);
   Error saveSettingsLocked(const AppSettings& settings);
+  // Load, change one field, save: the body of every setter, under settingsMu.
+  template <class Change>
+  Error changeSettings(Change&& change);
   Error migrateLegacySettings();  // during Open, without the lock
   Result<AppSettings> readLegacySettingsTable();
   std::string settingsFilePath() const;

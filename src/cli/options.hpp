@@ -1,0 +1,50 @@
+#pragma once
+// Boolean command-line options, in the classic single-dash style:
+//   -name, --name, -name=true, -name=false (also 1/0, t/f and upper-case forms).
+// "--" ends the options; so does the first argument that is not an option
+// ("-" alone counts as one); it and everything after it are left unread.
+// -h and -help ask for the usage unless an option of that name is registered.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vesk::cli {
+
+struct ParseResult {
+  enum class Status { Ok, Help, Bad };
+  Status status = Status::Ok;
+  std::string error;  // why parsing failed, for Status::Bad
+  std::vector<std::string> rest;  // the arguments after the options
+
+  // The value of a registered option; unknown names read as false.
+  bool Get(std::string_view name) const;
+
+ private:
+  friend class OptionParser;
+  std::vector<std::pair<std::string, bool>> values_;
+};
+
+class OptionParser {
+ public:
+  explicit OptionParser(std::string program) : program_(std::move(program)) {}
+
+  // Registers a boolean option, false unless given; the usage lists options in
+  // the order they were added.
+  void AddBool(std::string name, std::string help);
+
+  // args excludes the program name.
+  ParseResult Parse(const std::vector<std::string>& args) const;
+
+  std::string Usage() const;
+
+ private:
+  struct Option {
+    std::string name;
+    std::string help;
+  };
+  std::string program_;
+  std::vector<Option> options_;
+};
+
+}  // namespace vesk::cli

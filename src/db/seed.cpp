@@ -1,0 +1,79 @@
+// Sample garden written into an empty database, so a first start shows every
+// state the dashboard can draw.
+#include "db/store.hpp"
+#include "model/engine.hpp"
+
+namespace vesk::db {
+namespace {
+
+struct SamplePlant {
+  const char* name;
+  const char* location;
+  int baseIntervalDays;
+  bool outdoor;
+  double waterLevel;
+  std::string_view state;
+};
+
+constexpr SamplePlant kPlants[] = {
+    {"Ficus", "living_room", 10, false, 100, ""},
+    {"Spider Plant", "living_room", 7, false, 85, ""},
+    {"Peace Lily", "office", 5, false, 65, ""},
+    {"Aloe", "office", 14, false, 47, ""},
+    {"Begonia", "living_room", 4, false, 32, ""},
+    {"Rosemary", "terrace", 6, true, 18, ""},
+    {"Cactus", "office", 21, false, 7, ""},
+    {"Monstera", "office", 5, false, 0, ""},
+    {"Juniper", "terrace", 7, true, 55, model::StateShiftedByRain},
+};
+
+// The sample history is Russian whatever the language setting.
+struct SampleLog {
+  int plant;  // index into kPlants
+  const char* eventType;
+  const char* message;
+};
+
+constexpr SampleLog kLog[] = {
+    {0, "watered", "Полив нормальный (внесено 2л воды)"},
+    {1, "note", "Демо: 85% влажности"},
+    {2, "note", "Демо: 65% влажности"},
+    {3, "note", "Демо: 47% влажности"},
+    {4, "note", "Демо: 32% влажности"},
+    {5, "note", "Демо: 18% влажности"},
+    {6, "note", "Демо: 7% влажности"},
+    {7, "alert", "Критическая жажда — ПОЛИТЬ СЕГОДНЯ!"},
+    {8, "rain", "Полит дождём — сильные осадки (12мм)"},
+    {8, "weather", "Перенесён из-за дождя: +20% воды"},
+};
+
+}  // namespace
+
+Error Store::seed() {
+  const model::Time now = model::Time::Now();
+  int64_t ids[std::size(kPlants)] = {};
+  for (size_t i = 0; i < std::size(kPlants); ++i) {
+    const SamplePlant& s = kPlants[i];
+    model::Plant p;
+    p.Name = s.name;
+    p.Location = s.location;
+    p.BaseIntervalDays = s.baseIntervalDays;
+    p.IsOutdoor = s.outdoor;
+    p.WaterLevel = s.waterLevel;
+    p.State = std::string(s.state);
+    p.LastUpdatedAt = now;
+    p.CreatedAt = now;
+    model::RefreshPlantState(p, now);
+    if (Error err = SavePlant(p)) return err;
+    ids[i] = p.ID;
+  }
+  for (size_t i = 0; i < std::size(kLog); ++i) {
+    const SampleLog& s = kLog[i];
+    // The Ficus was last watered at midsummer noon of this year.
+    model::Time at = i == 0 ? model::Time::Date(now.Year(), 6, 21, 12, 0, 0, 0, now.zone()) : now;
+    if (Error err = addCareLogAt(ids[s.plant], s.eventType, s.message, at)) return err;
+  }
+  return {};
+}
+
+}  // namespace vesk::db

@@ -1,0 +1,99 @@
+#pragma once
+// The settings file on disk: the record it holds, our writer (its layout is
+// fixed byte for byte, so no general TOML writer will do), the toml++ reading,
+// and the small file-system steps the settings and the backups share.
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "db/settings.hpp"
+#include "model/config.hpp"
+#include "model/error.hpp"
+#include "weather/location.hpp"
+
+namespace vesk::db {
+
+// [model]; integers are kept 64-bit as read so that range rules see the real value.
+struct modelSettingsFile {
+  double FallbackTempC = 0;
+  double WaterSoonPercent = 0;
+  double PostponeBoostPercent = 0;
+  int64_t PostponeSuggestAfter = 0;
+  model::SeasonCoeffs Season;
+  model::RainCoeffs Rain;
+  model::TempCoeffs Temp;
+};
+
+// [weather_api]: base addresses of a self-hosted weather service.
+struct weatherAPISettingsFile {
+  std::string GeocodingURL;
+  std::string ForecastURL;
+};
+
+// The whole file in field order. Absent keys read as zero values.
+struct settingsFile {
+  std::string Language;
+  bool AutoBackup = false;
+  bool TransparentMode = false;
+  bool FastBoot = false;
+  int64_t DefaultIntervalDays = 0;
+  double FallbackTempC = 0;  // older top-level place; written as 0, read as a fallback
+  int64_t WeatherRefreshMinutes = 0;
+  std::string WeatherPrecipAppliedDay;
+  modelSettingsFile Model;
+  weather::Location WeatherCity;
+  weatherAPISettingsFile WeatherAPI;
+};
+
+// The comment block at the top of every written file, without line breaks around it.
+extern const std::string_view settingsTOMLHeader;
+
+// The body only (keys and tables), ending with a line feed.
+std::string encodeSettingsTOML(const settingsFile& file);
+// Header, one empty line, body: exactly what goes to disk.
+std::string renderSettingsFile(const settingsFile& file);
+
+// Parses a whole file. sourceName only labels the error messages.
+Result<settingsFile> decodeSettingsTOML(std::string_view text, std::string_view sourceName);
+
+// From the file to the program's record, every value normalised.
+AppSettings settingsFromFile(const settingsFile& file);
+// From the program's record to the file, normalised the same way.
+settingsFile fileFromSettings(const AppSettings& settings);
+// [model] with 0 standing for "absent"; the older top-level fallback_temp_c is second choice.
+model::ModelConfig modelConfigFromFile(const settingsFile& file);
+modelSettingsFile modelSettingsFromConfig(const model::ModelConfig& cfg);
+
+// The settings file at path: read and normalised, created with defaults when
+// missing. On any error the value is the default record.
+Result<AppSettings> loadSettingsFileAt(const std::string& path);
+// Normalises and writes the whole file, creating its directory.
+Error writeSettingsFileAt(const std::string& path, const AppSettings& settings);
+
+// Value forms of the writer, exposed for tests.
+std::string formatTOMLFloat(double value);
+std::string formatTOMLString(std::string_view text);
+
+// --- file-system steps ---
+
+// The directory part of a path as a shell user reads it: "." for a bare name.
+std::string directoryOf(std::string_view path);
+// dir joined with name; a "." directory gives the bare name.
+std::string joinPath(std::string_view dir, std::string_view name);
+
+// Creates dir and its missing parents with permission bits 0755.
+Error makeDirectories(const std::string& dir);
+
+// The whole file; a missing file gives an Error with Code::NotFound.
+Result<std::string> readWholeFile(const std::string& path);
+
+// Writes data beside path under a temporary name, flushes it to disk and
+// renames it over path, so readers see the old file or the new one, never a
+// part. An existing file keeps its permission bits; a new one gets newFileMode
+// (less the umask). A symbolic link at path is followed, not replaced.
+Error replaceFile(const std::string& path, std::string_view data, mode_t newFileMode = 0644);
+
+}  // namespace vesk::db

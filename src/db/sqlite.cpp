@@ -1,0 +1,404 @@
+#include "db/sqlite.hpp"
+
+#include <sqlite3.h>
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace vesk::db {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+Error errorOf(sqlite3* db) {
+  if (db == nullptr) return Error::New("out of memory");
+  std::string message = sqlite3_errmsg(db);
+  // The OS reason tells "is a directory" from "permission denied".
+  int primary = sqlite3_errcode(db) & 0xff;
+  int sys = sqlite3_system_errno(db);
+  if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && sys != 0) {
+    std::string reason = std::strerror(sys);
+    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    message += ": " + reason;
+  }
+  return Error::New(std::move(message));
+}
+
+bool onlySeparators(const char* tail) {
+  for (; tail != nullptr && *tail != '\0'; ++tail) {
+    if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- Row ----
+
+int Row::ColumnCount() const { return sqlite3_column_count(stmt_); }
+bool Row::IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+int64_t Row::Int64(int col) const { return sqlite3_column_int64(stmt_, col); }
+double Row::Double(int col) const { return sqlite3_column_double(stmt_, col); }
+
+std::string Row::Text(int col) const {
+  const unsigned char* text = sqlite3_column_text(stmt_, col);
+  if (text == nullptr) return {};
+  return std::string(reinterpret_cast<const char*>(text),
+                     static_cast<size_t>(sqlite3_column_bytes(stmt_, col)));
+}
+
+std::string Row::ColumnName(int col) const {
+  const char* name = sqlite3_column_name(stmt_, col);
+  return name != nullptr ? name : std::to_string(col);
+}
+
+Error Row::scanError(int col, std::string_view want) const {
+  std::string got = IsNull(col) ? "NULL" : "\"" + Text(col) + "\"";
+  return Error::New("sql: scan error on column \"" + ColumnName(col) + "\": cannot read " + got +
+                    " as " + std::string(want));
+}
+
+Error Row::ScanInt64(int col, int64_t& out) const {
+  switch (sqlite3_column_type(stmt_, col)) {
+    case SQLITE_INTEGER:
+      out = Int64(col);
+      return {};
+    case SQLITE_FLOAT: {
+      double d = Double(col);
+      if (d != std::trunc(d) || d < -9.2e18 || d > 9.2e18) return scanError(col, "an integer");
+      out = static_cast<int64_t>(d);
+      return {};
+    }
+    case SQLITE_TEXT: {
+      std::string text = Text(col);
+      int64_t v = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return scanError(col, "an integer");
+      }
+      out = v;
+      return {};
+    }
+    default:
+      return scanError(col, "an integer");
+  }
+}
+
+Error Row::ScanInt(int col, int& out) const {
+  int64_t v = 0;
+  if (Error err = ScanInt64(col, v)) return err;
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+    return scanError(col, "a 32-bit integer");
+  }
+  out = static_cast<int>(v);
+  return {};
+}
+
+Error Row::ScanDouble(int col, double& out) const {
+  switch (sqlite3_column_type(stmt_, col)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+      out = Double(col);
+      return {};
+    case SQLITE_TEXT: {
+      std::string text = Text(col);
+      double v = 0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return scanError(col, "a number");
+      }
+      out = v;
+      return {};
+    }
+    default:
+      return scanError(col, "a number");
+  }
+}
+
+Error Row::ScanText(int col, std::string& out) const {
+  if (IsNull(col)) return scanError(col, "text");
+  out = Text(col);
+  return {};
+}
+
+// ---- Statement ----
+
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+  other.stmt_ = nullptr;
+}
+
+Statement& Statement::operator=(Statement&& other) noexcept {
+  if (this != &other) {
+    if (stmt_ != nullptr) sqlite3_finalize(stmt_);
+    db_ = other.db_;
+    stmt_ = other.stmt_;
+    other.stmt_ = nullptr;
+  }
+  return *this;
+}
+
+Statement::~Statement() {
+  if (stmt_ != nullptr) sqlite3_finalize(stmt_);
+}
+
+Error Statement::Bind(const Params& params) {
+  int want = sqlite3_bind_parameter_count(stmt_);
+  if (static_cast<size_t>(want) != params.size()) {
+    return Error::New("sql: expected " + std::to_string(want) + " arguments, got " +
+                      std::to_string(params.size()));
+  }
+  for (int i = 0; i < want; ++i) {
+    int index = i + 1;
+    int rc = std::visit(
+        [&](const auto& v) -> int {
+          using T = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<T, std::nullptr_t>) {
+            return sqlite3_bind_null(stmt_, index);
+          } else if constexpr (std::is_same_v<T, int64_t>) {
+            return sqlite3_bind_int64(stmt_, index, v);
+          } else if constexpr (std::is_same_v<T, double>) {
+            return sqlite3_bind_double(stmt_, index, v);
+          } else {
+            return sqlite3_bind_text64(stmt_, index, v.data(), v.size(), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
+          }
+        },
+        params[static_cast<size_t>(i)].get());
+    if (rc != SQLITE_OK) return errorOf(db_);
+  }
+  return {};
+}
+
+Result<bool> Statement::Step() {
+  int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  return errorOf(db_);
+}
+
+void Statement::Reset() {
+  sqlite3_reset(stmt_);
+  sqlite3_clear_bindings(stmt_);
+}
+
+// ---- Connection ----
+
+Result<std::unique_ptr<Connection>> Connection::Open(const std::string& path) {
+  // A relative name beginning with "file:" would otherwise read as a URI.
+  std::string name = path.rfind("file:", 0) == 0 ? "./" + path : path;
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    Error err = errorOf(raw);
+    sqlite3_close(raw);
+    return err;
+  }
+  std::unique_ptr<Connection> conn(new Connection(raw));
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+  // Enforcement stays off: the program keeps care_log and plants consistent itself.
+  if (Error err = conn->ExecScript("PRAGMA foreign_keys=OFF; PRAGMA synchronous=NORMAL;")) {
+    return err;
+  }
+  return conn;
+}
+
+Connection::~Connection() {
+  if (db_ != nullptr) sqlite3_close_v2(db_);
+}
+
+Error Connection::Close() {
+  if (db_ == nullptr) return {};
+  int rc = sqlite3_close(db_);
+  if (rc != SQLITE_OK) {
+    Error err = errorOf(db_);
+    sqlite3_close_v2(db_);  // still release it once its statements are gone
+    db_ = nullptr;
+    return err;
+  }
+  db_ = nullptr;
+  return {};
+}
+
+Error Connection::lastError() const { return errorOf(db_); }
+
+bool Connection::InTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
+
+Result<Statement> Connection::Prepare(std::string_view sql) {
+  sqlite3_stmt* stmt = nullptr;
+  const char* tail = nullptr;
+  int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, &tail);
+  if (rc != SQLITE_OK) return lastError();
+  Statement st(db_, stmt);
+  if (stmt == nullptr) return Error::New("sql: empty statement");
+  // Only one statement per call: anything after it would be silently skipped.
+  std::string rest(tail, static_cast<size_t>(sql.data() + sql.size() - tail));
+  if (!onlySeparators(rest.c_str())) return Error::New("sql: more than one statement");
+  return st;
+}
+
+Result<ExecResult> Connection::Exec(std::string_view sql, const Params& params) {
+  auto st = Prepare(sql);
+  if (!st.ok()) return st.err;
+  if (Error err = st.value.Bind(params)) return err;
+  while (true) {
+    auto more = st.value.Step();
+    if (!more.ok()) return more.err;
+    if (!more.value) break;
+  }
+  return ExecResult{sqlite3_changes64(db_), sqlite3_last_insert_rowid(db_)};
+}
+
+Error Connection::ExecScript(std::string_view sql) {
+  std::string text(sql);
+  char* message = nullptr;
+  int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return {};
+  Error err = message != nullptr ? Error::New(message) : lastError();
+  sqlite3_free(message);
+  return err;
+}
+
+Error Connection::Query(std::string_view sql, const Params& params, const RowFunc& onRow) {
+  auto st = Prepare(sql);
+  if (!st.ok()) return st.err;
+  if (Error err = st.value.Bind(params)) return err;
+  while (true) {
+    auto more = st.value.Step();
+    if (!more.ok()) return more.err;
+    if (!more.value) return {};
+    if (Error err = onRow(st.value.CurrentRow())) return err;
+  }
+}
+
+Error Connection::QueryRow(std::string_view sql, const Params& params, const RowFunc& onRow) {
+  auto st = Prepare(sql);
+  if (!st.ok()) return st.err;
+  if (Error err = st.value.Bind(params)) return err;
+  auto more = st.value.Step();
+  if (!more.ok()) return more.err;
+  if (!more.value) return Error::New(std::string(kNoRowsMessage), Error::Code::NoRows);
+  return onRow(st.value.CurrentRow());
+}
+
+Error Connection::Transaction(const std::function<Error(Connection&)>& body) {
+  // IMMEDIATE takes the write lock up front, so the busy timeout covers waiting
+  // for it instead of failing half-way through.
+  if (Error err = ExecScript("BEGIN IMMEDIATE")) return err;
+  Error err = body(*this);
+  if (!err) {
+    err = ExecScript("COMMIT");
+    if (!err) return {};
+  }
+  if (InTransaction()) ExecScript("ROLLBACK");
+  return err;
+}
+
+// ---- PooledConnection ----
+
+PooledConnection& PooledConnection::operator=(PooledConnection&& other) noexcept {
+  if (this != &other) {
+    release();
+    pool_ = other.pool_;
+    conn_ = std::move(other.conn_);
+  }
+  return *this;
+}
+
+PooledConnection::~PooledConnection() { release(); }
+
+void PooledConnection::release() {
+  if (conn_ != nullptr && pool_ != nullptr) pool_->giveBack(std::move(conn_));
+  conn_.reset();
+}
+
+// ---- ConnectionPool ----
+
+std::unique_ptr<ConnectionPool> ConnectionPool::Create(std::string path, int maxIdle) {
+  return std::unique_ptr<ConnectionPool>(new ConnectionPool(std::move(path), maxIdle < 1 ? 1 : maxIdle));
+}
+
+ConnectionPool::~ConnectionPool() { Close(); }
+
+Result<PooledConnection> ConnectionPool::Acquire() {
+  {
+    std::lock_guard lock(mu_);
+    if (closed_) return Error::New("sql: database is closed");
+    if (!idle_.empty()) {
+      std::unique_ptr<Connection> conn = std::move(idle_.back());
+      idle_.pop_back();
+      return PooledConnection(this, std::move(conn));
+    }
+  }
+  auto conn = Connection::Open(path_);
+  if (!conn.ok()) return conn.err;
+  return PooledConnection(this, std::move(conn.value));
+}
+
+void ConnectionPool::giveBack(std::unique_ptr<Connection> conn) {
+  // A lease must never hand an open transaction to the next borrower.
+  if (conn->InTransaction()) conn->ExecScript("ROLLBACK");
+  {
+    std::lock_guard lock(mu_);
+    if (!closed_ && static_cast<int>(idle_.size()) < maxIdle_) {
+      idle_.push_back(std::move(conn));
+      return;
+    }
+  }
+  conn->Close();
+}
+
+Error ConnectionPool::Ping() {
+  auto conn = Acquire();
+  return conn.err;
+}
+
+Error ConnectionPool::Close() {
+  std::vector<std::unique_ptr<Connection>> idle;
+  {
+    std::lock_guard lock(mu_);
+    closed_ = true;
+    idle.swap(idle_);
+  }
+  Error first;
+  for (auto& conn : idle) {
+    Error err = conn->Close();
+    if (err && !first) first = err;
+  }
+  return first;
+}
+
+Result<ExecResult> ConnectionPool::Exec(std::string_view sql, const Params& params) {
+  auto conn = Acquire();
+  if (!conn.ok()) return conn.err;
+  return conn.value->Exec(sql, params);
+}
+
+Error ConnectionPool::ExecScript(std::string_view sql) {
+  auto conn = Acquire();
+  if (!conn.ok()) return conn.err;
+  return conn.value->ExecScript(sql);
+}
+
+Error ConnectionPool::Query(std::string_view sql, const Params& params, const RowFunc& onRow) {
+  auto conn = Acquire();
+  if (!conn.ok()) return conn.err;
+  return conn.value->Query(sql, params, onRow);
+}
+
+Error ConnectionPool::QueryRow(std::string_view sql, const Params& params, const RowFunc& onRow) {
+  auto conn = Acquire();
+  if (!conn.ok()) return conn.err;
+  return conn.value->QueryRow(sql, params, onRow);
+}
+
+Error ConnectionPool::Transaction(const std::function<Error(Connection&)>& body) {
+  auto conn = Acquire();
+  if (!conn.ok()) return conn.err;
+  return conn.value->Transaction(body);
+}
+
+}  // namespace vesk::db

@@ -1,0 +1,242 @@
+#include "db/store.hpp"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#include "db/sqlite.hpp"
+
+namespace vesk::db {
+namespace {
+
+constexpr std::string_view kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS schema_version (
+  version INTEGER NOT NULL
+);
+CREATE TABLE IF NOT EXISTS plants (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL,
+  location TEXT NOT NULL,
+  base_interval_days INTEGER NOT NULL DEFAULT 7,
+  is_outdoor INTEGER NOT NULL DEFAULT 0,
+  water_level REAL NOT NULL DEFAULT 100.0,
+  consecutive_postpones INTEGER NOT NULL DEFAULT 0,
+  state TEXT NOT NULL DEFAULT 'normal',
+  next_action TEXT NOT NULL DEFAULT '',
+  last_updated_at TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE IF NOT EXISTS care_log (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  plant_id INTEGER NOT NULL,
+  event_type TEXT NOT NULL,
+  message TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  FOREIGN KEY (plant_id) REFERENCES plants(id)
+);
+)sql";
+
+constexpr std::string_view kPlantColumns =
+    "SELECT id, name, location, base_interval_days, is_outdoor, water_level, "
+    "consecutive_postpones, state, next_action, last_updated_at, created_at FROM plants";
+
+constexpr std::string_view kCareLogColumns =
+    "SELECT c.id, c.plant_id, p.name, c.event_type, c.message, c.created_at "
+    "FROM care_log c INNER JOIN plants p ON p.id = c.plant_id";
+
+Error mkdirAll(const std::string& dir) {
+  if (dir.empty()) return {};
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return {};
+    return Error::New("mkdir " + dir + ": not a directory");
+  }
+  auto slash = dir.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    if (Error err = mkdirAll(dir.substr(0, slash))) return err;
+  }
+  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
+    std::string reason = std::strerror(errno);
+    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return Error::New("mkdir " + dir + ": " + reason);
+  }
+  return {};
+}
+
+std::string parentDir(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return {};
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// A stamp that does not parse gives `fallback`; nothing is written back.
+model::Time readStamp(const Row& row, int col, const model::Time& fallback) {
+  if (row.IsNull(col)) return fallback;
+  auto parsed = model::Time::ParseRFC3339(row.Text(col));
+  return parsed.ok() ? parsed.value : fallback;
+}
+
+Error scanPlant(const Row& row, model::Plant& p) {
+  int64_t outdoor = 0;
+  if (Error e = row.ScanInt64(0, p.ID)) return e;
+  if (Error e = row.ScanText(1, p.Name)) return e;
+  if (Error e = row.ScanText(2, p.Location)) return e;
+  if (Error e = row.ScanInt(3, p.BaseIntervalDays)) return e;
+  if (Error e = row.ScanInt64(4, outdoor)) return e;
+  if (Error e = row.ScanDouble(5, p.WaterLevel)) return e;
+  if (Error e = row.ScanInt(6, p.ConsecutivePostpones)) return e;
+  if (Error e = row.ScanText(7, p.State)) return e;
+  if (Error e = row.ScanText(8, p.NextAction)) return e;
+  p.IsOutdoor = outdoor == 1;
+  model::Time now = model::Time::Now();
+  p.LastUpdatedAt = readStamp(row, 9, now);
+  p.CreatedAt = readStamp(row, 10, now);
+  return {};
+}
+
+Error scanCareLog(const Row& row, model::CareLogEntry& e) {
+  if (Error err = row.ScanInt64(0, e.ID)) return err;
+  if (Error err = row.ScanInt64(1, e.PlantID)) return err;
+  if (Error err = row.ScanText(2, e.PlantName)) return err;
+  if (Error err = row.ScanText(3, e.EventType)) return err;
+  if (Error err = row.ScanText(4, e.Message)) return err;
+  e.CreatedAt = readStamp(row, 5, model::Time());
+  return {};
+}
+
+Result<std::vector<model::CareLogEntry>> queryCareLog(ConnectionPool& db, std::string_view sql,
+                                                      const Params& params) {
+  std::vector<model::CareLogEntry> out;
+  Error err = db.Query(sql, params, [&](const Row& row) {
+    model::CareLogEntry e;
+    if (Error scanErr = scanCareLog(row, e)) return scanErr;
+    out.push_back(std::move(e));
+    return Error{};
+  });
+  if (err) return err;  // never a partial list
+  return out;
+}
+
+}  // namespace
+
+Store::Store(std::unique_ptr<ConnectionPool> db, std::string path)
+    : db_(std::move(db)), dbPath_(std::move(path)) {}
+
+Store::~Store() = default;
+
+Result<std::unique_ptr<Store>> Store::Open(const std::string& path) {
+  if (Error err = mkdirAll(parentDir(path))) return err;
+  auto pool = ConnectionPool::Create(path);
+  if (Error err = pool->Ping()) return err;
+  if (Error err = pool->ExecScript("PRAGMA journal_mode=WAL;")) return err;
+  if (Error err = pool->ExecScript("PRAGMA synchronous=NORMAL;")) return err;
+  std::unique_ptr<Store> store(new Store(std::move(pool), path));
+  if (Error err = store->migrate()) {
+    store->db_->Close();
+    return err;
+  }
+  return store;
+}
+
+Error Store::Close() { return db_->Close(); }
+
+Error Store::migrate() {
+  if (Error err = db_->ExecScript(kSchema)) return err.Wrap("migrate");
+  if (Error err = migrateLegacySettings()) return err.Wrap("migrate legacy settings");
+  int64_t count = 0;
+  Error err = db_->QueryRow("SELECT COUNT(*) FROM plants", {}, [&](const Row& row) {
+    count = row.Int64(0);
+    return Error{};
+  });
+  if (err) return err;
+  // Every open checks, so a user who deleted all plants gets the samples back.
+  if (count == 0) return seed();
+  return {};
+}
+
+Result<std::vector<model::Plant>> Store::ListPlants() {
+  std::vector<model::Plant> plants;
+  Error err = db_->Query(std::string(kPlantColumns) + " ORDER BY id DESC", {}, [&](const Row& row) {
+    model::Plant p;
+    if (Error scanErr = scanPlant(row, p)) return scanErr;
+    plants.push_back(std::move(p));
+    return Error{};
+  });
+  if (err) return err;
+  return plants;
+}
+
+Result<model::Plant> Store::GetPlant(int64_t id) {
+  model::Plant plant;
+  Error err = db_->QueryRow(std::string(kPlantColumns) + " WHERE id = ?", {id},
+                            [&](const Row& row) { return scanPlant(row, plant); });
+  if (err) return err;
+  return plant;
+}
+
+Error Store::SavePlant(model::Plant& plant) {
+  model::Time now = model::Time::Now();
+  if (plant.LastUpdatedAt.IsZero()) plant.LastUpdatedAt = now;
+  if (plant.CreatedAt.IsZero()) plant.CreatedAt = now;
+
+  if (plant.ID != 0) {
+    // A row that no longer exists is not an error: the save simply changes nothing.
+    auto r = db_->Exec(
+        "UPDATE plants SET name = ?, location = ?, base_interval_days = ?, is_outdoor = ?, "
+        "water_level = ?, consecutive_postpones = ?, state = ?, next_action = ?, "
+        "last_updated_at = ? WHERE id = ?",
+        {plant.Name, plant.Location, plant.BaseIntervalDays, plant.IsOutdoor ? 1 : 0,
+         plant.WaterLevel, plant.ConsecutivePostpones, plant.State, plant.NextAction,
+         model::FormatStamp(plant.LastUpdatedAt), plant.ID});
+    return r.err;
+  }
+  auto r = db_->Exec(
+      "INSERT INTO plants (name, location, base_interval_days, is_outdoor, water_level, "
+      "consecutive_postpones, state, next_action, last_updated_at, created_at) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      {plant.Name, plant.Location, plant.BaseIntervalDays, plant.IsOutdoor ? 1 : 0,
+       plant.WaterLevel, plant.ConsecutivePostpones, plant.State, plant.NextAction,
+       model::FormatStamp(plant.LastUpdatedAt), model::FormatStamp(plant.CreatedAt)});
+  if (!r.ok()) return r.err;
+  plant.ID = r.value.LastInsertID;
+  return {};
+}
+
+Error Store::DeletePlant(int64_t id) {
+  // One transaction: a failure must never leave history without its plant
+  // or a plant without its history.
+  return db_->Transaction([&](Connection& conn) -> Error {
+    if (auto r = conn.Exec("DELETE FROM care_log WHERE plant_id = ?", {id}); !r.ok()) return r.err;
+    if (auto r = conn.Exec("DELETE FROM plants WHERE id = ?", {id}); !r.ok()) return r.err;
+    return {};
+  });
+}
+
+Error Store::AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message) {
+  return addCareLogAt(plantID, eventType, message, model::Time::Now());
+}
+
+Error Store::addCareLogAt(int64_t plantID, std::string_view eventType, std::string_view message,
+                          const model::Time& at) {
+  auto r = db_->Exec(
+      "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (?, ?, ?, ?)",
+      {plantID, eventType, message, model::FormatStamp(at)});
+  return r.err;
+}
+
+Result<std::vector<model::CareLogEntry>> Store::CareLogForPlant(int64_t plantID, int limit) {
+  return queryCareLog(*db_,
+                      std::string(kCareLogColumns) +
+                          " WHERE c.plant_id = ? ORDER BY c.created_at DESC LIMIT ?",
+                      {plantID, limit});
+}
+
+Result<std::vector<model::CareLogEntry>> Store::AllCareLog(int limit) {
+  return queryCareLog(*db_, std::string(kCareLogColumns) + " ORDER BY c.created_at DESC LIMIT ?",
+                      {limit});
+}
+
+}  // namespace vesk::db

@@ -1,0 +1,152 @@
+// The real binary, run as a user would, with HOME in a temporary directory.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class EntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* binary = std::getenv("VESK_BINARY");
+    if (binary == nullptr) GTEST_SKIP() << "VESK_BINARY is set by CTest";
+    binary_ = binary;
+    char tmpl[] = "/tmp/vesk-entry-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    home_ = tmpl;
+  }
+  void TearDown() override {
+    if (!home_.empty()) fs::remove_all(home_);
+  }
+
+  // withHome false runs without HOME in the environment at all.
+  Outcome run(std::vector<std::string> args, bool withHome = true) {
+    std::string outPath = home_ + "/.out", errPath = home_ + "/.err";
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TZ=Europe/Moscow"};
+    if (withHome) env.push_back("HOME=" + home_);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int in = ::open("/dev/null", O_RDONLY);
+      int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      std::vector<char*> argv{binary_.data()};
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      std::vector<char*> envp;
+      for (auto& e : env) envp.push_back(e.data());
+      envp.push_back(nullptr);
+      ::execve(binary_.c_str(), argv.data(), envp.data());
+      ::_exit(127);
+    }
+    Outcome r;
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.out = slurp(outPath);
+    r.err = slurp(errPath);
+    fs::remove(outPath);
+    fs::remove(errPath);
+    return r;
+  }
+
+  std::string dataDir() const { return home_ + "/.config/vesk"; }
+
+  std::string binary_;
+  std::string home_;
+};
+
+TEST_F(EntryTest, VersionNeedsNoHomeAndTouchesNothing) {
+  for (bool withHome : {false, true}) {
+    for (const char* flag : {"-version", "--version", "-version=true"}) {
+      Outcome r = run({flag, "-status"}, withHome);
+      EXPECT_EQ(r.status, 0) << flag << r.err;
+      EXPECT_EQ(r.out, "vesk v0.1.1\n");
+      EXPECT_EQ(r.err, "");
+    }
+  }
+  EXPECT_FALSE(fs::exists(home_ + "/.config"));
+
+  Outcome noHome = run({"-status"}, false);
+  EXPECT_EQ(noHome.status, 1);
+  EXPECT_EQ(noHome.err, "config path error: $HOME is not defined\n");
+}
+
+TEST_F(EntryTest, HelpExitsZeroAndABadOptionExitsTwo) {
+  for (const char* flag : {"-h", "--help"}) {
+    Outcome r = run({flag});
+    EXPECT_EQ(r.status, 0) << flag;
+    for (const char* text : {"-version", "print version", "print status table",
+                             "print one-line status summary", "print data as JSON",
+                             "disable UI background colors (transparent mode)"}) {
+      EXPECT_NE(r.out.find(text), std::string::npos) << text;
+    }
+  }
+  Outcome bad = run({"-status", "-colour"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_EQ(bad.err.rfind("unknown option: -colour\nUsage: vesk", 0), 0u) << bad.err;
+  EXPECT_FALSE(fs::exists(home_ + "/.config"));
+}
+
+TEST_F(EntryTest, UnusableDataFilesAreADatabaseErrorAndStayAsTheyWere) {
+  const std::string junk = "these are my notes, not a database\n";
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& home)> make;
+    const char* want;  // part of the message after the prefix
+  } cases[] = {
+      {"text file as data.db",
+       [&](const std::string& home) {
+         fs::create_directories(home + "/.config/vesk");
+         std::ofstream(home + "/.config/vesk/data.db") << junk;
+       },
+       "not a database"},
+      {"directory as data.db",
+       [](const std::string& home) { fs::create_directories(home + "/.config/vesk/data.db"); },
+       "unable to open database file"},
+      {"file in place of the data directory",
+       [](const std::string& home) { std::ofstream(home + "/.config") << "x"; },
+       "not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(home_ + "/.config");
+    c.make(home_);
+    Outcome r = run({"-json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind("database error: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.want), std::string::npos) << r.err;
+  }
+  // The last case left .config a file; check the first case's file survived untouched.
+  fs::remove_all(home_ + "/.config");
+  cases[0].make(home_);
+  run({"-status"});
+  EXPECT_EQ(slurp(dataDir() + "/data.db"), junk);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+#include "cli/options.hpp"
+
+#include <gtest/gtest.h>
+
+namespace vesk::cli {
+namespace {
+
+OptionParser parser() {
+  OptionParser p("vesk");
+  p.AddBool("version", "print version");
+  p.AddBool("status", "print status table");
+  p.AddBool("json", "print data as JSON");
+  return p;
+}
+
+TEST(OptionParser, ParsesTheBooleanOptionRules) {
+  using S = ParseResult::Status;
+  struct Case {
+    std::vector<std::string> args;
+    S status;
+    std::vector<std::string> on;  // options that must read true; the rest false
+    std::vector<std::string> rest;
+    std::string error = "";
+  } cases[] = {
+      {{}, S::Ok, {}, {}},
+      {{"-status"}, S::Ok, {"status"}, {}},
+      {{"--status", "-json"}, S::Ok, {"status", "json"}, {}},
+      {{"-status=true", "--json=false"}, S::Ok, {"status"}, {}},
+      {{"-status", "-status=0"}, S::Ok, {}, {}},  // the last one wins
+      {{"-json=T", "-status=1"}, S::Ok, {"json", "status"}, {}},
+      // The first non-option ends parsing; a bool takes no separate value.
+      {{"-status", "false", "-json"}, S::Ok, {"status"}, {"false", "-json"}},
+      {{"word", "-version"}, S::Ok, {}, {"word", "-version"}},
+      {{"-", "-json"}, S::Ok, {}, {"-", "-json"}},
+      {{"--", "-json"}, S::Ok, {}, {"-json"}},
+      {{"-h"}, S::Help, {}, {}},
+      {{"--help"}, S::Help, {}, {}},
+      {{"-status", "-help=false"}, S::Help, {}, {}},
+      {{"-stat"}, S::Bad, {}, {}, "unknown option: -stat"},
+      {{"-Status"}, S::Bad, {}, {}, "unknown option: -Status"},
+      {{"-json", "-x=1"}, S::Bad, {}, {}, "unknown option: -x"},
+      {{"---json"}, S::Bad, {}, {}, "bad option syntax: ---json"},
+      {{"-=true"}, S::Bad, {}, {}, "bad option syntax: -=true"},
+      {{"-json=yes"}, S::Bad, {}, {}, "invalid value \"yes\" for -json: want true or false"},
+      {{"-json="}, S::Bad, {}, {}, "invalid value \"\" for -json: want true or false"},
+  };
+  OptionParser p = parser();
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    ParseResult r = p.Parse(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.error, c.error);
+    if (c.status != S::Ok) continue;
+    for (const char* name : {"version", "status", "json"}) {
+      bool want = std::find(c.on.begin(), c.on.end(), name) != c.on.end();
+      EXPECT_EQ(r.Get(name), want) << name;
+    }
+    EXPECT_EQ(r.rest, c.rest);
+  }
+}
+
+TEST(OptionParser, UsageListsOptionsInRegistrationOrder) {
+  EXPECT_EQ(parser().Usage(),
+            "Usage: vesk [options]\n"
+            "\n"
+            "Options:\n"
+            "  -version    print version\n"
+            "  -status     print status table\n"
+            "  -json       print data as JSON\n"
+            "  -h, -help   print this help\n");
+}
+
+}  // namespace
+}  // namespace vesk::cli

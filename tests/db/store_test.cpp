@@ -1,0 +1,401 @@
+#include "db/store.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <random>
+#include <thread>
+
+#include "db/sqlite.hpp"
+
+namespace vesk::db {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::umask(022);
+    auto moscow = model::Zone::Load("Europe/Moscow");
+    ASSERT_TRUE(moscow.ok());
+    model::Zone::SetLocal(moscow.value);
+    char tmpl[] = "/tmp/vesk-store-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    path_ = root_ + "/home/.config/vesk/data.db";
+  }
+  void TearDown() override {
+    store_.reset();
+    fs::remove_all(root_);
+  }
+
+  Store& open() {
+    store_.reset();
+    auto opened = Store::Open(path_);
+    EXPECT_TRUE(opened.ok()) << opened.err.message();
+    store_ = std::move(opened.value);
+    return *store_;
+  }
+
+  // A connection of the test's own, for fixtures the Store cannot make.
+  std::unique_ptr<Connection> raw() {
+    auto conn = Connection::Open(path_);
+    EXPECT_TRUE(conn.ok()) << conn.err.message();
+    return std::move(conn.value);
+  }
+
+  void exec(std::string_view sql, const Params& params = {}) {
+    auto r = raw()->Exec(sql, params);
+    ASSERT_TRUE(r.ok()) << sql << ": " << r.err.message();
+  }
+
+  int64_t count(std::string_view sql, const Params& params = {}) {
+    int64_t n = -1;
+    Error err = raw()->QueryRow(sql, params, [&](const Row& row) {
+      n = row.Int64(0);
+      return Error{};
+    });
+    EXPECT_FALSE(err) << err.message();
+    return n;
+  }
+
+  static model::Time at(const char* stamp) {
+    auto t = model::Time::ParseRFC3339(stamp);
+    EXPECT_TRUE(t.ok()) << stamp;
+    return t.value;
+  }
+
+  std::string root_;
+  std::string path_;
+  std::unique_ptr<Store> store_;
+};
+
+std::vector<std::string> names(const std::vector<model::Plant>& plants) {
+  std::vector<std::string> out;
+  for (const auto& p : plants) out.push_back(p.Name);
+  return out;
+}
+
+TEST_F(StoreTest, FirstStartCreatesDirectorySchemaAndSampleGarden) {
+  Store& store = open();
+  EXPECT_EQ(store.DBPath(), path_);
+
+  struct stat st {};
+  ASSERT_EQ(::stat((root_ + "/home/.config/vesk").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                  "('schema_version', 'plants', 'care_log')"),
+            3);
+  std::string journal;
+  raw()->QueryRow("PRAGMA journal_mode", {}, [&](const Row& row) {
+    journal = row.Text(0);
+    return Error{};
+  });
+  EXPECT_EQ(journal, "wal");
+
+  auto plants = store.ListPlants();
+  ASSERT_TRUE(plants.ok()) << plants.err.message();
+  EXPECT_EQ(names(plants.value),
+            (std::vector<std::string>{"Juniper", "Monstera", "Cactus", "Rosemary", "Begonia",
+                                      "Aloe", "Peace Lily", "Spider Plant", "Ficus"}));
+  for (size_t i = 0; i < plants.value.size(); ++i) {
+    const model::Plant& p = plants.value[i];
+    EXPECT_EQ(p.ID, static_cast<int64_t>(9 - i));
+    EXPECT_FALSE(p.NextAction.empty()) << p.Name << ": state was not refreshed before saving";
+    EXPECT_EQ(p.LastUpdatedAt.OffsetSeconds(), 3 * 3600);
+  }
+  EXPECT_EQ(plants.value[0].State, "shifted_by_rain");
+  EXPECT_TRUE(plants.value[0].IsOutdoor);
+  EXPECT_EQ(plants.value[1].State, "water_now");  // Monstera at 0 %
+  EXPECT_EQ(plants.value[8].WaterLevel, 100);
+
+  auto log = store.AllCareLog(50);
+  ASSERT_TRUE(log.ok()) << log.err.message();
+  ASSERT_EQ(log.value.size(), 10u);
+  const model::CareLogEntry& ficus = log.value.back();  // the oldest stamp
+  EXPECT_EQ(ficus.PlantName, "Ficus");
+  EXPECT_EQ(ficus.EventType, "watered");
+  EXPECT_EQ(ficus.Message, "Полив нормальный (внесено 2л воды)");
+  EXPECT_EQ(model::FormatStamp(ficus.CreatedAt),
+            std::to_string(model::Time::Now().Year()) + "-06-21T12:00:00+03:00");
+  auto juniper = store.CareLogForPlant(9, 10);
+  ASSERT_TRUE(juniper.ok());
+  ASSERT_EQ(juniper.value.size(), 2u);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 9 AND event_type IN "
+                  "('rain', 'weather')"),
+            2);
+}
+
+TEST_F(StoreTest, EmptyGardenIsReseededAtTheNextOpenButAnOtherwiseOpenKeepsIt) {
+  Store& store = open();
+  model::Plant mine;
+  mine.Name = "Mine";
+  mine.Location = "office";
+  mine.BaseIntervalDays = 3;
+  ASSERT_FALSE(store.SavePlant(mine));
+  open();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 10);
+
+  for (int64_t id = 1; id <= 10; ++id) ASSERT_FALSE(store_->DeletePlant(id));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 0);
+  open();
+  auto plants = store_->ListPlants();
+  ASSERT_TRUE(plants.ok());
+  ASSERT_EQ(plants.value.size(), 9u);
+  EXPECT_EQ(plants.value.front().Name, "Juniper");
+  EXPECT_EQ(plants.value.back().Name, "Ficus");
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 10);
+}
+
+TEST_F(StoreTest, RowReaderToleratesOddValuesButRejectsUnreadableRows) {
+  Store& store = open();
+  exec("UPDATE plants SET is_outdoor = 2, last_updated_at = 'yesterday', created_at = '' WHERE id = 1");
+  exec("UPDATE care_log SET created_at = '2026-13-01 noon' WHERE id = 1");
+
+  model::Time before = model::Time::Now().Add(-std::chrono::seconds(1));
+  auto ficus = store.GetPlant(1);
+  model::Time after = model::Time::Now().Add(std::chrono::seconds(1));
+  ASSERT_TRUE(ficus.ok()) << ficus.err.message();
+  EXPECT_FALSE(ficus.value.IsOutdoor);
+  for (const model::Time& t : {ficus.value.LastUpdatedAt, ficus.value.CreatedAt}) {
+    EXPECT_TRUE(t.After(before) && t.Before(after)) << model::FormatStamp(t);
+  }
+  // Reading never writes the substitute back.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants WHERE id = 1 AND last_updated_at = 'yesterday'"), 1);
+
+  ASSERT_FALSE(store.SavePlant(ficus.value));
+  EXPECT_EQ(count("SELECT is_outdoor FROM plants WHERE id = 1"), 0);
+
+  auto log = store.CareLogForPlant(1, 10);
+  ASSERT_TRUE(log.ok());
+  ASSERT_EQ(log.value.size(), 1u);
+  EXPECT_TRUE(log.value[0].CreatedAt.IsZero());
+
+  // A value that cannot be read fails the whole list: never a partial one.
+  exec("UPDATE plants SET base_interval_days = 'weekly' WHERE id = 5");
+  auto plants = store.ListPlants();
+  EXPECT_FALSE(plants.ok());
+  EXPECT_TRUE(plants.value.empty());
+  EXPECT_NE(plants.err.message().find("base_interval_days"), std::string::npos) << plants.err.message();
+}
+
+TEST_F(StoreTest, GetPlantOfAMissingIdIsNoRows) {
+  Store& store = open();
+  auto missing = store.GetPlant(4242);
+  EXPECT_EQ(missing.err.code(), Error::Code::NoRows);
+  EXPECT_EQ(missing.err.message(), "sql: no rows in result set");
+}
+
+TEST_F(StoreTest, SavePlantInsertsUpdatesAndKeepsCreatedAt) {
+  Store& store = open();
+  // Bound parameters: a hostile name is just a name.
+  model::Plant p;
+  p.Name = "x'); DROP TABLE plants; --";
+  p.Location = "кухня";
+  p.BaseIntervalDays = 3;
+  p.IsOutdoor = true;
+  p.WaterLevel = 42.5;
+  p.State = "normal";
+  ASSERT_FALSE(store.SavePlant(p));
+  EXPECT_EQ(p.ID, 10);
+  EXPECT_FALSE(p.CreatedAt.IsZero());
+  EXPECT_FALSE(p.LastUpdatedAt.IsZero());
+  auto stored = store.GetPlant(p.ID);
+  ASSERT_TRUE(stored.ok());
+  EXPECT_EQ(stored.value.Name, p.Name);
+  EXPECT_EQ(stored.value.Location, "кухня");
+  EXPECT_TRUE(stored.value.IsOutdoor);
+  EXPECT_EQ(stored.value.WaterLevel, 42.5);
+  EXPECT_EQ(model::FormatStamp(stored.value.CreatedAt), model::FormatStamp(p.CreatedAt));
+
+  exec("UPDATE plants SET created_at = '2020-01-01T00:00:00+03:00' WHERE id = ?", {p.ID});
+  model::Plant edited = p;
+  edited.CreatedAt = model::Time();
+  edited.LastUpdatedAt = at("2026-03-05T09:00:00+03:00");
+  edited.WaterLevel = 10;
+  ASSERT_FALSE(store.SavePlant(edited));
+  EXPECT_FALSE(edited.CreatedAt.IsZero());  // filled in memory only
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants WHERE id = ? AND created_at = "
+                  "'2020-01-01T00:00:00+03:00' AND last_updated_at = '2026-03-05T09:00:00+03:00' "
+                  "AND water_level = 10",
+                  {p.ID}),
+            1);
+
+  model::Plant gone = p;
+  gone.ID = 777;
+  EXPECT_FALSE(store.SavePlant(gone));  // changes nothing, reports nothing
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 10);
+}
+
+TEST_F(StoreTest, DeletePlantIsAllOrNothing) {
+  Store& store = open();
+  // Make the second delete fail after the first has run.
+  exec("CREATE TRIGGER refuse BEFORE DELETE ON plants WHEN old.id = 9 "
+       "BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END");
+  Error err = store.DeletePlant(9);
+  ASSERT_TRUE(err);
+  EXPECT_NE(err.message().find("plant is pinned"), std::string::npos) << err.message();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants WHERE id = 9"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 9"), 2);
+
+  // The pooled connection that failed is healthy afterwards.
+  ASSERT_FALSE(store.DeletePlant(8));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants WHERE id = 8"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 8"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 9);
+}
+
+TEST_F(StoreTest, UntickingATaskRemovesOnlyThatDaysTaskEntries) {
+  Store& store = open();
+  exec("DELETE FROM care_log");
+  model::Time march5 = at("2026-03-05T23:30:00+03:00");
+  ASSERT_FALSE(store.MarkTaskDone(1, march5, "Задача выполнена: полить Ficus"));
+  ASSERT_FALSE(store.MarkTaskDone(1, march5.AddDays(1), "next day"));
+  ASSERT_FALSE(store.MarkTaskDone(2, march5, "other plant"));
+  ASSERT_FALSE(store.addCareLogAt(1, "watered", "Полив", at("2026-03-05T08:00:00+03:00")));
+
+  auto log = store.CareLogForPlant(1, 10);
+  ASSERT_TRUE(log.ok());
+  ASSERT_EQ(log.value.size(), 3u);
+  EXPECT_EQ(model::FormatStamp(log.value[1].CreatedAt), "2026-03-05T12:00:00+03:00");
+  EXPECT_EQ(log.value[1].EventType, "task_done");
+
+  ASSERT_FALSE(store.UnmarkTaskDone(1, march5.DateOnly()));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 1 AND event_type = 'task_done'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 1 AND event_type = 'watered'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 2"), 1);
+
+  // A day that carries a far-west zone keeps its calendar date.
+  auto samoa = model::Zone::Load("Pacific/Pago_Pago");
+  ASSERT_TRUE(samoa.ok());
+  model::Time west = model::Time::Date(2026, 3, 5, 0, 0, 0, 0, samoa.value);
+  ASSERT_FALSE(store.MarkTaskDone(3, west, "west"));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE created_at = '2026-03-05T12:00:00-11:00'"), 1);
+  ASSERT_FALSE(store.UnmarkTaskDone(3, west));
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 3"), 0);
+}
+
+TEST_F(StoreTest, CareLogListsSortByStampTextAndSkipOrphans) {
+  Store& store = open();
+  exec("DELETE FROM care_log");
+  // Sixty entries over sixty days, written in shuffled order.
+  std::vector<int> days(60);
+  for (int i = 0; i < 60; ++i) days[i] = i;
+  std::shuffle(days.begin(), days.end(), std::mt19937(7));
+  model::Time base = at("2025-01-01T10:00:00+03:00");
+  for (int d : days) {
+    ASSERT_FALSE(store.addCareLogAt(1 + d % 2, "note", std::to_string(d), base.AddDays(d)));
+  }
+  ASSERT_FALSE(store.addCareLogAt(999, "note", "orphan", base.AddDays(100)));
+
+  auto all = store.AllCareLog(50);
+  ASSERT_TRUE(all.ok());
+  ASSERT_EQ(all.value.size(), 50u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(all.value[i].Message, std::to_string(59 - i));
+  EXPECT_EQ(all.value[0].PlantName, "Spider Plant");
+
+  auto ficus = store.CareLogForPlant(1, 3);
+  ASSERT_TRUE(ficus.ok());
+  ASSERT_EQ(ficus.value.size(), 3u);
+  for (const auto& e : ficus.value) EXPECT_EQ(e.PlantID, 1);
+  EXPECT_EQ(ficus.value[0].Message, "58");
+
+  // Text order, not instant order: 10:00+03:00 is the earlier instant but the later text.
+  exec("DELETE FROM care_log");
+  ASSERT_FALSE(store.addCareLogAt(1, "note", "moscow", at("2026-01-01T10:00:00+03:00")));
+  ASSERT_FALSE(store.addCareLogAt(1, "note", "utc", at("2026-01-01T08:00:00Z")));
+  ASSERT_FALSE(store.addCareLogAt(1, "note", "new york", at("2026-01-01T04:00:00-05:00")));
+  auto mixed = store.AllCareLog(50);
+  ASSERT_TRUE(mixed.ok());
+  ASSERT_EQ(mixed.value.size(), 3u);
+  EXPECT_EQ(mixed.value[0].Message, "moscow");
+  EXPECT_EQ(mixed.value[1].Message, "utc");
+  EXPECT_EQ(mixed.value[2].Message, "new york");
+}
+
+TEST_F(StoreTest, ReadsProceedWhileAnotherConnectionHoldsTheWriteLock) {
+  Store& store = open();
+  auto writer = raw();
+  ASSERT_FALSE(writer->ExecScript("BEGIN EXCLUSIVE; UPDATE plants SET name = 'Renamed' WHERE id = 1;"));
+
+  // Without write-ahead logging this read would wait out the busy timeout and fail.
+  auto read = std::async(std::launch::async, [&] { return store.ListPlants(); }).get();
+  ASSERT_TRUE(read.ok()) << read.err.message();
+  EXPECT_EQ(read.value.back().Name, "Ficus");
+
+  ASSERT_FALSE(writer->ExecScript("COMMIT"));
+  auto after = store.GetPlant(1);
+  ASSERT_TRUE(after.ok());
+  EXPECT_EQ(after.value.Name, "Renamed");
+}
+
+TEST_F(StoreTest, BackgroundReadsAndLoopWritesShareTheStore) {
+  Store& store = open();
+  std::atomic<bool> writing{true};
+  std::atomic<int> readFailures{0};
+  std::thread reader([&] {
+    while (writing.load()) {
+      auto plants = store.ListPlants();
+      auto log = store.AllCareLog(50);
+      if (!plants.ok() || plants.value.size() != 9 || !log.ok()) ++readFailures;
+    }
+  });
+  for (int i = 0; i < 200; ++i) {
+    auto p = store.GetPlant(1 + i % 9);
+    ASSERT_TRUE(p.ok()) << p.err.message();
+    p.value.WaterLevel = i % 100;
+    ASSERT_FALSE(store.SavePlant(p.value));
+    ASSERT_FALSE(store.AddCareLog(p.value.ID, "watered", "w"));
+    if (i % 50 == 0) {
+      ASSERT_FALSE(store.MarkTaskDone(p.value.ID, model::Time::Now(), "t"));
+      ASSERT_FALSE(store.UnmarkTaskDone(p.value.ID, model::Time::Now()));
+    }
+  }
+  writing = false;
+  reader.join();
+  EXPECT_EQ(readFailures.load(), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 210);
+}
+
+TEST_F(StoreTest, OpenRefusesWhatIsNotADatabaseAndLeavesItAlone) {
+  fs::create_directories(fs::path(path_).parent_path());
+  const std::string junk(5000, 'x');
+  {
+    FILE* f = std::fopen(path_.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(junk.data(), 1, junk.size(), f);
+    std::fclose(f);
+  }
+  auto opened = Store::Open(path_);
+  ASSERT_FALSE(opened.ok());
+  EXPECT_NE(opened.err.message().find("not a database"), std::string::npos) << opened.err.message();
+  std::string content(junk.size() + 10, '\0');
+  FILE* f = std::fopen(path_.c_str(), "rb");
+  content.resize(std::fread(content.data(), 1, content.size(), f));
+  std::fclose(f);
+  EXPECT_EQ(content, junk);
+
+  // A directory in the database's place, and a file in the directory's place.
+  fs::remove(path_);
+  fs::create_directory(path_);
+  opened = Store::Open(path_);
+  EXPECT_FALSE(opened.ok());
+  fs::remove(path_);
+
+  std::string blocked = root_ + "/file";
+  std::fclose(std::fopen(blocked.c_str(), "w"));
+  opened = Store::Open(blocked + "/vesk/data.db");
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.err.message(), "mkdir " + blocked + ": not a directory");
+}
+
+}  // namespace
+}  // namespace vesk::db

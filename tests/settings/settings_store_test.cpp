@@ -1,0 +1,308 @@
+// The settings file as the Store keeps it: created, normalised on read,
+// rewritten by the setters, and moved out of an older database.
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "db/settings.hpp"
+#include "db/settings_toml.hpp"
+#include "db/store.hpp"
+#include "fixtures.hpp"
+
+namespace vesk::db {
+namespace {
+
+// Two records are the same when they write the same file.
+std::string asFile(const AppSettings& s) { return renderSettingsFile(fileFromSettings(s)); }
+
+class SettingsStoreTest : public vesk::testing::DataDirTest {
+ protected:
+  void SetUp() override {
+    DataDirTest::SetUp();
+    ::umask(022);
+  }
+  void TearDown() override {
+    store_.reset();
+    DataDirTest::TearDown();
+  }
+  Store& open(const std::string& dir = "") {
+    std::string dbDir = dir.empty() ? root_ : dir;
+    std::filesystem::create_directories(dbDir);
+    auto opened = Store::Open(dbDir + "/data.db");
+    EXPECT_TRUE(opened.ok()) << opened.err.message();
+    store_ = std::move(opened.value);
+    return *store_;
+  }
+  std::string settingsPath() const { return path("settings.toml"); }
+
+  std::unique_ptr<Store> store_;
+};
+
+TEST_F(SettingsStoreTest, FirstReadCreatesTheDefaultFile) {
+  Store& store = open();
+  EXPECT_EQ(store.SettingsFilePath(), settingsPath());
+  ASSERT_FALSE(exists(settingsPath()));
+
+  Result<AppSettings> s = store.LoadSettings();
+  ASSERT_TRUE(s.ok()) << s.err.message();
+  EXPECT_EQ(asFile(s.value), asFile(defaultAppSettings()));
+  EXPECT_EQ(readFile(settingsPath()), vesk::testing::kDefaultSettingsFile);
+  struct stat st {};
+  ASSERT_EQ(::stat(settingsPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST_F(SettingsStoreTest, ValuesAreNormalisedOnReadAndTheFileIsLeftAlone) {
+  struct Case {
+    std::string text;
+    std::function<void(AppSettings&)> expect;
+  } cases[] = {
+      {"language = ' EN '\n", [](AppSettings& s) { s.Language = i18n::Lang("en"); }},
+      {"language = 'de'\n", [](AppSettings&) {}},
+      {"default_interval_days = 0\nweather_refresh_minutes = 0\n", [](AppSettings&) {}},
+      {"default_interval_days = 400\nweather_refresh_minutes = 1441\n", [](AppSettings&) {}},
+      {"default_interval_days = 9999999999\nweather_refresh_minutes = -9999999999\n",
+       [](AppSettings&) {}},
+      {"default_interval_days = 365\nweather_refresh_minutes = 1440\n",
+       [](AppSettings& s) {
+         s.DefaultIntervalDays = 365;
+         s.WeatherRefreshMinutes = 1440;
+       }},
+      {"auto_backup = true\nfast_boot = true\nweather_precip_applied_day = ' 2024-05-01 '\n",
+       [](AppSettings& s) {
+         s.AutoBackup = true;
+         s.FastBoot = true;
+         s.WeatherPrecipAppliedDay = "2024-05-01";
+       }},
+      {"[model]\nwater_soon_percent = 0.0\npostpone_suggest_after = 0\n", [](AppSettings&) {}},
+      {"fallback_temp_c = 18.0\n", [](AppSettings& s) { s.Model.FallbackTempC = 18; }},
+      {"fallback_temp_c = 18.0\n[model]\nfallback_temp_c = 25\n",
+       [](AppSettings& s) { s.Model.FallbackTempC = 25; }},
+      {"fallback_temp_c = 45.0\n", [](AppSettings&) {}},
+      {"[model]\npostpone_suggest_after = 5\n[model.rain]\nlight_mm = 12.0\nheavy_mm = 11.0\n",
+       [](AppSettings& s) {
+         s.Model.PostponeSuggestAfter = 5;
+         s.Model.Rain.LightMM = 12;
+         s.Model.Rain.HeavyMM = 10;  // not above light rain: the default, as the model repairs it
+       }},
+      {"[weather_city]\nname = '   '\nadmin1 = 'Nowhere'\nlatitude = 1.5\n", [](AppSettings&) {}},
+      {"[weather_city]\nname = '\u00a0'\n", [](AppSettings&) {}},
+      {"[weather_city]\nname = ' Oslo '\ncountry = 'Norway '\nlatitude = 59.91\n"
+       "longitude = 10.75\ntimezone = ' Europe/Oslo'\n",
+       [](AppSettings& s) {
+         s.WeatherCity = weather::Location{"Oslo", "", "Norway", 59.91, 10.75, "Europe/Oslo"};
+       }},
+      {"[weather_api]\ngeocoding_url = ' http://127.0.0.1:9000 '\n",
+       [](AppSettings& s) { s.WeatherGeocodingURL = "http://127.0.0.1:9000"; }},
+  };
+  Store& store = open();
+  for (const Case& c : cases) {
+    writeFile(settingsPath(), c.text);
+    AppSettings want = defaultAppSettings();
+    c.expect(want);
+    Result<AppSettings> got = store.LoadSettings();
+    ASSERT_TRUE(got.ok()) << c.text << got.err.message();
+    EXPECT_EQ(asFile(got.value), asFile(want)) << c.text;
+    EXPECT_EQ(readFile(settingsPath()), c.text);
+  }
+}
+
+TEST_F(SettingsStoreTest, SettersRewriteTheWholeFileKeepingOtherValues) {
+  Store& store = open();
+  writeFile(settingsPath(),
+            "language = 'en'\n[weather_city]\nname = 'Oslo'\ntimezone = 'Europe/Oslo'\n");
+  ASSERT_FALSE(store.SetFastBoot(true));
+  ASSERT_FALSE(store.SetAutoBackup(true));
+  ASSERT_FALSE(store.SetTransparentMode(true));
+  ASSERT_FALSE(store.SetWeatherPrecipAppliedDay("  2024-06-01 "));
+
+  AppSettings want = defaultAppSettings();
+  want.Language = i18n::Lang("en");
+  want.WeatherCity = weather::Location{"Oslo", "", "", 0, 0, "Europe/Oslo"};
+  want.FastBoot = want.AutoBackup = want.TransparentMode = true;
+  want.WeatherPrecipAppliedDay = "2024-06-01";
+  EXPECT_EQ(readFile(settingsPath()), asFile(want));
+  Result<bool> autoBackup = store.GetAutoBackup();
+  EXPECT_TRUE(autoBackup.ok() && autoBackup.value);
+}
+
+TEST_F(SettingsStoreTest, SettersApplyTheirValueRules) {
+  Store& store = open();
+  auto fileHas = [&](const std::string& line) {
+    return readFile(settingsPath()).find("\n" + line + "\n") != std::string::npos;
+  };
+  ASSERT_FALSE(store.SetWeatherRefreshMinutes(5000));
+  EXPECT_TRUE(fileHas("weather_refresh_minutes = 1440"));
+  ASSERT_FALSE(store.SetWeatherRefreshMinutes(-3));
+  EXPECT_TRUE(fileHas("weather_refresh_minutes = 1"));
+  ASSERT_FALSE(store.SetDefaultIntervalDays(500));
+  EXPECT_TRUE(fileHas("default_interval_days = 7"));
+  ASSERT_FALSE(store.SetDefaultIntervalDays(30));
+  EXPECT_TRUE(fileHas("default_interval_days = 30"));
+
+  ASSERT_FALSE(store.SetFallbackTempC(45));
+  EXPECT_TRUE(fileHas("[model]\nfallback_temp_c = 22.0"));
+  EXPECT_TRUE(fileHas("fallback_temp_c = 0.0\nweather_refresh_minutes = 1"));
+  ASSERT_FALSE(store.SetFallbackTempC(18.5));
+  EXPECT_TRUE(fileHas("[model]\nfallback_temp_c = 18.5"));
+  EXPECT_EQ(store.LoadSettings().value.Model.FallbackTempC, 18.5);
+
+  // The language is stored as given and understood on reading.
+  ASSERT_FALSE(store.SetLanguage("EN"));
+  EXPECT_TRUE(fileHas("language = 'EN'"));
+  EXPECT_TRUE(store.LoadSettings().value.Language.IsEnglish());
+}
+
+TEST_F(SettingsStoreTest, CityWithAnApostropheIsDoubleQuotedAndReadsBack) {
+  Store& store = open();
+  weather::Location city{"Val-d'Or", "Quebec", "Canada", 48.1, -77.78, "America/Toronto"};
+  ASSERT_FALSE(store.SetWeatherCity(city));
+  EXPECT_NE(readFile(settingsPath()).find("\nname = \"Val-d'Or\"\n"), std::string::npos);
+  weather::Location back = store.LoadSettings().value.WeatherCity;
+  EXPECT_EQ(back.Name, city.Name);
+  EXPECT_EQ(back.Latitude, city.Latitude);
+  EXPECT_EQ(back.Longitude, city.Longitude);
+  EXPECT_EQ(back.Timezone, city.Timezone);
+}
+
+TEST_F(SettingsStoreTest, UnparsableFileGivesDefaultsAndIsKeptAsideByTheNextSetter) {
+  Store& store = open();
+  const std::string broken = "language = 'en'\nauto_backup = tru\n";
+  writeFile(settingsPath(), broken);
+
+  Result<AppSettings> s = store.LoadSettings();
+  EXPECT_FALSE(s.ok());
+  EXPECT_NE(s.err.message().find("settings.toml"), std::string::npos) << s.err.message();
+  EXPECT_EQ(asFile(s.value), asFile(defaultAppSettings()));
+  Result<bool> autoBackup = store.GetAutoBackup();
+  EXPECT_FALSE(autoBackup.ok());
+  EXPECT_FALSE(autoBackup.value);
+  EXPECT_EQ(readFile(settingsPath()), broken);
+
+  ASSERT_FALSE(store.SetFastBoot(true));
+  AppSettings want = defaultAppSettings();
+  want.FastBoot = true;
+  EXPECT_EQ(readFile(settingsPath()), asFile(want));
+  EXPECT_EQ(readFile(settingsPath() + ".broken"), broken);
+}
+
+TEST_F(SettingsStoreTest, RewriteKeepsTheFilesModeAndLinkAndLeavesNoTemporaries) {
+  Store& store = open();
+  std::filesystem::create_directories(path("dotfiles"));
+  writeFile(path("dotfiles/vesk.toml"), "fast_boot = true\n");
+  ::chmod(path("dotfiles/vesk.toml").c_str(), 0600);
+  std::filesystem::create_symlink("dotfiles/vesk.toml", settingsPath());
+
+  ASSERT_FALSE(store.SetAutoBackup(true));
+  EXPECT_TRUE(std::filesystem::is_symlink(settingsPath()));
+  AppSettings s = store.LoadSettings().value;
+  EXPECT_TRUE(s.FastBoot);
+  EXPECT_TRUE(s.AutoBackup);
+  struct stat st {};
+  ASSERT_EQ(::stat(path("dotfiles/vesk.toml").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  for (const auto& dir : {root_, path("dotfiles")}) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+  }
+}
+
+TEST_F(SettingsStoreTest, ParseBoolSettingAcceptsTheUsualYes) {
+  struct Case {
+    const char* text;
+    bool want;
+  } cases[] = {{"Yes ", true}, {" ON", true},     {"1", true},  {"TRUE", true},
+               {"enabled", false}, {"0", false},  {"", false},  {"y", false},
+               {"yes please", false}};
+  for (const Case& c : cases) EXPECT_EQ(parseBoolSetting(c.text), c.want) << c.text;
+}
+
+TEST_F(SettingsStoreTest, LegacyTableMovesIntoANewFileAndIsDropped) {
+  execSQL(path("data.db"),
+          "CREATE TABLE settings (key TEXT PRIMARY KEY, value TEXT);"
+          "INSERT INTO settings VALUES ('language', ' En');"
+          "INSERT INTO settings VALUES ('auto_backup', 'Yes ');"
+          "INSERT INTO settings VALUES ('transparent_mode', 'enabled');"
+          "INSERT INTO settings VALUES ('fast_boot', '1');"
+          "INSERT INTO settings VALUES ('weather_city', '{\"name\":\"Saint Petersburg\","
+          "\"admin1\":\"Saint Petersburg\",\"country\":\"Russia\",\"latitude\":59.9386,"
+          "\"longitude\":30.3141,\"timezone\":\"Europe/Moscow\",\"id\":498817}');"
+          "INSERT INTO settings VALUES ('weather_refresh_minutes', '30');"
+          "INSERT INTO settings VALUES ('weather_precip_applied_day', ' 2024-06-01 ');"
+          "INSERT INTO settings VALUES ('default_interval_days', '12');"
+          "INSERT INTO settings VALUES ('odd', NULL);");
+  Store& store = open();
+
+  EXPECT_EQ(queryInt(path("data.db"),
+                     "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='settings'"),
+            0);
+  AppSettings want = defaultAppSettings();
+  want.Language = i18n::Lang("en");
+  want.AutoBackup = true;
+  want.FastBoot = true;
+  want.WeatherCity = weather::Location{"Saint Petersburg", "Saint Petersburg", "Russia",
+                                       59.9386, 30.3141, "Europe/Moscow"};
+  want.WeatherRefreshMinutes = 30;
+  want.WeatherPrecipAppliedDay = "2024-06-01";
+  EXPECT_EQ(readFile(settingsPath()), asFile(want));
+  EXPECT_EQ(asFile(store.LoadSettings().value), asFile(want));
+}
+
+TEST_F(SettingsStoreTest, LegacyValuesThatDoNotReadKeepTheirDefaults) {
+  // Any one row wrongly accepted would move its value off the default.
+  execSQL(path("data.db"),
+          "CREATE TABLE settings (key TEXT, value TEXT);"
+          "INSERT INTO settings VALUES"
+          " ('weather_city', 'not json'),"
+          " ('weather_city', '{\"name\":\"   \",\"latitude\":1}'),"
+          " ('weather_city', '{\"name\":5}'),"
+          " ('weather_city', '{\"name\":\"X\",\"latitude\":\"55\"}'),"
+          " ('weather_city', '[\"Oslo\"]'),"
+          " ('weather_city', '{\"name\":\"Oslo\"} trailing'),"
+          " ('weather_city', NULL),"
+          " ('weather_refresh_minutes', 'abc'),"
+          " ('weather_refresh_minutes', '15min'),"
+          " ('weather_refresh_minutes', '99999999999999999999'),"
+          " ('weather_refresh_minutes', '0'),"
+          " ('Language', 'en'),"
+          " ('auto_backup', 'enabled');");
+  open();
+  EXPECT_EQ(readFile(settingsPath()), asFile(defaultAppSettings()));
+}
+
+TEST_F(SettingsStoreTest, ExistingFileWinsOverTheLegacyTable) {
+  const std::string mine = "language = 'en'\n";
+  writeFile(settingsPath(), mine);
+  execSQL(path("data.db"),
+          "CREATE TABLE settings (key TEXT, value TEXT);"
+          "INSERT INTO settings VALUES ('language', 'ru'), ('auto_backup', 'true');");
+  open();
+  EXPECT_EQ(readFile(settingsPath()), mine);
+  EXPECT_EQ(queryInt(path("data.db"), "SELECT COUNT(*) FROM sqlite_master WHERE name='settings'"),
+            0);
+}
+
+TEST_F(SettingsStoreTest, LegacyMigrationThatCannotWriteFailsOpenAndKeepsTheTable) {
+  execSQL(path("data.db"),
+          "CREATE TABLE settings (key TEXT, value TEXT);"
+          "INSERT INTO settings VALUES ('language', 'en');");
+  // A link into a missing directory makes the write fail even for root.
+  std::filesystem::create_symlink("missing-dir/settings.toml", settingsPath());
+
+  auto opened = Store::Open(path("data.db"));
+  ASSERT_FALSE(opened.ok());
+  EXPECT_EQ(opened.err.message().rfind("migrate legacy settings: ", 0), 0u) << opened.err.message();
+  EXPECT_EQ(queryInt(path("data.db"), "SELECT COUNT(*) FROM settings"), 1);
+}
+
+}  // namespace
+}  // namespace vesk::db

@@ -3,6 +3,7 @@
 // the current conditions of a forecast request.
 
 #include <string>
+#include <vector>
 
 namespace vesk::weather {
 
@@ -25,5 +26,12 @@ struct Conditions {
   bool PrevDayPrecipKnown = false;
   int WeatherCode = 0;
 };
+
+// The result's names with the stored place's coordinates, and its zone unless
+// the stored one is empty.
+Location mergeLocation(const Location& result, const Location& stored);
+// The stored place renamed after a search in another language: the first
+// result at the same spot, else the first result; no results keep it as is.
+Location LocalizeName(const std::vector<Location>& results, const Location& stored);
 
 }  // namespace vesk::weather

@@ -1,0 +1,347 @@
+#include "weather/openmeteo.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+namespace vesk::weather {
+namespace {
+
+using json = nlohmann::json;
+using Params = std::vector<std::pair<std::string, std::string>>;
+
+constexpr int kDefaultCount = 8;
+constexpr int kMaxCount = 100;
+
+// Length of the white-space character at the start of s, or 0: ASCII space
+// and controls \t..\r, plus the Unicode spaces a paste may bring along.
+size_t spaceAtStart(std::string_view s) {
+  if (s.empty()) return 0;
+  unsigned char c = s[0];
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  static constexpr std::string_view wide[] = {
+      "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\xA8", "\xE2\x80\xA9",
+      "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+  for (std::string_view w : wide) {
+    if (s.substr(0, w.size()) == w) return w.size();
+  }
+  // U+2000..U+200A
+  if (s.size() >= 3 && c == 0xE2 && static_cast<unsigned char>(s[1]) == 0x80 &&
+      static_cast<unsigned char>(s[2]) >= 0x80 && static_cast<unsigned char>(s[2]) <= 0x8A) {
+    return 3;
+  }
+  return 0;
+}
+
+size_t spaceAtEnd(std::string_view s) {
+  for (size_t n = 1; n <= 3 && n <= s.size(); ++n) {
+    if (spaceAtStart(s.substr(s.size() - n)) == n) return n;
+  }
+  return 0;
+}
+
+std::string_view trimSpace(std::string_view s) {
+  while (size_t n = spaceAtStart(s)) s.remove_prefix(n);
+  while (size_t n = spaceAtEnd(s)) s.remove_suffix(n);
+  return s;
+}
+
+std::string lowerASCII(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+// Form encoding: keys sorted, space as '+', everything but letters, digits
+// and -._~ as %XX with upper-case hex.
+std::string formEncode(Params params) {
+  std::sort(params.begin(), params.end());
+  static constexpr char hex[] = "0123456789ABCDEF";
+  std::string out;
+  auto escape = [&](std::string_view s) {
+    for (unsigned char c : s) {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+          c == '-' || c == '.' || c == '_' || c == '~') {
+        out += static_cast<char>(c);
+      } else if (c == ' ') {
+        out += '+';
+      } else {
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 0xF];
+      }
+    }
+  };
+  for (const auto& [key, value] : params) {
+    if (!out.empty()) out += '&';
+    escape(key);
+    out += '=';
+    escape(value);
+  }
+  return out;
+}
+
+std::string baseURL(const std::string& configured, std::string_view fallback) {
+  std::string base = configured.empty() ? std::string(fallback) : configured;
+  while (!base.empty() && base.back() == '/') base.pop_back();
+  return base;
+}
+
+// ---- decoding: unknown keys are ignored, null reads as the zero value, any
+// other mismatch of type is an error.
+
+std::string_view typeName(const json& v) {
+  if (v.is_string()) return "text";
+  if (v.is_number()) return "number";
+  if (v.is_boolean()) return "boolean";
+  if (v.is_array()) return "array";
+  if (v.is_object()) return "object";
+  return "null";
+}
+
+Error wrongType(std::string_view path, std::string_view want, const json& got) {
+  return Error::New(fmt::format("{}: want {}, got {}", path, want, typeName(got)));
+}
+
+const json* field(const json& object, const char* key) {
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+// Place names reach the terminal and the settings file: control characters
+// (C0, DEL, C1) never belong in them.
+std::string withoutControls(const std::string& s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    unsigned char c = s[i];
+    if (c < 0x20 || c == 0x7F) continue;
+    if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+        static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+      ++i;
+      continue;
+    }
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+Error readText(const json* v, std::string_view path, std::string& out) {
+  out.clear();
+  if (v == nullptr || v->is_null()) return {};
+  if (!v->is_string()) return wrongType(path, "text", *v);
+  out = withoutControls(v->get_ref<const std::string&>());
+  return {};
+}
+
+Error readNumber(const json* v, std::string_view path, double& out) {
+  out = 0;
+  if (v == nullptr || v->is_null()) return {};
+  if (!v->is_number()) return wrongType(path, "number", *v);
+  out = v->get<double>();
+  if (!std::isfinite(out)) {
+    out = 0;
+    return Error::New(fmt::format("{}: number out of range", path));
+  }
+  return {};
+}
+
+Error readInt(const json* v, std::string_view path, int& out) {
+  out = 0;
+  double d = 0;
+  if (Error e = readNumber(v, path, d)) return e;
+  if (d != std::trunc(d) || d < std::numeric_limits<int>::min() ||
+      d > std::numeric_limits<int>::max()) {
+    return Error::New(fmt::format("{}: want a whole number, got {}", path, v->dump()));
+  }
+  out = static_cast<int>(d);
+  return {};
+}
+
+// An object, or null/missing read as empty (nullptr).
+Result<const json*> readObject(const json* v, std::string_view path) {
+  if (v == nullptr || v->is_null()) return static_cast<const json*>(nullptr);
+  if (!v->is_object()) return wrongType(path, "object", *v);
+  return v;
+}
+
+Result<const json*> readArray(const json* v, std::string_view path) {
+  if (v == nullptr || v->is_null()) return static_cast<const json*>(nullptr);
+  if (!v->is_array()) return wrongType(path, "array", *v);
+  return v;
+}
+
+Result<json> parseBody(const std::string& body) {
+  json doc = json::parse(body, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return Error::New("response is not valid JSON");
+  if (!doc.is_object()) return wrongType("response", "object", doc);
+  return doc;
+}
+
+Result<std::vector<Location>> decodeSearch(const std::string& body) {
+  auto doc = parseBody(body);
+  if (!doc.ok()) return doc.err;
+  auto results = readArray(field(doc.value, "results"), "results");
+  if (!results.ok()) return results.err;
+  std::vector<Location> out;
+  if (results.value == nullptr) return out;
+  out.reserve(results.value->size());
+  for (size_t i = 0; i < results.value->size(); ++i) {
+    const json& item = (*results.value)[i];
+    std::string path = fmt::format("results[{}]", i);
+    if (!item.is_object()) return wrongType(path, "object", item);
+    Location loc;
+    Error e;
+    (e = readText(field(item, "name"), path + ".name", loc.Name)) ||
+        (e = readText(field(item, "admin1"), path + ".admin1", loc.Admin1)) ||
+        (e = readText(field(item, "country"), path + ".country", loc.Country)) ||
+        (e = readNumber(field(item, "latitude"), path + ".latitude", loc.Latitude)) ||
+        (e = readNumber(field(item, "longitude"), path + ".longitude", loc.Longitude)) ||
+        (e = readText(field(item, "timezone"), path + ".timezone", loc.Timezone));
+    if (e) return e;
+    out.push_back(std::move(loc));
+  }
+  return out;
+}
+
+struct Forecast {
+  Conditions now;
+  std::vector<std::string> days;
+  std::vector<double> sums;
+};
+
+Result<Forecast> decodeForecast(const std::string& body) {
+  auto doc = parseBody(body);
+  if (!doc.ok()) return doc.err;
+  Forecast f;
+
+  auto current = readObject(field(doc.value, "current"), "current");
+  if (!current.ok()) return current.err;
+  if (const json* c = current.value) {
+    Error e;
+    (e = readNumber(field(*c, "temperature_2m"), "current.temperature_2m", f.now.TemperatureC)) ||
+        (e = readNumber(field(*c, "precipitation"), "current.precipitation", f.now.PrecipMM)) ||
+        (e = readInt(field(*c, "weather_code"), "current.weather_code", f.now.WeatherCode));
+    if (e) return e;
+  }
+
+  auto daily = readObject(field(doc.value, "daily"), "daily");
+  if (!daily.ok()) return daily.err;
+  if (const json* d = daily.value) {
+    auto times = readArray(field(*d, "time"), "daily.time");
+    if (!times.ok()) return times.err;
+    if (times.value != nullptr) {
+      for (size_t i = 0; i < times.value->size(); ++i) {
+        std::string day;
+        if (Error e = readText(&(*times.value)[i], fmt::format("daily.time[{}]", i), day)) return e;
+        f.days.push_back(std::move(day));
+      }
+    }
+    auto sums = readArray(field(*d, "precipitation_sum"), "daily.precipitation_sum");
+    if (!sums.ok()) return sums.err;
+    if (sums.value != nullptr) {
+      for (size_t i = 0; i < sums.value->size(); ++i) {
+        double mm = 0;
+        std::string path = fmt::format("daily.precipitation_sum[{}]", i);
+        if (Error e = readNumber(&(*sums.value)[i], path, mm)) return e;
+        f.sums.push_back(mm);
+      }
+    }
+  }
+  return f;
+}
+
+}  // namespace
+
+OpenMeteoService::OpenMeteoService(OpenMeteoOptions options)
+    : client(options.Timeout, MaxResponseBytes),
+      geocodingURL_(baseURL(options.GeocodingURL, DefaultGeocodingURL)),
+      forecastURL_(baseURL(options.ForecastURL, DefaultForecastURL)),
+      now_(options.Now ? std::move(options.Now) : [] { return model::Time::Now(); }) {}
+
+std::shared_ptr<OpenMeteoService> NewOpenMeteo(std::string geocodingURL, std::string forecastURL) {
+  OpenMeteoOptions options;
+  options.GeocodingURL = std::move(geocodingURL);
+  options.ForecastURL = std::move(forecastURL);
+  return std::make_shared<OpenMeteoService>(std::move(options));
+}
+
+Result<std::vector<Location>> OpenMeteoService::SearchCities(const Context& ctx,
+                                                             std::string_view query,
+                                                             std::string_view language,
+                                                             int count) const {
+  std::string_view name = trimSpace(query);
+  // One Latin letter finds nothing useful; one Cyrillic letter is two bytes and is sent.
+  if (name.size() < 2) return std::vector<Location>{};
+  if (count <= 0) count = kDefaultCount;
+  count = std::min(count, kMaxCount);
+  std::string lang = language.empty() ? "en" : lowerASCII(language);
+
+  std::string url = geocodingURL_ + "/v1/search?" +
+                    formEncode({{"name", std::string(name)},
+                                {"count", std::to_string(count)},
+                                {"language", lang},
+                                {"format", "json"}});
+  auto resp = client.Get(ctx, url);
+  if (!resp.ok()) return resp.err;
+  if (resp.value.StatusCode != 200) {
+    return Error::New("geocoding request failed: " + resp.value.Status);
+  }
+  auto found = decodeSearch(resp.value.Body);
+  if (!found.ok()) return found.err.Wrap("decode geocoding response");
+  return found;
+}
+
+Result<Conditions> OpenMeteoService::Current(const Context& ctx, const Location& location) const {
+  std::string url =
+      forecastURL_ + "/v1/forecast?" +
+      formEncode({{"latitude", fmt::format("{:.4f}", location.Latitude)},
+                  {"longitude", fmt::format("{:.4f}", location.Longitude)},
+                  {"current", "temperature_2m,precipitation,weather_code"},
+                  {"daily", "precipitation_sum"},
+                  {"past_days", "1"},
+                  {"forecast_days", "1"},
+                  {"timezone", location.Timezone.empty() ? "auto" : location.Timezone}});
+  auto resp = client.Get(ctx, url);
+  if (!resp.ok()) return resp.err;
+  if (resp.value.StatusCode != 200) {
+    return Error::New("forecast request failed: " + resp.value.Status);
+  }
+  auto forecast = decodeForecast(resp.value.Body);
+  if (!forecast.ok()) return forecast.err.Wrap("decode forecast response");
+
+  Conditions out = forecast.value.now;
+  auto [known, mm] =
+      pickPreviousDayPrecipitationSum(location, forecast.value.days, forecast.value.sums, now_());
+  out.PrevDayPrecipKnown = known;
+  out.PrevDayPrecipMM = mm;
+  return out;
+}
+
+std::string dayInLocation(const Location& location, int offset, const model::Time& now) {
+  model::Zone zone = model::Zone::Local();
+  if (!location.Timezone.empty()) {
+    if (auto loaded = model::Zone::Load(location.Timezone); loaded.ok()) zone = loaded.value;
+  }
+  return now.In(zone).AddDate(0, 0, offset).DateString();
+}
+
+std::pair<bool, double> pickPreviousDayPrecipitationSum(const Location& location,
+                                                        const std::vector<std::string>& times,
+                                                        const std::vector<double>& sums,
+                                                        const model::Time& now) {
+  if (times.empty() || sums.empty()) return {false, 0};
+  std::string yesterday = dayInLocation(location, -1, now);
+  size_t n = std::min(times.size(), sums.size());
+  for (size_t i = 0; i < n; ++i) {
+    if (times[i] == yesterday) return {true, sums[i]};
+  }
+  return {false, 0};
+}
+
+}  // namespace vesk::weather

@@ -1,0 +1,26 @@
+#pragma once
+// What the dashboard and the reports need from a weather provider. Any
+// implementation may stand in (the tests use their own); it must be safe to
+// call from several threads at once.
+
+#include <string_view>
+#include <vector>
+
+#include "model/error.hpp"
+#include "weather/context.hpp"
+#include "weather/location.hpp"
+
+namespace vesk::weather {
+
+class Service {
+ public:
+  virtual ~Service() = default;
+
+  // On error the conditions are all zero.
+  virtual Result<Conditions> Current(const Context& ctx, const Location& location) const = 0;
+  virtual Result<std::vector<Location>> SearchCities(const Context& ctx, std::string_view query,
+                                                     std::string_view language,
+                                                     int count) const = 0;
+};
+
+}  // namespace vesk::weather

@@ -1,0 +1,75 @@
+#include "statuscli/jsonwriter.hpp"
+
+#include <charconv>
+#include <cmath>
+
+#include "term/width.hpp"
+
+namespace vesk::statuscli::json {
+
+void AppendString(std::string& out, std::string_view s) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  size_t i = 0;
+  while (i < s.size()) {
+    unsigned char b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      switch (b) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+          if (b < 0x20 || b == '<' || b == '>' || b == '&') {
+            out += "\\u00";
+            out += hex[b >> 4];
+            out += hex[b & 0xF];
+          } else {
+            out += static_cast<char>(b);
+          }
+      }
+      ++i;
+      continue;
+    }
+    auto r = term::DecodeRune(s.substr(i));
+    if (r.value == term::kReplacementChar && r.size == 1) {
+      out += "\\ufffd";
+    } else if (r.value == 0x2028 || r.value == 0x2029) {
+      out += r.value == 0x2028 ? "\\u2028" : "\\u2029";
+    } else {
+      out.append(s.substr(i, static_cast<size_t>(r.size)));
+    }
+    i += static_cast<size_t>(r.size);
+  }
+  out += '"';
+}
+
+Error AppendNumber(std::string& out, double v) {
+  if (std::isnan(v) || std::isinf(v)) {
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return Error::New("json: unsupported value: " + std::string(buf, res.ptr));
+  }
+  char buf[64];
+  double a = std::fabs(v);
+  bool exponent = a != 0 && (a < 1e-6 || a >= 1e21);
+  auto res = std::to_chars(buf, buf + sizeof buf, v,
+                           exponent ? std::chars_format::scientific : std::chars_format::fixed);
+  std::string_view text(buf, static_cast<size_t>(res.ptr - buf));
+  if (exponent) {
+    // e-07 -> e-7, as JSON writers customarily print it.
+    size_t n = text.size();
+    if (n >= 4 && text[n - 4] == 'e' && text[n - 3] == '-' && text[n - 2] == '0') {
+      out.append(text.substr(0, n - 2));
+      out += text[n - 1];
+      return {};
+    }
+  }
+  out.append(text);
+  return {};
+}
+
+}  // namespace vesk::statuscli::json

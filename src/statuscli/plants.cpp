@@ -1,0 +1,81 @@
+#include <chrono>
+#include <cmath>
+#include <ostream>
+
+#include "model/engine.hpp"
+#include "statuscli/report.hpp"
+#include "weather/openmeteo.hpp"
+
+namespace vesk::statuscli {
+
+void loadWeatherTempContext(const db::AppSettings& settings, bool& live, double& tempC) {
+  live = false;
+  tempC = 0;
+  const auto& city = settings.WeatherCity;
+  if (city.Latitude == 0 && city.Longitude == 0) return;
+  auto service = weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL);
+  auto ctx = weather::Context::WithTimeout(std::chrono::seconds(8));
+  auto result = service->Current(ctx, city);
+  if (!result.ok()) return;  // silent: the fallback temperature stands in
+  live = true;
+  tempC = result.value.TemperatureC;
+}
+
+void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
+                      bool live, double tempC, const model::Time& now) {
+  for (auto& p : plants) {
+    if (p.State == model::StateNew || p.BaseIntervalDays < 1 || p.LastUpdatedAt.IsZero() ||
+        !now.After(p.LastUpdatedAt))
+      continue;
+    model::ApplyElapsedDegradationWithConfig(p, p.LastUpdatedAt, now, cfg, live, tempC);
+    model::RefreshPlantStateWithConfig(p, cfg, live, tempC, now);
+  }
+}
+
+Result<Snapshot> loadPlants(db::Store& store) {
+  auto settings = store.LoadSettings();
+  if (!settings.ok()) return settings.err;
+  auto plants = store.ListPlants();
+  if (!plants.ok()) return plants.err;
+
+  Snapshot s;
+  s.plants = std::move(plants.value);
+  s.cfg = settings.value.Model;
+  s.lang = settings.value.Language;
+  loadWeatherTempContext(settings.value, s.liveWeather, s.liveTempC);
+  s.now = model::Time::Now();
+  applyDegradation(s.plants, s.cfg, s.liveWeather, s.liveTempC, s.now);
+  return s;
+}
+
+model::Time dateOnly(const model::Time& t) { return t.DateOnly(); }
+
+int daysUntil(const model::Time& from, const model::Time& to) {
+  auto hours = std::chrono::duration_cast<std::chrono::hours>(dateOnly(to).Sub(dateOnly(from)));
+  return static_cast<int>(hours.count() / 24);
+}
+
+model::Time dueDate(const Snapshot& s, const model::Plant& p) {
+  return model::WateringDueDateWithConfig(p, s.now, s.cfg, s.liveWeather, s.liveTempC);
+}
+
+bool plantNeedsWatering(const Snapshot& s, const model::Plant& p) {
+  if (p.State == model::StateWaterNow || p.WaterLevel <= 0) return true;
+  return daysUntil(s.now, dueDate(s, p)) < 1;
+}
+
+int countNeedsWatering(const Snapshot& s) {
+  int n = 0;
+  for (const auto& p : s.plants)
+    if (plantNeedsWatering(s, p)) ++n;
+  return n;
+}
+
+Error writeAll(std::ostream& out, std::string_view text) {
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  out.flush();
+  if (!out) return Error::New("write error: output stream failed");
+  return {};
+}
+
+}  // namespace vesk::statuscli

@@ -1,0 +1,46 @@
+#pragma once
+// Shared steps of the three reports.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/store.hpp"
+#include "i18n/lang.hpp"
+#include "model/config.hpp"
+#include "model/plant.hpp"
+#include "model/time.hpp"
+
+namespace vesk::statuscli {
+
+// Everything a report prints from: plants brought up to `now` in memory.
+struct Snapshot {
+  std::vector<model::Plant> plants;
+  model::ModelConfig cfg;
+  bool liveWeather = false;
+  double liveTempC = 0;
+  i18n::Lang lang;
+  model::Time now;
+};
+
+Result<Snapshot> loadPlants(db::Store& store);
+// The weather step alone, exposed so tests can drive it with a chosen city.
+void loadWeatherTempContext(const db::AppSettings& settings, bool& live, double& tempC);
+void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
+                      bool live, double tempC, const model::Time& now);
+
+model::Time dateOnly(const model::Time& t);
+int daysUntil(const model::Time& from, const model::Time& to);
+model::Time dueDate(const Snapshot& s, const model::Plant& p);
+bool plantNeedsWatering(const Snapshot& s, const model::Plant& p);
+int countNeedsWatering(const Snapshot& s);
+std::string moistureBar(double level);
+std::string wateringLabel(const Snapshot& s, const model::Plant& p);
+
+// Pads with blanks to `width` terminal cells, cutting a wider cell to it.
+std::string padRight(std::string_view cell, int width);
+
+// One write of the whole text; a failed stream becomes an error.
+Error writeAll(std::ostream& out, std::string_view text);
+
+}  // namespace vesk::statuscli

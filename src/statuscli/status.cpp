@@ -1,0 +1,106 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "i18n/catalog.hpp"
+#include "statuscli/report.hpp"
+#include "statuscli/statuscli.hpp"
+#include "term/width.hpp"
+
+namespace vesk::statuscli {
+
+std::string moistureBar(double level) {
+  double raw = level / 100 * 10 + 0.5;
+  int n = std::isnan(raw) ? 0 : static_cast<int>(std::clamp(raw, -1.0, 11.0));
+  n = std::clamp(n, 0, 10);
+  std::string bar = "[";
+  for (int i = 0; i < n; ++i) bar += "█";
+  for (int i = n; i < 10; ++i) bar += "░";
+  bar += "]";
+  return bar;
+}
+
+std::string wateringLabel(const Snapshot& s, const model::Plant& p) {
+  i18n::Catalog cat(s.lang);
+  const char* urgent = cat.IsEnglish() ? "URGENT!" : "СРОЧНО!";
+  if (p.State == model::StateWaterNow || p.WaterLevel <= 0) return urgent;
+  int d = daysUntil(s.now, dueDate(s, p));
+  if (d <= 0) return urgent;
+  if (p.WaterLevel >= 80) return cat.IsEnglish() ? "Already watered" : "Уже полито";
+  return cat.CLIWateringInDays(d);
+}
+
+std::string padRight(std::string_view cell, int width) {
+  int w = term::TermWidth(cell);
+  std::string out;
+  if (w > width) {
+    out = term::TruncateTerm(cell, width, "");
+    w = term::TermWidth(out);
+  } else {
+    out.assign(cell);
+  }
+  out.append(static_cast<size_t>(std::max(0, width - w)), ' ');
+  return out;
+}
+
+Error Print(std::ostream& out, db::Store& store) {
+  auto loaded = loadPlants(store);
+  if (!loaded.ok()) return loaded.err;
+  const Snapshot& s = loaded.value;
+  i18n::Catalog cat(s.lang);
+
+  if (s.plants.empty()) {
+    return writeAll(out, cat.IsEnglish() ? "No plants yet.\n" : "Растений пока нет.\n");
+  }
+
+  using Row = std::array<std::string, 3>;
+  std::vector<Row> rows;
+  rows.reserve(s.plants.size() + 1);
+  if (cat.IsEnglish()) {
+    rows.push_back({"PLANT", "STATUS", "WATERING"});
+  } else {
+    rows.push_back({"РАСТЕНИЕ", "СТАТУС", "ПОЛИВ"});
+  }
+  for (const auto& p : s.plants) {
+    // Names come from the user's database: never let their control bytes reach the terminal.
+    rows.push_back({term::SanitizeControls(cat.CLIPlantName(p.Name, p.IsOutdoor)),
+                    moistureBar(p.WaterLevel), wateringLabel(s, p)});
+  }
+
+  // columnWidths
+  std::array<int, 3> widths{0, 0, 0};
+  std::vector<std::array<int, 3>> cellWidths(rows.size());
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (size_t c = 0; c < 3; ++c) {
+      cellWidths[r][c] = term::TermWidth(rows[r][c]);
+      widths[c] = std::max(widths[c], cellWidths[r][c]);
+    }
+
+  // formatRow, collected into one buffer for one write.
+  std::string text;
+  text.reserve(rows.size() * 80);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t c = 0; c < 3; ++c) {
+      if (c > 0) text += "  ";
+      if (cellWidths[r][c] == widths[c]) {
+        text += rows[r][c];
+      } else {
+        text += padRight(rows[r][c], widths[c]);
+      }
+    }
+    text += '\n';
+  }
+  return writeAll(out, text);
+}
+
+Error PrintSummary(std::ostream& out, db::Store& store) {
+  auto loaded = loadPlants(store);
+  if (!loaded.ok()) return loaded.err;
+  int count = countNeedsWatering(loaded.value);
+  std::string line =
+      count == 0 ? std::string("🌿 vesk: ok") : i18n::Catalog(loaded.value.lang).CLISummaryNeedsWater(count);
+  line += '\n';
+  return writeAll(out, line);
+}
+
+}  // namespace vesk::statuscli

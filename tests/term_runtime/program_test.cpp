@@ -1,0 +1,315 @@
+#include "term/program.hpp"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+
+#include <future>
+
+#include "support.hpp"
+#include "term/terminal.hpp"
+
+namespace vesk::term {
+namespace {
+
+using testing::DoneMsg;
+using testing::LogModel;
+using testing::Msg;
+using testing::Pty;
+using testing::TestCmd;
+using testing::TickMsg;
+using namespace std::chrono_literals;
+
+int countOf(const std::vector<std::string>& log, std::string_view entry) {
+  return static_cast<int>(std::count(log.begin(), log.end(), entry));
+}
+
+TEST(Cmd, BatchDropsAbsentCommandsFlattensAndCollapses) {
+  TestCmd a = [] { return DoneMsg{1}; };
+  TestCmd b = [] { return DoneMsg{2}; };
+  EXPECT_FALSE(TestCmd::Batch(std::vector<TestCmd>{}));
+  EXPECT_FALSE(TestCmd::Batch(TestCmd(), nullptr));
+  EXPECT_EQ(TestCmd::Batch(TestCmd(), a).kind(), TestCmd::Kind::Run);
+  EXPECT_EQ(std::get<DoneMsg>(TestCmd::Batch(a, TestCmd()).Call()).id, 1);
+
+  TestCmd nested = TestCmd::Batch(a, TestCmd::Batch(b, TestCmd::Quit()), TestCmd());
+  ASSERT_EQ(nested.kind(), TestCmd::Kind::Batch);
+  ASSERT_EQ(nested.commands().size(), 3u);
+  EXPECT_EQ(nested.commands()[2].kind(), TestCmd::Kind::Quit);
+
+  TestCmd tick = TestCmd::Tick(40ms, [] { return TickMsg{3}; });
+  EXPECT_EQ(tick.kind(), TestCmd::Kind::Tick);
+  EXPECT_EQ(tick.delay(), 40ms);
+  EXPECT_EQ(std::get<TickMsg>(tick.Call()).n, 3);
+
+  EXPECT_FALSE(TestCmd(std::function<Msg()>()));  // an empty function is no command
+  TestCmd stoppable = [](std::stop_token stop) { return DoneMsg{stop.stop_requested() ? 9 : 8}; };
+  std::stop_source source;
+  source.request_stop();
+  EXPECT_EQ(std::get<DoneMsg>(stoppable.Call(source.get_token())).id, 9);
+}
+
+ProgramOptions onPty(ProgramOptions options, const Pty& pty) {
+  options.inputFd = options.outputFd = pty.slave();
+  return options;
+}
+
+// Runs a program on a pty on its own thread.
+struct Running {
+  explicit Running(Pty& pty, ProgramOptions options = {}, LogModel model = {})
+      : program(std::move(model), onPty(options, pty)) {
+    result = std::async(std::launch::async, [this] { return program.Run(); });
+  }
+  Error Wait() {
+    if (result.wait_for(20s) != std::future_status::ready) {
+      ADD_FAILURE() << "program did not end";
+      program.Quit();
+    }
+    return result.get();
+  }
+  Program<LogModel, Msg> program;
+  std::future<Error> result;
+};
+
+TEST(Program, TakesTheTerminalRunsAndGivesItBack) {
+  Pty pty;
+  termios before{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &before), 0);
+  ProgramOptions options;
+  options.mouseCellMotion = true;
+  Running run(pty, options);
+
+  ASSERT_TRUE(pty.WaitFor("size:80x24"));
+  termios during{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &during), 0);
+  EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  EXPECT_EQ(pty.Output().rfind(EnterSequence({true, true, true}), 0), 0u) << "enter sequences come first";
+
+  pty.Write("x\x1b[<0;3;2M\x1b[200~q pasted\x1b[201~");
+  ASSERT_TRUE(pty.WaitFor("paste:q pasted"));
+  pty.Write("q");
+  ASSERT_FALSE(run.Wait());
+
+  const auto& log = run.program.model().log;
+  EXPECT_EQ(log.front(), "size:80x24");  // the first message, before anything else
+  EXPECT_EQ(countOf(log, "key:x"), 1);
+  EXPECT_EQ(countOf(log, "mouse:left press@2,1"), 1);
+  EXPECT_EQ(countOf(log, "paste:q pasted"), 1);
+  EXPECT_EQ(log.back(), "key:q");
+
+  std::string restore = RestoreSequence({true, true, true});
+  ASSERT_TRUE(pty.WaitFor(restore));
+  std::string out = pty.Output();
+  EXPECT_EQ(out.substr(out.size() - restore.size()), restore) << "nothing after the restore";
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.slave(), &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_iflag, before.c_iflag);
+  EXPECT_EQ(after.c_oflag, before.c_oflag);
+}
+
+TEST(Program, CommandsBatchesAndTicksPostTheirMessagesOnce) {
+  Pty pty;
+  Running run(pty);
+  ASSERT_TRUE(pty.WaitFor("tick:0"));  // Init's tick
+  pty.Write("c");
+  ASSERT_TRUE(pty.WaitFor("done:1"));
+  pty.Write("b");
+  ASSERT_TRUE(pty.WaitFor("done:2"));
+  ASSERT_TRUE(pty.WaitFor("done:3"));
+  pty.Write("t");
+  ASSERT_TRUE(pty.WaitFor("tick:7"));
+  pty.Write("q");
+  ASSERT_FALSE(run.Wait());
+  const auto& log = run.program.model().log;
+  for (const char* entry : {"tick:0", "done:1", "done:2", "done:3", "tick:7"}) {
+    EXPECT_EQ(countOf(log, entry), 1) << entry;
+  }
+}
+
+TEST(Program, ALoneEscapeBecomesAKeyAfterTheWait) {
+  Pty pty;
+  Running run(pty);
+  ASSERT_TRUE(pty.WaitFor("size:"));
+  pty.Write("\x1b");
+  ASSERT_TRUE(pty.WaitFor("key:esc"));
+  pty.Write("q");
+  ASSERT_FALSE(run.Wait());
+}
+
+TEST(Program, ResizeSendsTheNewSizeAndRepaintsEverything) {
+  Pty pty;
+  Running run(pty);
+  ASSERT_TRUE(pty.WaitFor("size:80x24"));
+  std::size_t mark = pty.Output().size();
+  pty.Resize(100, 30);
+  ::raise(SIGWINCH);  // this pty is not our controlling terminal; the kernel would not tell us
+  ASSERT_TRUE(pty.WaitFor("size:100x30", mark));
+  EXPECT_NE(pty.Output().find("\x1b[2J", mark), std::string::npos);
+  EXPECT_NE(pty.Output().find("entries ", mark), std::string::npos);  // the whole frame again
+  pty.Write("q");
+  ASSERT_FALSE(run.Wait());
+}
+
+TEST(Program, ManyMessagesAtOnceMakeFewFrames) {
+  Pty pty;
+  std::atomic<int> views{0};
+  LogModel model;
+  model.viewCounter = &views;
+  Running run(pty, {}, model);
+  ASSERT_TRUE(pty.WaitFor("size:"));
+  pty.Write(std::string(200, 'k'));
+  ASSERT_TRUE(pty.WaitFor("entries 202"));
+  pty.Write("q");
+  ASSERT_FALSE(run.Wait());
+  EXPECT_EQ(countOf(run.program.model().log, "key:k"), 200);
+  EXPECT_LT(views.load(), 50);
+}
+
+TEST(Program, ErrorsEndTheRunAndStillGiveTheTerminalBack) {
+  std::string restore = RestoreSequence({true, false, true});
+  {
+    Pty pty;
+    Running run(pty);
+    ASSERT_TRUE(pty.WaitFor("size:"));
+    pty.Write("e");  // Update throws
+    Error err = run.Wait();
+    EXPECT_NE(err.message().find("boom"), std::string::npos) << err.message();
+    EXPECT_TRUE(pty.WaitFor(restore));
+  }
+  {
+    // The terminal goes away under the program.
+    auto pty = std::make_unique<Pty>();
+    int slave = ::dup(pty->slave());
+    ProgramOptions options;
+    options.inputFd = options.outputFd = slave;
+    Program<LogModel, Msg> program(LogModel{}, options);
+    auto result = std::async(std::launch::async, [&] { return program.Run(); });
+    ASSERT_TRUE(pty->WaitFor("size:"));
+    pty.reset();  // closes the master
+    ASSERT_EQ(result.wait_for(20s), std::future_status::ready);
+    EXPECT_TRUE(result.get());
+    ::close(slave);
+  }
+  {
+    Program<LogModel, Msg> program(LogModel{}, {.inputFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)});
+    EXPECT_TRUE(program.Run());  // not a terminal
+  }
+}
+
+// A program in a child process whose controlling terminal is the pty, as a
+// user runs it: signals come from the kernel and from kill.
+class Child {
+ public:
+  explicit Child(Pty& pty) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      rlimit noCore{0, 0};
+      ::setrlimit(RLIMIT_CORE, &noCore);
+      ::setsid();
+      int tty = ::open(::ttyname(pty.slave()), O_RDWR);
+      ::ioctl(tty, TIOCSCTTY, 0);
+      ::dup2(tty, 0);
+      ::dup2(tty, 1);
+      ::close(tty);
+      ::close(pty.slave());
+      ::close(pty.master());
+      Program<LogModel, Msg> program(LogModel{}, {.mouseCellMotion = true});
+      Error err = program.Run();
+      ::_exit(err ? 1 : 0);
+    }
+    pty.CloseSlave();
+  }
+  pid_t pid() const { return pid_; }
+  // The way the child ended (or stopped).
+  int Wait(int options = 0) {
+    int status = 0;
+    ::waitpid(pid_, &status, options);
+    return status;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+std::string signalRestore() { return "\x18\x1b[?2026l" + RestoreSequence({true, true, true}); }
+
+TEST(ProgramInATerminal, TerminatingAndFatalSignalsGiveTheTerminalBackThenTakeTheirCourse) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGABRT}) {
+    SCOPED_TRACE(strsignal(sig));
+    Pty pty;
+    Child child(pty);
+    ASSERT_TRUE(pty.WaitFor("size:80x24"));
+    ::kill(child.pid(), sig);
+    int status = child.Wait();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_TRUE(pty.WaitFor(signalRestore()));
+    termios after{};
+    ASSERT_EQ(tcgetattr(pty.master(), &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
+  }
+}
+
+TEST(ProgramInATerminal, ACrashGivesTheTerminalBack) {
+  struct Crash {
+    const char* key;
+    int sig;
+  } crashes[] = {{"!", SIGABRT}, {"s", SIGSEGV}};
+  for (const Crash& c : crashes) {
+    SCOPED_TRACE(strsignal(c.sig));
+    Pty pty;
+    Child child(pty);
+    ASSERT_TRUE(pty.WaitFor("size:80x24"));
+    pty.Write(c.key);
+    int status = child.Wait();
+    bool killed = WIFSIGNALED(status) && WTERMSIG(status) == c.sig;
+#ifdef __SANITIZE_ADDRESS__
+    // The sanitizer's own handler, which ours hands the fault on to, exits instead.
+    killed = killed || (c.sig == SIGSEGV && WIFEXITED(status) && WEXITSTATUS(status) != 0);
+#endif
+    EXPECT_TRUE(killed) << "status " << status;
+    EXPECT_TRUE(pty.WaitFor(signalRestore()));
+  }
+}
+
+TEST(ProgramInATerminal, KernelResizeStopAndContinue) {
+  Pty pty;
+  Child child(pty);
+  ASSERT_TRUE(pty.WaitFor("size:80x24"));
+
+  pty.Resize(120, 40);  // the kernel signals the terminal's foreground group
+  ASSERT_TRUE(pty.WaitFor("size:120x40"));
+
+  // A stop request gives the terminal back first. (This test's process group
+  // is orphaned, so the kernel then discards the stop and the program takes
+  // the terminal again at once: the same path as after a continue.)
+  std::size_t mark = pty.Output().size();
+  ::kill(child.pid(), SIGTSTP);
+  std::string restore = RestoreSequence({true, true, true});
+  ASSERT_TRUE(pty.WaitFor(restore, mark));
+  mark = pty.Output().find(restore, mark) + restore.size();
+  ASSERT_TRUE(pty.WaitFor(EnterSequence({true, true, true}), mark));
+  ASSERT_TRUE(pty.WaitFor("\x1b[2J", mark));
+
+  // A stop it cannot see: on continuing it sets its modes again and repaints.
+  ::kill(child.pid(), SIGSTOP);
+  ASSERT_TRUE(WIFSTOPPED(child.Wait(WUNTRACED)));
+  mark = pty.Output().size();
+  ::kill(child.pid(), SIGCONT);
+  ASSERT_TRUE(pty.WaitFor(EnterSequence({true, true, true}), mark));
+  ASSERT_TRUE(pty.WaitFor("\x1b[2J", mark));
+
+  pty.Write("q");
+  int status = child.Wait();
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(pty.WaitFor(restore, mark));
+}
+
+}  // namespace
+}  // namespace vesk::term

@@ -23,7 +23,8 @@ double spanDays(Nanos d) {
 
 // Midnight that starts the calendar day after t's, in t's zone.
 Time nextMidnight(const Time& t) {
-  Time next = Time::Date(t.Year(), t.Month(), t.Day() + 1, 0, 0, 0, 0, t.zone());
+  const CivilTime c = t.Civil();
+  Time next = Time::Date(c.year, c.month, c.day + 1, 0, 0, 0, 0, t.zone());
   if (next.After(t)) return next;
   // A clock turned back across midnight repeats the end of t's day, and the
   // first midnight then lies behind t; take the one that follows it instead.

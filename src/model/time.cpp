@@ -14,7 +14,7 @@ namespace {
 using namespace std::chrono;
 
 std::mutex localMu;
-bool localSet = false;
+std::atomic<bool> localSet{false};
 Zone localZone;
 
 Zone detectLocal() {
@@ -34,6 +34,27 @@ Zone detectLocal() {
   } catch (...) {
     return Zone::UTC();
   }
+}
+
+void putDigits(std::string& out, int value, int width) {
+  char buf[12];
+  int n = 0;
+  unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
+  do {
+    buf[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0 && n < 11);
+  for (int i = n; i < width; ++i) out += '0';
+  while (n > 0) out += buf[--n];
+}
+
+void putDate(std::string& out, const CivilTime& f) {
+  if (f.year < 0) out += '-';
+  putDigits(out, f.year < 0 ? -f.year : f.year, 4);
+  out += '-';
+  putDigits(out, f.month, 2);
+  out += '-';
+  putDigits(out, f.day, 2);
 }
 
 int twoDigits(std::string_view s, size_t pos, bool& ok) {
@@ -64,18 +85,21 @@ Zone Zone::Fixed(int offsetSeconds) {
 }
 
 Zone Zone::Local() {
+  // Read on every stamp parsed: no lock once the zone is known.
+  if (localSet.load(std::memory_order_acquire)) return localZone;
   std::lock_guard lock(localMu);
-  if (!localSet) {
+  if (!localSet.load(std::memory_order_relaxed)) {
     localZone = detectLocal();
-    localSet = true;
+    localSet.store(true, std::memory_order_release);
   }
   return localZone;
 }
 
 void Zone::SetLocal(Zone zone) {
+  // Meant for start-up and tests, before other threads read the zone.
   std::lock_guard lock(localMu);
   localZone = zone;
-  localSet = true;
+  localSet.store(true, std::memory_order_release);
 }
 
 Result<Zone> Zone::Load(std::string_view name) {
@@ -177,24 +201,32 @@ int Time::Weekday() const { return fields().weekday; }
 std::string Time::FormatRFC3339() const {
   Fields f = fields();
   int off = zone_.OffsetAt(at_);
-  char buf[40];
-  int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", f.year, f.month, f.day,
-                        f.hour, f.minute, f.second);
+  std::string out;
+  out.reserve(25);
+  putDate(out, f);
+  out += 'T';
+  putDigits(out, f.hour, 2);
+  out += ':';
+  putDigits(out, f.minute, 2);
+  out += ':';
+  putDigits(out, f.second, 2);
   if (off == 0) {
-    std::snprintf(buf + n, sizeof buf - n, "Z");
+    out += 'Z';
   } else {
     int a = off < 0 ? -off : off;
-    std::snprintf(buf + n, sizeof buf - n, "%c%02d:%02d", off < 0 ? '-' : '+', a / 3600,
-                  (a / 60) % 60);
+    out += off < 0 ? '-' : '+';
+    putDigits(out, a / 3600, 2);
+    out += ':';
+    putDigits(out, (a / 60) % 60, 2);
   }
-  return buf;
+  return out;
 }
 
 std::string Time::DateString() const {
-  Fields f = fields();
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", f.year, f.month, f.day);
-  return buf;
+  std::string out;
+  out.reserve(10);
+  putDate(out, fields());
+  return out;
 }
 
 Time Time::DateOnly() const {

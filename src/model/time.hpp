@@ -53,6 +53,13 @@ class Zone {
   int offset_ = 0;
 };
 
+// A time's calendar and clock fields, read in its zone.
+struct CivilTime {
+  int year, month, day, hour, minute, second;
+  int64_t nanosecond;
+  int weekday;  // 0 Sunday .. 6 Saturday
+};
+
 class Time {
  public:
   Time() = default;  // the zero value: unset
@@ -82,6 +89,8 @@ class Time {
   // "YYYY-MM-DD" in the time's own zone.
   std::string DateString() const;
 
+  // All fields at once; cheaper than asking for several one by one.
+  CivilTime Civil() const { return fields(); }
   int Year() const;
   int Month() const;  // 1..12
   int Day() const;    // 1..31
@@ -113,11 +122,7 @@ class Time {
   }
 
  private:
-  struct Fields {
-    int year, month, day, hour, minute, second;
-    int64_t nanosecond;
-    int weekday;
-  };
+  using Fields = CivilTime;
   Fields fields() const;
 
   Instant at_{};

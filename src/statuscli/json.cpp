@@ -50,7 +50,7 @@ Error toPlantJSON(std::string& out, const Snapshot& s, const model::Plant& p) {
   json::AppendString(out, p.CreatedAt.UTC().FormatRFC3339());
   out += ",\n";
   key("needs_watering");
-  out += plantNeedsWatering(s, p) ? "true" : "false";
+  out += plantNeedsWatering(s, p, due) ? "true" : "false";
   out += ",\n";
   key("watering_due_date");
   json::AppendString(out, due.Local().DateString());

@@ -59,9 +59,14 @@ model::Time dueDate(const Snapshot& s, const model::Plant& p) {
   return model::WateringDueDateWithConfig(p, s.now, s.cfg, s.liveWeather, s.liveTempC);
 }
 
+bool plantNeedsWatering(const Snapshot& s, const model::Plant& p, const model::Time& due) {
+  if (p.State == model::StateWaterNow || p.WaterLevel <= 0) return true;
+  return daysUntil(s.now, due) < 1;
+}
+
 bool plantNeedsWatering(const Snapshot& s, const model::Plant& p) {
   if (p.State == model::StateWaterNow || p.WaterLevel <= 0) return true;
-  return daysUntil(s.now, dueDate(s, p)) < 1;
+  return plantNeedsWatering(s, p, dueDate(s, p));
 }
 
 int countNeedsWatering(const Snapshot& s) {

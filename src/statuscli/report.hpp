@@ -33,6 +33,8 @@ model::Time dateOnly(const model::Time& t);
 int daysUntil(const model::Time& from, const model::Time& to);
 model::Time dueDate(const Snapshot& s, const model::Plant& p);
 bool plantNeedsWatering(const Snapshot& s, const model::Plant& p);
+// The same with the plant's due date already at hand.
+bool plantNeedsWatering(const Snapshot& s, const model::Plant& p, const model::Time& due);
 int countNeedsWatering(const Snapshot& s);
 std::string moistureBar(double level);
 std::string wateringLabel(const Snapshot& s, const model::Plant& p);

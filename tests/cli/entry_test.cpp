@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -147,6 +148,39 @@ TEST_F(EntryTest, UnusableDataFilesAreADatabaseErrorAndStayAsTheyWere) {
   cases[0].make(home_);
   run({"-status"});
   EXPECT_EQ(slurp(dataDir() + "/data.db"), junk);
+}
+
+// Reports on a first run: the sample garden appears, and the weather service
+// is a closed port on this machine so nothing leaves it.
+TEST_F(EntryTest, FirstReportRunCreatesTheSampleGarden) {
+  fs::create_directories(dataDir());
+  std::ofstream(dataDir() + "/settings.toml")
+      << "language = 'en'\n[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\n"
+         "forecast_url = 'http://127.0.0.1:1'\n";
+  Outcome json = run({"-json", "-transparent"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.err, "");
+  size_t first = json.out.find("\"name\": ");
+  EXPECT_EQ(json.out.find("\"name\": \"Juniper\""), first) << json.out;
+  EXPECT_EQ(json.out.rfind("\"name\": "), json.out.find("\"name\": \"Ficus\""));
+  size_t plants = 0;
+  for (size_t i = 0; (i = json.out.find("\"id\": ", i)) != std::string::npos; ++i) ++plants;
+  EXPECT_EQ(plants, 9u);
+  // -transparent beside a report changes nothing in the settings file.
+  EXPECT_EQ(slurp(dataDir() + "/settings.toml").find("transparent_mode = true"), std::string::npos);
+  EXPECT_TRUE(fs::exists(dataDir() + "/data.db"));
+  EXPECT_EQ(fs::status(dataDir()).permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                fs::perms::others_read | fs::perms::others_exec);
+
+  // The first report option wins: the table, not the JSON or the summary.
+  Outcome both = run({"--summary", "-json", "-status"});
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.out.rfind("PLANT ", 0), 0u) << both.out;
+  EXPECT_EQ(std::count(both.out.begin(), both.out.end(), '\n'), 10);
+
+  Outcome summary = run({"-summary"});
+  EXPECT_EQ(summary.out, "💧 vesk: 1 needs watering!\n");
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "cli/options.hpp"
 #include "db/store.hpp"
 #include "statuscli/statuscli.hpp"
+#include "term/program.hpp"
+#include "tui/model.hpp"
+#include "weather/openmeteo.hpp"
 
 namespace {
 
@@ -35,10 +38,17 @@ void startupBackup(vesk::db::Store& store) {
 // The interactive dashboard: weather service, dashboard state and terminal
 // runtime. Returns the process status.
 int runDashboard(vesk::db::Store& store, bool transparent) {
-  (void)store;
-  (void)transparent;
-  std::cerr << "dashboard not built yet\n";
-  return 1;
+  // Empty addresses mean the public hosts; a [weather_api] section points
+  // the dashboard at another server.
+  vesk::db::AppSettings settings = store.LoadSettings().value;
+  std::shared_ptr<const vesk::weather::Service> service =
+      vesk::weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL);
+
+  vesk::term::Program<vesk::tui::Model, vesk::tui::Msg> program(
+      vesk::tui::New(&store, std::move(service), transparent),
+      {.altScreen = true, .mouseCellMotion = true});
+  if (vesk::Error err = program.Run()) return fail("runtime error", err);
+  return 0;
 }
 
 }  // namespace

@@ -1,0 +1,119 @@
+// Work that runs off the loop (loads, weather requests) and the timers. Each
+// command holds copies of what it needs and reports back with one message.
+#include <stop_token>
+
+#include "tui/model.hpp"
+#include "weather/context.hpp"
+
+namespace vesk::tui {
+
+namespace {
+
+// A request context that gives up at its deadline, and at once when the
+// program ends (the runtime stops the token of every running command).
+template <class Fn>
+auto withDeadline(std::stop_token stop, std::chrono::milliseconds limit, Fn&& fn) {
+  weather::Context ctx = weather::Context::WithTimeout(limit);
+  std::stop_callback cancel(stop, [ctx] { ctx.Cancel(); });
+  return fn(ctx);
+}
+
+Error noService() { return Error::New("weather service unavailable"); }
+
+}  // namespace
+
+Cmd loadPlants(db::Store* store) {
+  return Cmd([store]() -> Msg {
+    Result<std::vector<model::Plant>> r = store->ListPlants();
+    return plantsLoadedMsg{std::move(r.value), std::move(r.err)};
+  });
+}
+
+Cmd loadCareLog(db::Store* store) {
+  return Cmd([store]() -> Msg {
+    Result<std::vector<model::CareLogEntry>> r = store->AllCareLog(kCareLogLimit);
+    return careLogLoadedMsg{std::move(r.value), std::move(r.err)};
+  });
+}
+
+Cmd loadPlantCareLog(db::Store* store, int64_t plantID) {
+  return Cmd([store, plantID]() -> Msg {
+    Result<std::vector<model::CareLogEntry>> r = store->CareLogForPlant(plantID, kDetailLogLimit);
+    return plantCareLogMsg{plantID, std::move(r.value), std::move(r.err)};
+  });
+}
+
+Cmd fetchCurrentWeather(std::shared_ptr<const weather::Service> service, weather::Location city) {
+  return Cmd([service = std::move(service), city = std::move(city)](std::stop_token stop) -> Msg {
+    if (!service) return weatherLoadedMsg{city, {}, noService()};
+    Result<weather::Conditions> r = withDeadline(stop, kWeatherDeadline, [&](const weather::Context& ctx) {
+      return service->Current(ctx, city);
+    });
+    return weatherLoadedMsg{city, r.value, std::move(r.err)};
+  });
+}
+
+Cmd searchCities(std::shared_ptr<const weather::Service> service, std::string query,
+                 std::string languageCode) {
+  return Cmd([service = std::move(service), query = std::move(query),
+              languageCode = std::move(languageCode)](std::stop_token stop) -> Msg {
+    if (!service) return citySearchLoadedMsg{query, {}, noService()};
+    Result<std::vector<weather::Location>> r =
+        withDeadline(stop, kCitySearchDeadline, [&](const weather::Context& ctx) {
+          return service->SearchCities(ctx, query, languageCode, kCitySearchCount);
+        });
+    return citySearchLoadedMsg{query, std::move(r.value), std::move(r.err)};
+  });
+}
+
+Cmd localizeWeatherCity(std::shared_ptr<const weather::Service> service, weather::Location city,
+                        std::string languageCode) {
+  return Cmd([service = std::move(service), city = std::move(city),
+              languageCode = std::move(languageCode)](std::stop_token stop) -> Msg {
+    if (city.Name.empty()) return weatherCityLocalizedMsg{city, {}};
+    if (!service) return weatherCityLocalizedMsg{city, noService()};
+    Result<std::vector<weather::Location>> r =
+        withDeadline(stop, kCitySearchDeadline, [&](const weather::Context& ctx) {
+          return service->SearchCities(ctx, city.Name, languageCode, kLocalizeSearchCount);
+        });
+    if (!r.ok()) return weatherCityLocalizedMsg{city, std::move(r.err)};
+    return weatherCityLocalizedMsg{weather::LocalizeName(r.value, city), {}};
+  });
+}
+
+Cmd Model::reloadPlantCareLog() const {
+  const model::Plant* p = selectedPlant();
+  if (p == nullptr || store == nullptr) return {};
+  return loadPlantCareLog(store, p->ID);
+}
+
+Cmd dayProgressTick() {
+  return Cmd::Tick(kDayProgressPeriod, [] { return Msg(dayProgressTickMsg{}); });
+}
+
+Cmd weatherRefreshTick(int seq, int minutes) {
+  if (minutes < 1 || minutes > 1440) minutes = 10;
+  return Cmd::Tick(std::chrono::minutes(minutes), [seq] { return Msg(weatherRefreshTickMsg{seq}); });
+}
+
+Cmd splashRevealTick() {
+  return Cmd::Tick(kSplashStepPeriod, [] { return Msg(splashRevealTickMsg{}); });
+}
+
+Cmd splashHoldTick() {
+  return Cmd::Tick(kSplashHold, [] { return Msg(splashHoldDoneMsg{}); });
+}
+
+Cmd splashFadeTick() {
+  return Cmd::Tick(kSplashStepPeriod, [] { return Msg(splashFadeTickMsg{}); });
+}
+
+Cmd splashFogTick() {
+  return Cmd::Tick(kFogPeriod, [] { return Msg(splashFogTickMsg{}); });
+}
+
+Cmd aboutFogTick() {
+  return Cmd::Tick(kFogPeriod, [] { return Msg(aboutFogTickMsg{}); });
+}
+
+}  // namespace vesk::tui

@@ -1,0 +1,161 @@
+#pragma once
+// A dashboard on a real store in a temporary directory, with a weather
+// service that answers from memory and remembers what it was asked.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "db/store.hpp"
+#include "term/colorprofile.hpp"
+#include "term/input.hpp"
+#include "term/width.hpp"
+#include "tui/model.hpp"
+#include "tui/theme.hpp"
+#include "weather/service.hpp"
+
+namespace vesk::tui::testing {
+
+class FakeWeather : public weather::Service {
+ public:
+  Result<weather::Conditions> Current(const weather::Context&, const weather::Location& loc) const override {
+    std::lock_guard lock(mu_);
+    calls_.push_back("current " + loc.Name);
+    return current;
+  }
+  Result<std::vector<weather::Location>> SearchCities(const weather::Context&, std::string_view query,
+                                                      std::string_view language, int count) const override {
+    std::lock_guard lock(mu_);
+    calls_.push_back("search " + std::string(query) + " " + std::string(language) + " " + std::to_string(count));
+    return cities;
+  }
+  std::vector<std::string> calls() const {
+    std::lock_guard lock(mu_);
+    return calls_;
+  }
+
+  Result<weather::Conditions> current;
+  Result<std::vector<weather::Location>> cities;
+
+ private:
+  mutable std::mutex mu_;
+  mutable std::vector<std::string> calls_;
+};
+
+inline term::KeyMsg key(std::string_view name) {
+  std::optional<term::KeyMsg> k = term::ParseKey(name);
+  EXPECT_TRUE(k.has_value()) << name;
+  return k.value_or(term::KeyMsg{});
+}
+
+// The leaves of a command, batches opened.
+inline std::vector<Cmd> leaves(const Cmd& cmd) {
+  if (cmd.kind() != Cmd::Kind::Batch) return cmd ? std::vector<Cmd>{cmd} : std::vector<Cmd>{};
+  return cmd.commands();
+}
+
+inline bool isQuit(const Cmd& cmd) { return cmd.kind() == Cmd::Kind::Quit; }
+
+// The messages of every background command in cmd, run here and now.
+inline std::vector<Msg> runCommands(const Cmd& cmd) {
+  std::vector<Msg> out;
+  for (const Cmd& c : leaves(cmd)) {
+    if (c.kind() == Cmd::Kind::Run) out.push_back(c.Call());
+  }
+  return out;
+}
+
+// The ticks in cmd, as (delay, message).
+inline std::vector<std::pair<std::chrono::nanoseconds, Msg>> ticks(const Cmd& cmd) {
+  std::vector<std::pair<std::chrono::nanoseconds, Msg>> out;
+  for (const Cmd& c : leaves(cmd)) {
+    if (c.kind() == Cmd::Kind::Tick) out.emplace_back(c.delay(), c.Call());
+  }
+  return out;
+}
+
+template <class T>
+const T* find(const std::vector<Msg>& msgs) {
+  for (const Msg& m : msgs) {
+    if (const T* t = std::get_if<T>(&m)) return t;
+  }
+  return nullptr;
+}
+
+inline std::vector<std::string> splitLines(const std::string& s) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t nl = s.find('\n', start);
+    out.push_back(s.substr(start, nl == std::string::npos ? std::string::npos : nl - start));
+    if (nl == std::string::npos) return out;
+    start = nl + 1;
+  }
+}
+
+class DashboardTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    term::SetEastAsianAmbiguous(false);
+    term::SetColorProfileDetector([](int) { return term::ColorProfile::TrueColor; });
+    dir_ = std::filesystem::temp_directory_path() /
+           ("vesk-dashboard-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+    auto opened = db::Store::Open((dir_ / "data.db").string());
+    ASSERT_TRUE(opened.ok()) << opened.err.message();
+    store_ = std::move(opened.value);
+    weather_ = std::make_shared<FakeWeather>();
+    weather_->current = weather::Conditions{21.5, 0, 0, false, 3};
+  }
+
+  void TearDown() override {
+    store_.reset();
+    term::SetColorProfileDetector({});
+    ApplyTransparentMode(false);
+    term::SetEastAsianAmbiguous(std::nullopt);
+    std::filesystem::remove_all(dir_);
+  }
+
+  // Settings in English with fast boot on and the given [weather_city] name.
+  void writeSettings(const std::string& city, const std::string& extra = "") {
+    std::ofstream(dir_ / "settings.toml") << "language = \"en\"\nfast_boot = true\n" << extra
+                                          << "\n[weather_city]\nname = \"" << city
+                                          << "\"\nlatitude = 59.9127\nlongitude = 10.7461\n";
+  }
+
+  // The settings file always names a city (its default when none is
+  // written), so "" clears it after start-up.
+  Model newModel(const std::string& city = "") {
+    writeSettings(city);
+    Model m = New(store_.get(), weather_, false);
+    if (city.empty()) {
+      m.weatherCity = {};
+      m.cityInput.clear();
+      m.weatherLoading = false;
+    }
+    return m;
+  }
+
+  void removeSamplePlants() {
+    auto plants = store_->ListPlants();
+    ASSERT_TRUE(plants.ok());
+    for (const auto& p : plants.value) ASSERT_FALSE(store_->DeletePlant(p.ID));
+  }
+
+  static std::pair<Model, Cmd> send(Model m, const Msg& msg) { return Update(std::move(m), msg); }
+  static Model press(Model m, std::string_view name) { return Update(std::move(m), key(name)).first; }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<db::Store> store_;
+  std::shared_ptr<FakeWeather> weather_;
+};
+
+}  // namespace vesk::tui::testing

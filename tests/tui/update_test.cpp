@@ -1,0 +1,435 @@
+// The dashboard's state and loop: start-up commands, key dispatch, load and
+// weather results, timers.
+#include <gtest/gtest.h>
+
+#include "dashboard_fixture.hpp"
+#include "model/engine.hpp"
+
+namespace vesk::tui {
+namespace {
+
+using testing::DashboardTest;
+using testing::find;
+using testing::isQuit;
+using testing::key;
+using testing::leaves;
+using testing::runCommands;
+using testing::ticks;
+
+TEST_F(DashboardTest, NewReadsTheSettings) {
+  writeSettings("Oslo", "default_interval_days = 400\nweather_refresh_minutes = 5\n");
+  Model m = New(store_.get(), weather_, true);
+  EXPECT_EQ(m.lang.str(), "en");
+  EXPECT_TRUE(m.transparent);
+  EXPECT_TRUE(transparentMode());
+  EXPECT_EQ(m.defaultIntervalDays, 7);
+  EXPECT_EQ(m.weatherRefreshMinutes, 5);
+  EXPECT_EQ(m.weatherCity.Name, "Oslo");
+  EXPECT_EQ(m.cityInput, "Oslo");
+  EXPECT_TRUE(m.weatherLoading);
+  EXPECT_EQ(m.weatherRefreshSeq, 1);
+  EXPECT_TRUE(m.splashDone());
+  EXPECT_EQ(m.visCols, 3);
+  EXPECT_EQ(m.visRows, 2);
+  EXPECT_EQ(m.mainWidth, 72);
+}
+
+TEST_F(DashboardTest, InitLoadsAndStartsWeatherOnlyWithACity) {
+  Model withCity = newModel("Oslo");
+  Cmd cmd = Init(withCity);
+  std::vector<Msg> msgs = runCommands(cmd);
+  ASSERT_NE(find<plantsLoadedMsg>(msgs), nullptr);
+  EXPECT_EQ(find<plantsLoadedMsg>(msgs)->plants.size(), 9u);
+  ASSERT_NE(find<careLogLoadedMsg>(msgs), nullptr);
+  ASSERT_NE(find<weatherLoadedMsg>(msgs), nullptr);
+  EXPECT_DOUBLE_EQ(find<weatherLoadedMsg>(msgs)->cond.TemperatureC, 21.5);
+  ASSERT_NE(find<weatherCityLocalizedMsg>(msgs), nullptr);
+  EXPECT_EQ(weather_->calls(), (std::vector<std::string>{"current Oslo", "search Oslo en 10"}));
+
+  auto armed = ticks(cmd);
+  ASSERT_EQ(armed.size(), 2u);
+  EXPECT_EQ(armed[0].first, std::chrono::seconds(60));
+  EXPECT_TRUE(std::holds_alternative<dayProgressTickMsg>(armed[0].second));
+  EXPECT_EQ(armed[1].first, std::chrono::minutes(10));
+  EXPECT_EQ(std::get<weatherRefreshTickMsg>(armed[1].second).seq, 1);
+
+  Model noCity = newModel("");
+  EXPECT_FALSE(noCity.weatherLoading);
+  Cmd quiet = Init(noCity);
+  EXPECT_EQ(leaves(quiet).size(), 3u);  // two loads and the day tick
+  EXPECT_EQ(ticks(quiet).size(), 1u);
+}
+
+TEST_F(DashboardTest, SplashTakesOnlyEnterAndQuit) {
+  Model m = newModel();
+  m.splashPhase = SplashPhase::Reveal;
+
+  auto [ignored, none] = send(m, key("x"));
+  EXPECT_EQ(ignored.splashPhase, SplashPhase::Reveal);
+  EXPECT_FALSE(none);
+  EXPECT_TRUE(isQuit(send(m, key("q")).second));
+  EXPECT_TRUE(isQuit(send(m, key("ctrl+c")).second));
+  EXPECT_EQ(send(m, key("1")).first.tab, Tab::Plants);
+
+  Model dismissed = press(m, "enter");
+  EXPECT_TRUE(dismissed.splashDone());
+  // A tick still on its way changes nothing and ends its chain.
+  auto [late, noTick] = send(dismissed, splashRevealTickMsg{});
+  EXPECT_TRUE(late.splashDone());
+  EXPECT_FALSE(noTick);
+}
+
+TEST_F(DashboardTest, SplashTimersStepThroughThePhases) {
+  Model m = newModel();
+  m.splashPhase = SplashPhase::Reveal;
+
+  int revealTicks = 0;
+  Cmd cmd;
+  while (m.splashPhase == SplashPhase::Reveal) {
+    std::tie(m, cmd) = send(m, splashRevealTickMsg{});
+    ++revealTicks;
+  }
+  EXPECT_EQ(revealTicks, 38);
+  EXPECT_EQ(m.splashPhase, SplashPhase::Hold);
+  EXPECT_DOUBLE_EQ(m.splashRevealProg, 1);
+  ASSERT_EQ(ticks(cmd).size(), 1u);
+  EXPECT_EQ(ticks(cmd)[0].first, std::chrono::seconds(1));
+
+  EXPECT_FALSE(send(m, splashFadeTickMsg{}).second);  // not fading yet
+  std::tie(m, cmd) = send(m, splashHoldDoneMsg{});
+  EXPECT_EQ(m.splashPhase, SplashPhase::Fade);
+  EXPECT_EQ(ticks(cmd)[0].first, std::chrono::milliseconds(40));
+
+  int fadeTicks = 0;
+  while (m.splashPhase == SplashPhase::Fade) {
+    std::tie(m, cmd) = send(m, splashFadeTickMsg{});
+    ++fadeTicks;
+  }
+  EXPECT_EQ(fadeTicks, 18);
+  EXPECT_TRUE(m.splashDone());
+  EXPECT_FALSE(cmd);
+  EXPECT_FALSE(send(m, splashFogTickMsg{}).second);
+}
+
+TEST_F(DashboardTest, QuitInADialogCancelsItWithItsOwnMessage) {
+  struct Case {
+    Overlay overlay;
+    std::string want;
+  };
+  const Case cases[] = {
+      {Overlay::AddPlant, "Add plant cancelled"},
+      {Overlay::EditPlant, "Edit cancelled"},
+      {Overlay::DeleteConfirm, "Deletion cancelled"},
+      {Overlay::BackupConfirm, "Backup cancelled."},
+  };
+  Model base = newModel();
+  for (const Case& c : cases) {
+    Model m = base;
+    m.overlay = c.overlay;
+    m.plantForm.name = "Fern";
+    m.confirmBtn = 1;
+    auto [next, cmd] = send(m, key("q"));
+    EXPECT_EQ(next.overlay, Overlay::None);
+    EXPECT_EQ(next.status, c.want);
+    EXPECT_EQ(next.plantForm, PlantForm{});
+    EXPECT_EQ(next.confirmBtn, 0);
+    EXPECT_FALSE(cmd);
+  }
+
+  Model ru = base;
+  ru.lang = i18n::RU;
+  ru.overlay = Overlay::AddPlant;
+  EXPECT_EQ(press(ru, "q").status, "Добавление отменено");
+}
+
+TEST_F(DashboardTest, DialogKeepsEveryOtherKey) {
+  Model m = newModel();
+  m.overlay = Overlay::AddPlant;
+  for (const char* name : {"ctrl+c", "1", "5", "tab", "shift+tab"}) {
+    auto [next, cmd] = send(m, key(name));
+    EXPECT_FALSE(isQuit(cmd)) << name;
+    EXPECT_EQ(next.overlay, Overlay::AddPlant) << name;
+    EXPECT_EQ(next.tab, Tab::Plants) << name;
+  }
+}
+
+TEST_F(DashboardTest, GlobalKeysSwitchTabsAndQuit) {
+  struct Case {
+    Tab from;
+    std::string key;
+    Tab want;
+    bool clearsStatus;
+    bool aboutTick;
+  };
+  const Case cases[] = {
+      {Tab::Plants, "1", Tab::Plants, false, false},
+      {Tab::Plants, "2", Tab::Calendar, false, false},
+      {Tab::Plants, "3", Tab::CareLog, false, false},
+      {Tab::Plants, "4", Tab::Settings, false, false},
+      {Tab::Plants, "5", Tab::About, false, true},
+      {Tab::About, "5", Tab::About, false, true},
+      {Tab::Plants, "tab", Tab::Calendar, true, false},
+      {Tab::Settings, "tab", Tab::About, true, true},
+      {Tab::About, "tab", Tab::Plants, true, false},
+      {Tab::Plants, "shift+tab", Tab::About, true, true},
+      {Tab::Calendar, "shift+tab", Tab::Plants, true, false},
+  };
+  Model base = newModel();
+  base.status = "earlier";
+  for (const Case& c : cases) {
+    Model m = base;
+    m.tab = c.from;
+    auto [next, cmd] = send(m, key(c.key));
+    SCOPED_TRACE(c.key + " from " + std::to_string(static_cast<int>(c.from)));
+    EXPECT_EQ(next.tab, c.want);
+    EXPECT_EQ(next.status, c.clearsStatus ? "" : "earlier");
+    auto armed = ticks(cmd);
+    if (c.aboutTick) {
+      ASSERT_EQ(armed.size(), 1u);
+      EXPECT_EQ(armed[0].first, std::chrono::nanoseconds(33'333'333));
+      EXPECT_TRUE(std::holds_alternative<aboutFogTickMsg>(armed[0].second));
+    } else {
+      EXPECT_FALSE(cmd);
+    }
+  }
+
+  Model calendar = base;
+  calendar.calFocus = CalFocus::Tasks;
+  calendar.taskCursor = 3;
+  calendar = press(calendar, "2");
+  EXPECT_EQ(calendar.calFocus, CalFocus::Grid);
+  EXPECT_EQ(calendar.taskCursor, 0);
+
+  for (Tab t : {Tab::Plants, Tab::Settings, Tab::About}) {
+    Model m = base;
+    m.tab = t;
+    EXPECT_TRUE(isQuit(send(m, key("q")).second));
+    EXPECT_TRUE(isQuit(send(m, key("ctrl+c")).second));
+  }
+}
+
+TEST_F(DashboardTest, EnteringTheCareLogClampsItsOffset) {
+  Model m = newModel();
+  m.careLog.resize(15);
+  m.careLogOffset = 40;
+  EXPECT_EQ(press(m, "3").careLogOffset, 4);  // 15 entries, 11 visible
+  m.tab = Tab::Calendar;
+  EXPECT_EQ(press(m, "tab").careLogOffset, 4);
+}
+
+TEST_F(DashboardTest, AboutTicksRunOnlyOnTheAboutTab) {
+  Model m = newModel();
+  m.tab = Tab::About;
+  auto [advanced, again] = send(m, aboutFogTickMsg{});
+  EXPECT_DOUBLE_EQ(advanced.aboutFogTime, 0.03);
+  EXPECT_EQ(ticks(again).size(), 1u);
+
+  advanced.tab = Tab::Plants;
+  auto [stopped, none] = send(advanced, aboutFogTickMsg{});
+  EXPECT_DOUBLE_EQ(stopped.aboutFogTime, 0.03);
+  EXPECT_FALSE(none);
+}
+
+TEST_F(DashboardTest, PasteIsNeverAShortcut) {
+  Model m = newModel();
+  for (const char32_t* text : {U"q", U"5", U"\t"}) {
+    auto [next, cmd] = send(m, term::PasteMsg{text});
+    EXPECT_FALSE(isQuit(cmd));
+    EXPECT_EQ(next.tab, Tab::Plants);
+  }
+}
+
+TEST_F(DashboardTest, CitySearchAnswersForOlderInputAreDropped) {
+  Model m = newModel();
+  m.cityInput = "Osl ";
+  weather::Location oslo{"Oslo", "", "Norway", 59.9, 10.7, "Europe/Oslo"};
+
+  auto [stale, none] = send(m, citySearchLoadedMsg{"Os", {oslo}, {}});
+  EXPECT_TRUE(stale.cityCandidates.empty());
+  EXPECT_FALSE(none);
+
+  m.cityCursor = 4;
+  Model fresh = send(m, citySearchLoadedMsg{" Osl", {oslo, oslo}, {}}).first;
+  EXPECT_EQ(fresh.cityCandidates.size(), 2u);
+  EXPECT_EQ(fresh.cityCursor, 0);
+  fresh.cityCursor = 1;
+  EXPECT_EQ(send(fresh, citySearchLoadedMsg{"Osl", {oslo, oslo}, {}}).first.cityCursor, 1);
+
+  Model failed = send(fresh, citySearchLoadedMsg{"Osl", {}, Error::New("offline")}).first;
+  EXPECT_EQ(failed.status, "City search failed. Check internet connection.");
+  EXPECT_TRUE(failed.cityCandidates.empty());
+  EXPECT_EQ(failed.cityCursor, 0);
+  EXPECT_FALSE(failed.err);
+}
+
+TEST_F(DashboardTest, SearchCommandSendsTheQueryAsTyped) {
+  Cmd cmd = searchCities(weather_, " Berg", "ru");
+  std::vector<Msg> msgs = runCommands(cmd);
+  ASSERT_NE(find<citySearchLoadedMsg>(msgs), nullptr);
+  EXPECT_EQ(find<citySearchLoadedMsg>(msgs)->query, " Berg");
+  EXPECT_EQ(weather_->calls(), std::vector<std::string>{"search  Berg ru 8"});
+}
+
+TEST_F(DashboardTest, WeatherErrorKeepsConditionsButClearsReady) {
+  Model m = newModel("Oslo");
+  weather::Conditions sunny{18, 0, 0, false, 0};
+  auto [ok, cmd] = send(m, weatherLoadedMsg{m.weatherCity, sunny, {}});
+  EXPECT_TRUE(ok.weatherReady);
+  EXPECT_FALSE(ok.weatherLoading);
+  EXPECT_DOUBLE_EQ(ok.weatherNow.TemperatureC, 18);
+
+  ok.weatherLoading = true;
+  Model failed = send(ok, weatherLoadedMsg{ok.weatherCity, {}, Error::New("timeout")}).first;
+  EXPECT_FALSE(failed.weatherReady);
+  EXPECT_FALSE(failed.weatherLoading);
+  EXPECT_DOUBLE_EQ(failed.weatherNow.TemperatureC, 18);
+  EXPECT_EQ(failed.status, "Unable to load weather right now.");
+  EXPECT_FALSE(failed.err);
+}
+
+TEST_F(DashboardTest, LoadErrorsReplaceTheScreen) {
+  Model m = newModel();
+  EXPECT_EQ(send(m, plantsLoadedMsg{{}, Error::New("disk I/O error")}).first.err.message(), "disk I/O error");
+  EXPECT_TRUE(send(m, careLogLoadedMsg{{}, Error::New("locked")}).first.err);
+  EXPECT_TRUE(send(m, plantCareLogMsg{1, {}, Error::New("locked")}).first.err);
+
+  // The error stays, and keys still work: the user can quit.
+  Model broken = send(m, careLogLoadedMsg{{}, Error::New("locked")}).first;
+  EXPECT_TRUE(isQuit(send(broken, key("q")).second));
+}
+
+TEST_F(DashboardTest, PlantsLoadAsksForTheFocusedPlantsLog) {
+  Model m = newModel();
+  auto loaded = store_->ListPlants();
+  ASSERT_TRUE(loaded.ok());
+  auto [next, cmd] = send(m, plantsLoadedMsg{loaded.value, {}});
+  ASSERT_EQ(next.plants.size(), 9u);
+  std::vector<Msg> msgs = runCommands(cmd);
+  ASSERT_NE(find<plantCareLogMsg>(msgs), nullptr);
+  EXPECT_EQ(find<plantCareLogMsg>(msgs)->plantID, next.plants[0].ID);
+
+  Model logged = send(next, *find<plantCareLogMsg>(msgs)).first;
+  EXPECT_FALSE(logged.detailLog.empty());
+
+  // No plants: nothing is focused, so nothing to ask for.
+  EXPECT_FALSE(send(m, plantsLoadedMsg{{}, {}}).second);
+}
+
+TEST_F(DashboardTest, ElapsedLossIsStoredOnlyWhenWorthIt) {
+  removeSamplePlants();
+  const model::Time start = model::Time::Now();
+  auto save = [&](std::string name, model::Time last) {
+    model::Plant p;
+    p.Name = std::move(name);
+    p.Location = "office";
+    p.BaseIntervalDays = 7;
+    p.WaterLevel = 80;
+    p.State = "normal";
+    EXPECT_FALSE(store_->SavePlant(p));
+    p.LastUpdatedAt = last;  // an unset stamp cannot be stored, only loaded
+    return p;
+  };
+  std::vector<model::Plant> plants = {
+      save("Unset", model::Time()),
+      save("HourOld", start.Add(-std::chrono::hours(1))),
+      save("Fresh", start.Add(-std::chrono::minutes(1))),
+  };
+
+  Model m = newModel();
+  m.clock = [start] { return start; };
+  Model next = send(m, plantsLoadedMsg{plants, {}}).first;
+  ASSERT_FALSE(next.err) << next.err.message();
+
+  auto stored = [&](int64_t id) { return store_->GetPlant(id).value; };
+  EXPECT_EQ(next.plants[0].LastUpdatedAt, start);
+  EXPECT_EQ(stored(plants[0].ID).LastUpdatedAt.FormatRFC3339(), start.FormatRFC3339());
+  EXPECT_LT(stored(plants[1].ID).WaterLevel, 80);  // an hour back: stored
+  EXPECT_LT(next.plants[2].WaterLevel, 80);          // a minute: kept in memory only
+  EXPECT_DOUBLE_EQ(stored(plants[2].ID).WaterLevel, 80);
+
+  // The next minute moves the hour-old plant by far less than half a point.
+  const double storedLevel = stored(plants[1].ID).WaterLevel;
+  next.clock = [start] { return start.Add(std::chrono::minutes(1)); };
+  auto [later, cmd] = send(next, dayProgressTickMsg{});
+  EXPECT_LT(later.plants[1].WaterLevel, next.plants[1].WaterLevel);
+  EXPECT_DOUBLE_EQ(stored(plants[1].ID).WaterLevel, storedLevel);
+  auto armed = ticks(cmd);
+  ASSERT_EQ(armed.size(), 1u);
+  EXPECT_EQ(armed[0].first, std::chrono::seconds(60));
+}
+
+TEST_F(DashboardTest, RefreshTicksOfAReplacedLoopAreDropped) {
+  Model m = newModel("Oslo");
+  m.weatherLoading = false;
+
+  Cmd restart = m.restartWeatherRefreshLoop();
+  EXPECT_EQ(m.weatherRefreshSeq, 2);
+  EXPECT_EQ(std::get<weatherRefreshTickMsg>(ticks(restart)[0].second).seq, 2);
+  EXPECT_FALSE(send(m, weatherRefreshTickMsg{1}).second);
+
+  auto [fetching, cmd] = send(m, weatherRefreshTickMsg{2});
+  EXPECT_TRUE(fetching.weatherLoading);
+  EXPECT_NE(find<weatherLoadedMsg>(runCommands(cmd)), nullptr);
+  EXPECT_EQ(ticks(cmd).size(), 1u);
+
+  // A request still out: the loop only waits for the next round.
+  auto [waiting, rearm] = send(fetching, weatherRefreshTickMsg{2});
+  EXPECT_TRUE(runCommands(rearm).empty());
+  EXPECT_EQ(ticks(rearm).size(), 1u);
+
+  fetching.weatherCity = {};
+  EXPECT_FALSE(send(fetching, weatherRefreshTickMsg{2}).second);
+}
+
+TEST_F(DashboardTest, LocalizedCityIsTakenOnlyAtTheSamePlace) {
+  Model m = newModel("Oslo");
+  weather::Location renamed = m.weatherCity;
+  renamed.Name = "Осло";
+  renamed.Latitude += 0.04;
+
+  Model taken = send(m, weatherCityLocalizedMsg{renamed, {}}).first;
+  EXPECT_EQ(taken.weatherCity.Name, "Осло");
+  EXPECT_EQ(taken.cityInput, "Осло");
+  EXPECT_EQ(store_->LoadSettings().value.WeatherCity.Name, "Осло");
+
+  weather::Location elsewhere = renamed;
+  elsewhere.Name = "Bergen";
+  elsewhere.Latitude = m.weatherCity.Latitude + 0.06;
+  EXPECT_EQ(send(m, weatherCityLocalizedMsg{elsewhere, {}}).first.weatherCity.Name, "Oslo");
+  EXPECT_EQ(send(m, weatherCityLocalizedMsg{renamed, Error::New("offline")}).first.weatherCity.Name, "Oslo");
+}
+
+TEST_F(DashboardTest, ResizeKeepsTheFocusedPlant) {
+  Model m = newModel();
+  m.plants.resize(10);
+  m = send(m, term::WindowSizeMsg{100, 40}).first;
+  ASSERT_EQ(m.visRows, 3);
+  m.cursorCol = 2;
+  m.cursorRow = 1;
+  ASSERT_EQ(m.flatIndex(), 7);
+
+  m = send(m, term::WindowSizeMsg{100, 24}).first;
+  EXPECT_EQ(m.visRows, 2);
+  EXPECT_EQ(m.flatIndex(), 7);
+  EXPECT_EQ(m.cursorCol, 3);
+  EXPECT_EQ(m.viewportCol, 1);  // the focused column is scrolled into view
+
+  m.plants.resize(5);  // fewer plants than the focus: back to the last one
+  m.recalcLayout();
+  EXPECT_EQ(m.flatIndex(), 4);
+  EXPECT_EQ(m.selectedPlant(), &m.plants[4]);
+}
+
+TEST_F(DashboardTest, EffectiveConfigFallsBackToDefaultsWhenNeverFilled) {
+  Model m = newModel();
+  m.modelCfg = model::ModelConfig{};
+  m.modelCfg.WaterSoonPercent = 55;  // ignored: the three markers are zero
+  EXPECT_DOUBLE_EQ(m.effectiveModelCfg().WaterSoonPercent, model::DefaultConfig().WaterSoonPercent);
+
+  m.modelCfg = model::DefaultConfig();
+  m.modelCfg.FallbackTempC = 400;
+  EXPECT_DOUBLE_EQ(m.effectiveModelCfg().FallbackTempC, model::NormalizeModelConfig(m.modelCfg).FallbackTempC);
+}
+
+}  // namespace
+}  // namespace vesk::tui

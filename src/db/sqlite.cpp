@@ -190,7 +190,10 @@ Result<std::unique_ptr<Connection>> Connection::Open(const std::string& path) {
   // A relative name beginning with "file:" would otherwise read as a URI.
   std::string name = path.rfind("file:", 0) == 0 ? "./" + path : path;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // The pool leases a connection to one thread at a time, so SQLite's own
+  // per-call locking of the connection would be pure overhead.
+  int rc = sqlite3_open_v2(name.c_str(), &raw,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     Error err = errorOf(raw);
     sqlite3_close(raw);

@@ -1,5 +1,7 @@
 #include "db/store.hpp"
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cctype>
@@ -159,6 +161,15 @@ Error Store::migrate() {
 
 Result<std::vector<model::Plant>> Store::ListPlants() {
   std::vector<model::Plant> plants;
+  // Sized up front: growing a large list by doubling touches several times
+  // its memory, which dominated a large garden's report. Only a hint.
+  int64_t count = 0;
+  if (!db_->QueryRow("SELECT COUNT(*) FROM plants", {}, [&](const Row& row) {
+        count = row.Int64(0);
+        return Error{};
+      })) {
+    plants.reserve(static_cast<size_t>(std::clamp<int64_t>(count, 0, 1'000'000)));
+  }
   Error err = db_->Query(std::string(kPlantColumns) + " ORDER BY id DESC", {}, [&](const Row& row) {
     model::Plant p;
     if (Error scanErr = scanPlant(row, p)) return scanErr;

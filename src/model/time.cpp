@@ -3,7 +3,9 @@
 #include <date/date.h>
 #include <date/tz.h>
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -18,22 +20,14 @@ std::atomic<bool> localSet{false};
 Zone localZone;
 
 Zone detectLocal() {
-  // TZ wins over /etc/localtime, as in every other program on the system.
-  if (const char* tz = std::getenv("TZ"); tz != nullptr && *tz != '\0') {
+  // "UTC" spelled out needs no zone data at all.
+  if (const char* tz = std::getenv("TZ"); tz != nullptr) {
     std::string_view name(tz);
-    if (name.front() == ':') name.remove_prefix(1);
-    if (name == "UTC" || name == "UTC0" || name == "GMT") return Zone::UTC();
-    try {
-      return Zone::Named(date::locate_zone(name));
-    } catch (...) {
-      return Zone::UTC();
-    }
+    if (!name.empty() && name.front() == ':') name.remove_prefix(1);
+    if (name == "UTC" || name == "UTC0" || name == "Etc/UTC") return Zone::UTC();
   }
-  try {
-    return Zone::Named(date::current_zone());
-  } catch (...) {
-    return Zone::UTC();
-  }
+  tzset();
+  return Zone::System();
 }
 
 void putDigits(std::string& out, int value, int width) {
@@ -57,6 +51,59 @@ void putDate(std::string& out, const CivilTime& f) {
   putDigits(out, f.day, 2);
 }
 
+// The C library's offset at a second: a full conversion, so the result is
+// kept per thread for the span around it in which the offset stays the same.
+int libcOffset(int64_t secs) {
+  time_t t = static_cast<time_t>(secs);
+  struct tm parts {};
+  if (localtime_r(&t, &parts) == nullptr) return 0;
+  return static_cast<int>(parts.tm_gmtoff);
+}
+
+// Bumped whenever a system zone is made, so spans computed under an earlier
+// TZ are not trusted after tzset.
+std::atomic<unsigned> systemGeneration{0};
+
+int systemOffset(int64_t secs) {
+  // Clock changes are weeks apart, so a week on either side with the same
+  // offset has none in between; otherwise the change is found to the second.
+  constexpr int64_t kReach = 7 * 86400;
+  struct Span {
+    int64_t lo = 1, hi = 0;  // [lo, hi), empty at first
+    int offset = 0;
+    unsigned generation = 0;
+  };
+  // A few spans, as stamps of different weeks interleave (created, updated).
+  thread_local Span spans[4];
+  thread_local unsigned next = 0;
+  const unsigned generation = systemGeneration.load(std::memory_order_relaxed);
+  for (const Span& span : spans) {
+    if (secs >= span.lo && secs < span.hi && span.generation == generation) return span.offset;
+  }
+
+  const int off = libcOffset(secs);
+  int64_t lo = secs - kReach, hi = secs + kReach;
+  if (libcOffset(lo) != off) {
+    int64_t bad = lo, good = secs;  // offset differs at bad, equals at good
+    while (good - bad > 1) {
+      int64_t mid = bad + (good - bad) / 2;
+      (libcOffset(mid) == off ? good : bad) = mid;
+    }
+    lo = good;
+  }
+  if (libcOffset(hi) != off) {
+    int64_t good = secs, bad = hi;
+    while (bad - good > 1) {
+      int64_t mid = good + (bad - good) / 2;
+      (libcOffset(mid) == off ? good : bad) = mid;
+    }
+    hi = bad;
+  }
+  spans[next] = Span{lo, hi, off, generation};
+  next = (next + 1) % 4;
+  return off;
+}
+
 int twoDigits(std::string_view s, size_t pos, bool& ok) {
   if (pos + 2 > s.size()) {
     ok = false;
@@ -75,6 +122,13 @@ int twoDigits(std::string_view s, size_t pos, bool& ok) {
 Zone Zone::Named(const date::time_zone* tz) {
   Zone z;
   z.tz_ = tz;
+  return z;
+}
+
+Zone Zone::System() {
+  systemGeneration.fetch_add(1, std::memory_order_relaxed);
+  Zone z;
+  z.system_ = true;
   return z;
 }
 
@@ -114,6 +168,7 @@ Result<Zone> Zone::Load(std::string_view name) {
 
 std::string Zone::Name() const {
   if (tz_ != nullptr) return std::string(tz_->name());
+  if (system_) return "Local";
   if (offset_ == 0) return "UTC";
   char buf[16];
   int off = offset_ < 0 ? -offset_ : offset_;
@@ -123,6 +178,7 @@ std::string Zone::Name() const {
 }
 
 int Zone::OffsetAt(Instant at) const {
+  if (system_) return systemOffset(std::chrono::floor<seconds>(at).time_since_epoch().count());
   if (tz_ == nullptr) return offset_;
   auto info = tz_->get_info(floor<seconds>(at));
   return static_cast<int>(info.offset.count());
@@ -133,6 +189,19 @@ LocalTime Zone::ToLocal(Instant at) const {
 }
 
 Instant Zone::FromLocal(LocalTime local) const {
+  if (system_) {
+    // Offsets in force a day before and a day after; a wall time valid under
+    // both is ambiguous (take the earlier instant), under neither skipped (read
+    // it with the offset before the gap, as for named zones).
+    const Instant asUTC{Nanos(local.time_since_epoch())};
+    const int before = OffsetAt(asUTC - hours(24)), after = OffsetAt(asUTC + hours(24));
+    const Instant withBefore = asUTC - seconds(before), withAfter = asUTC - seconds(after);
+    const bool beforeFits = OffsetAt(withBefore) == before;
+    const bool afterFits = OffsetAt(withAfter) == after;
+    if (beforeFits && afterFits) return std::min(withBefore, withAfter);
+    if (afterFits) return withAfter;
+    return withBefore;
+  }
   if (tz_ == nullptr) return Instant{Nanos(local.time_since_epoch() - seconds(offset_))};
   auto info = tz_->get_info(date::floor<seconds>(local));
   switch (info.result) {

@@ -29,14 +29,15 @@ class Zone {
   static Zone UTC() { return Zone(); }
   static Zone Named(const date::time_zone* tz);
   static Zone Fixed(int offsetSeconds);
-  // The process's local zone (see SetLocal).
+  // The process's local zone (see SetLocal): the C library's, which honours
+  // TZ and /etc/localtime without loading the whole zone database.
   static Zone Local();
   // Looks a zone up by name: "" and "UTC" give UTC, "Local" the local zone.
   static Result<Zone> Load(std::string_view name);
   // Pins the local zone (tests, or a caller that knows better than the system).
   static void SetLocal(Zone zone);
 
-  bool IsUTC() const { return tz_ == nullptr && offset_ == 0; }
+  bool IsUTC() const { return tz_ == nullptr && offset_ == 0 && !system_; }
   std::string Name() const;
   int OffsetAt(Instant at) const;  // seconds east of UTC
   LocalTime ToLocal(Instant at) const;
@@ -45,12 +46,17 @@ class Zone {
   Instant FromLocal(LocalTime local) const;
 
   friend bool operator==(const Zone& a, const Zone& b) {
-    return a.tz_ == b.tz_ && a.offset_ == b.offset_;
+    return a.tz_ == b.tz_ && a.offset_ == b.offset_ && a.system_ == b.system_;
   }
 
+ // The C library's local time (what Local is unless pinned).
+  static Zone System();
+
  private:
+
   const date::time_zone* tz_ = nullptr;
   int offset_ = 0;
+  bool system_ = false;  // the C library's local time
 };
 
 // A time's calendar and clock fields, read in its zone.

@@ -69,12 +69,25 @@ Error PrintJSON(std::ostream& out, db::Store& store) {
   const Snapshot& s = loaded.value;
   if (s.plants.empty()) return writeAll(out, "[]\n");
 
+  // A level with no JSON form fails the report before anything is printed.
+  for (const auto& p : s.plants) {
+    std::string probe;
+    if (Error err = json::AppendNumber(probe, p.WaterLevel)) return err;
+  }
+  // Written in pieces through one reused buffer: a large garden's JSON need
+  // not sit in memory whole.
+  constexpr size_t kChunk = 64 * 1024;
   std::string text;
-  text.reserve(s.plants.size() * 480 + 4);
+  text.reserve(kChunk + 1024);
   text += "[\n";
   for (size_t i = 0; i < s.plants.size(); ++i) {
     if (i > 0) text += ",\n";
     if (Error err = toPlantJSON(text, s, s.plants[i])) return err;
+    if (text.size() >= kChunk) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      if (!out) return Error::New("write error: output stream failed");
+      text.clear();
+    }
   }
   text += "\n]\n";
   return writeAll(out, text);

@@ -53,39 +53,56 @@ Error Print(std::ostream& out, db::Store& store) {
     return writeAll(out, cat.IsEnglish() ? "No plants yet.\n" : "Растений пока нет.\n");
   }
 
-  using Row = std::array<std::string, 3>;
+  // Eleven possible bars, made once; rows point at them.
+  std::array<std::string, 11> bars;
+  for (int n = 0; n <= 10; ++n) bars[n] = moistureBar(n * 10);
+  const std::string* header[3];
+  const std::string enHeader[3] = {"PLANT", "STATUS", "WATERING"};
+  const std::string ruHeader[3] = {"РАСТЕНИЕ", "СТАТУС", "ПОЛИВ"};
+  for (int c = 0; c < 3; ++c) header[c] = cat.IsEnglish() ? &enHeader[c] : &ruHeader[c];
+
+  struct Row {
+    std::string name, label;
+    const std::string* bar;
+  };
   std::vector<Row> rows;
-  rows.reserve(s.plants.size() + 1);
-  if (cat.IsEnglish()) {
-    rows.push_back({"PLANT", "STATUS", "WATERING"});
-  } else {
-    rows.push_back({"РАСТЕНИЕ", "СТАТУС", "ПОЛИВ"});
-  }
+  rows.reserve(s.plants.size());
   for (const auto& p : s.plants) {
     // Names come from the user's database: never let their control bytes reach the terminal.
+    std::string bar = moistureBar(p.WaterLevel);
+    const std::string* shared = &bars[0];
+    for (const auto& b : bars)
+      if (b == bar) shared = &b;
     rows.push_back({term::SanitizeControls(cat.CLIPlantName(p.Name, p.IsOutdoor)),
-                    moistureBar(p.WaterLevel), wateringLabel(s, p)});
+                    wateringLabel(s, p), shared});
   }
 
-  // columnWidths
+  // columnWidths: over the header and every row.
+  auto cell = [&](size_t r, int c) -> const std::string& {
+    if (r == 0) return *header[c];
+    const Row& row = rows[r - 1];
+    return c == 0 ? row.name : c == 1 ? *row.bar : row.label;
+  };
+  const size_t lines = rows.size() + 1;
   std::array<int, 3> widths{0, 0, 0};
-  std::vector<std::array<int, 3>> cellWidths(rows.size());
-  for (size_t r = 0; r < rows.size(); ++r)
-    for (size_t c = 0; c < 3; ++c) {
-      cellWidths[r][c] = term::TermWidth(rows[r][c]);
+  std::vector<std::array<int, 3>> cellWidths(lines);
+  for (size_t r = 0; r < lines; ++r)
+    for (int c = 0; c < 3; ++c) {
+      cellWidths[r][c] = term::TermWidth(cell(r, c));
       widths[c] = std::max(widths[c], cellWidths[r][c]);
     }
 
   // formatRow, collected into one buffer for one write.
   std::string text;
-  text.reserve(rows.size() * 80);
-  for (size_t r = 0; r < rows.size(); ++r) {
-    for (size_t c = 0; c < 3; ++c) {
+  text.reserve(lines * 80);
+  for (size_t r = 0; r < lines; ++r) {
+    for (int c = 0; c < 3; ++c) {
       if (c > 0) text += "  ";
-      if (cellWidths[r][c] == widths[c]) {
-        text += rows[r][c];
+      if (cellWidths[r][c] <= widths[c]) {
+        text += cell(r, c);
+        text.append(static_cast<size_t>(widths[c] - cellWidths[r][c]), ' ');
       } else {
-        text += padRight(rows[r][c], widths[c]);
+        text += padRight(cell(r, c), widths[c]);
       }
     }
     text += '\n';

@@ -1,6 +1,6 @@
 #include "weather/http.hpp"
 
-#include <curl/curl.h>
+#include "weather/curl_api.hpp"
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -15,15 +15,11 @@ constexpr int kPollMillis = 50;
 // Longer reason phrases are cut; nobody reads past this on a status line.
 constexpr size_t kMaxReasonBytes = 120;
 
-bool curlReady() {
-  static std::once_flag once;
-  static bool ok = false;
-  std::call_once(once, [] { ok = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-  return ok;
-}
+// Only reached once a transfer has loaded the library.
+const CurlAPI& curl() { return *LoadCurl(); }
 
 struct EasyDeleter {
-  void operator()(CURL* h) const { curl_easy_cleanup(h); }
+  void operator()(CURL* h) const { curl().easy_cleanup(h); }
 };
 using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 
@@ -31,12 +27,12 @@ using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
 // every way out of a transfer.
 class MultiTransfer {
  public:
-  explicit MultiTransfer(CURL* easy) : easy_(easy), multi_(curl_multi_init()) {
-    if (multi_ != nullptr && curl_multi_add_handle(multi_, easy_) == CURLM_OK) added_ = true;
+  explicit MultiTransfer(CURL* easy) : easy_(easy), multi_(curl().multi_init()) {
+    if (multi_ != nullptr && curl().multi_add_handle(multi_, easy_) == CURLM_OK) added_ = true;
   }
   ~MultiTransfer() {
-    if (added_) curl_multi_remove_handle(multi_, easy_);
-    if (multi_ != nullptr) curl_multi_cleanup(multi_);
+    if (added_) curl().multi_remove_handle(multi_, easy_);
+    if (multi_ != nullptr) curl().multi_cleanup(multi_);
   }
   MultiTransfer(const MultiTransfer&) = delete;
   MultiTransfer& operator=(const MultiTransfer&) = delete;
@@ -65,7 +61,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<Sink*>(user);
   size_t len = size * count;
   long code = 0;
-  curl_easy_getinfo(sink->easy, CURLINFO_RESPONSE_CODE, &code);
+  curl().easy_getinfo(sink->easy, CURLINFO_RESPONSE_CODE, &code);
   if (!isSuccess(code)) {
     // The status says it all; no need to wait for an error page.
     sink->skippedBody = true;
@@ -186,7 +182,8 @@ Result<HTTPResponse> HTTPClient::Get(const Context& ctx, const std::string& url)
     return Error::New(fmt::format("GET {}: {}", withoutQuery(url), why));
   };
   if (Error e = ctx.Err()) return fail(e.message());
-  if (!curlReady()) return fail("cannot initialise the HTTP library");
+  std::string why;
+  if (LoadCurl(&why) == nullptr) return fail(why);
 
   // Whichever limit comes first bounds the whole transfer.
   auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(timeout_);
@@ -200,7 +197,7 @@ Result<HTTPResponse> HTTPClient::Get(const Context& ctx, const std::string& url)
   }
   limit = std::max(limit, std::chrono::milliseconds(1));  // 0 would mean "no limit" to curl
 
-  EasyHandle easy(curl_easy_init());
+  EasyHandle easy(curl().easy_init());
   if (!easy) return fail("cannot start a transfer");
   CURL* h = easy.get();
 
@@ -209,21 +206,21 @@ Result<HTTPResponse> HTTPClient::Get(const Context& ctx, const std::string& url)
   sink.maxBody = maxBodyBytes_;
   char errbuf[CURL_ERROR_SIZE] = {};
 
-  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+  curl().easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl().easy_setopt(h, CURLOPT_HTTPGET, 1L);
   // Settings may name the hosts; nothing but HTTP(S) is ever fetched.
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  curl().easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl().easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl().easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+  curl().easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
   // Signals cannot be used for timeouts when several threads transfer at once.
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limit.count()));
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &sink);
+  curl().easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl().easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(limit.count()));
+  curl().easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
+  curl().easy_setopt(h, CURLOPT_WRITEFUNCTION, onBody);
+  curl().easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+  curl().easy_setopt(h, CURLOPT_HEADERFUNCTION, onHeader);
+  curl().easy_setopt(h, CURLOPT_HEADERDATA, &sink);
 
   CURLcode rc = CURLE_OK;
   {
@@ -233,24 +230,24 @@ Result<HTTPResponse> HTTPClient::Get(const Context& ctx, const std::string& url)
     // another thread ends the transfer within one poll interval.
     for (;;) {
       int running = 0;
-      if (CURLMcode mc = curl_multi_perform(transfer.get(), &running); mc != CURLM_OK) {
-        return fail(curl_multi_strerror(mc));
+      if (CURLMcode mc = curl().multi_perform(transfer.get(), &running); mc != CURLM_OK) {
+        return fail(curl().multi_strerror(mc));
       }
       if (running == 0) break;
       if (Error e = ctx.Err()) return fail(e.message());
-      if (CURLMcode mc = curl_multi_poll(transfer.get(), nullptr, 0, kPollMillis, nullptr);
+      if (CURLMcode mc = curl().multi_poll(transfer.get(), nullptr, 0, kPollMillis, nullptr);
           mc != CURLM_OK) {
-        return fail(curl_multi_strerror(mc));
+        return fail(curl().multi_strerror(mc));
       }
     }
     int queued = 0;
-    while (CURLMsg* msg = curl_multi_info_read(transfer.get(), &queued)) {
+    while (CURLMsg* msg = curl().multi_info_read(transfer.get(), &queued)) {
       if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) rc = msg->data.result;
     }
   }
 
   long code = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
+  curl().easy_getinfo(h, CURLINFO_RESPONSE_CODE, &code);
 
   if (rc == CURLE_WRITE_ERROR && sink.tooLarge) {
     return fail(fmt::format("response body exceeds {} bytes", maxBodyBytes_));
@@ -264,7 +261,7 @@ Result<HTTPResponse> HTTPClient::Get(const Context& ctx, const std::string& url)
       }
       return fail(fmt::format("no complete answer within {} ms", timeout_.count()));
     }
-    return fail(errbuf[0] != '\0' ? errbuf : curl_easy_strerror(rc));
+    return fail(errbuf[0] != '\0' ? errbuf : curl().easy_strerror(rc));
   }
 
   HTTPResponse resp;

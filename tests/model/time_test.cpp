@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
 namespace vesk::model {
 namespace {
 
@@ -61,6 +65,41 @@ TEST(Time, CalendarArithmeticAcrossAClockChange) {
   EXPECT_EQ(Time::Date(2026, 3, 0, 0, 0, 0, 0, ny).DateString(), "2026-02-28");
   EXPECT_EQ(Time::Date(2026, 1, 31, 0, 0, 0, 0, ny).AddDate(0, 1, 0).DateString(), "2026-03-03");
   EXPECT_EQ(Time::Date(2026, 12, 15, 0, 0, 0, 0, ny).Weekday(), 2);  // Tuesday
+}
+
+// The local zone comes from the C library; it must agree with the zone
+// database on offsets and on wall times skipped or repeated by a clock change.
+TEST(Time, SystemLocalZoneAgreesWithTheZoneDatabase) {
+  const char* old = std::getenv("TZ");
+  std::string saved = old != nullptr ? old : "";
+  ::setenv("TZ", "America/New_York", 1);
+  ::tzset();
+  Zone system = Zone::System();
+  Zone ny = mustZone("America/New_York");
+  struct {
+    int month, day, hour, minute;
+  } walls[] = {
+      {1, 15, 12, 0},   // winter
+      {7, 15, 12, 0},   // summer
+      {3, 8, 2, 30},    // skipped by the spring change
+      {11, 1, 1, 30},   // repeated by the autumn change
+      {11, 1, 0, 0},    // midnight before it
+      {3, 8, 0, 0},     // midnight of the short day
+  };
+  for (auto w : walls) {
+    Time a = Time::Date(2026, w.month, w.day, w.hour, w.minute, 0, 0, system);
+    Time b = Time::Date(2026, w.month, w.day, w.hour, w.minute, 0, 0, ny);
+    EXPECT_EQ(a.instant(), b.instant()) << w.month << "/" << w.day << " " << w.hour;
+    EXPECT_EQ(a.FormatRFC3339(), b.FormatRFC3339());
+    EXPECT_EQ(a.AddDays(1).FormatRFC3339(), b.AddDays(1).FormatRFC3339());
+  }
+  if (old != nullptr) {
+    ::setenv("TZ", saved.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
+  Zone::System();  // forget spans computed under the test's TZ
 }
 
 TEST(Time, ZeroValueAndUnknownZone) {

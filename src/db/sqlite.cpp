@@ -61,6 +61,16 @@ Error Row::scanError(int col, std::string_view want) const {
                     " as " + std::string(want));
 }
 
+// A number stored as text reads only when the whole text is that number.
+template <class T>
+bool parseWholeText(const std::string& text, T& out) {
+  T v{};
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
+  out = v;
+  return true;
+}
+
 Error Row::ScanInt64(int col, int64_t& out) const {
   switch (sqlite3_column_type(stmt_, col)) {
     case SQLITE_INTEGER:
@@ -72,16 +82,8 @@ Error Row::ScanInt64(int col, int64_t& out) const {
       out = static_cast<int64_t>(d);
       return {};
     }
-    case SQLITE_TEXT: {
-      std::string text = Text(col);
-      int64_t v = 0;
-      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-      if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return scanError(col, "an integer");
-      }
-      out = v;
-      return {};
-    }
+    case SQLITE_TEXT:
+      return parseWholeText(Text(col), out) ? Error{} : scanError(col, "an integer");
     default:
       return scanError(col, "an integer");
   }
@@ -103,16 +105,8 @@ Error Row::ScanDouble(int col, double& out) const {
     case SQLITE_FLOAT:
       out = Double(col);
       return {};
-    case SQLITE_TEXT: {
-      std::string text = Text(col);
-      double v = 0;
-      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-      if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
-        return scanError(col, "a number");
-      }
-      out = v;
-      return {};
-    }
+    case SQLITE_TEXT:
+      return parseWholeText(Text(col), out) ? Error{} : scanError(col, "a number");
     default:
       return scanError(col, "a number");
   }

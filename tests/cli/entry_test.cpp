@@ -42,9 +42,10 @@ class EntryTest : public ::testing::Test {
   }
 
   // withHome false runs without HOME in the environment at all.
-  Outcome run(std::vector<std::string> args, bool withHome = true) {
+  Outcome run(std::vector<std::string> args, bool withHome = true,
+              const std::string& lang = "C.UTF-8") {
     std::string outPath = home_ + "/.out", errPath = home_ + "/.err";
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TZ=Europe/Moscow"};
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=" + lang, "TZ=Europe/Moscow"};
     if (withHome) env.push_back("HOME=" + home_);
     pid_t pid = ::fork();
     if (pid == 0) {
@@ -181,6 +182,17 @@ TEST_F(EntryTest, FirstReportRunCreatesTheSampleGarden) {
 
   Outcome summary = run({"-summary"});
   EXPECT_EQ(summary.out, "💧 vesk: 1 needs watering!\n");
+
+  // Under a Japanese locale the full blocks of the bar are two cells wide, so
+  // the status column widens to the widest bar (Ficus: ten full blocks).
+  Outcome japanese = run({"-status"}, true, "ja_JP.UTF-8");
+  EXPECT_EQ(japanese.status, 0) << japanese.err;
+  std::string header = japanese.out.substr(0, japanese.out.find('\n'));
+  size_t status = header.find("STATUS"), watering = header.find("WATERING");
+  ASSERT_NE(watering, std::string::npos) << japanese.out;
+  EXPECT_EQ(watering - status, 22u + 2u) << japanese.out;
+  std::string plain = both.out.substr(0, both.out.find('\n'));
+  EXPECT_EQ(plain.find("WATERING") - plain.find("STATUS"), 12u + 2u) << both.out;
 }
 
 }  // namespace

@@ -22,11 +22,10 @@ std::string moistureBar(double level) {
 
 std::string wateringLabel(const Snapshot& s, const model::Plant& p) {
   i18n::Catalog cat(s.lang);
-  const char* urgent = cat.IsEnglish() ? "URGENT!" : "СРОЧНО!";
-  if (p.State == model::StateWaterNow || p.WaterLevel <= 0) return urgent;
+  if (p.State == model::StateWaterNow || p.WaterLevel <= 0) return cat.CLIWateringUrgent();
   int d = daysUntil(s.now, dueDate(s, p));
-  if (d <= 0) return urgent;
-  if (p.WaterLevel >= 80) return cat.IsEnglish() ? "Already watered" : "Уже полито";
+  if (d <= 0) return cat.CLIWateringUrgent();
+  if (p.WaterLevel >= 80) return cat.CLIWateringAlready();
   return cat.CLIWateringInDays(d);
 }
 
@@ -50,16 +49,15 @@ Error Print(std::ostream& out, db::Store& store) {
   i18n::Catalog cat(s.lang);
 
   if (s.plants.empty()) {
-    return writeAll(out, cat.IsEnglish() ? "No plants yet.\n" : "Растений пока нет.\n");
+    return writeAll(out, cat.CLINoPlants() + "\n");
   }
 
   // Eleven possible bars, made once; rows point at them.
   std::array<std::string, 11> bars;
   for (int n = 0; n <= 10; ++n) bars[n] = moistureBar(n * 10);
-  const std::string* header[3];
-  const std::string enHeader[3] = {"PLANT", "STATUS", "WATERING"};
-  const std::string ruHeader[3] = {"РАСТЕНИЕ", "СТАТУС", "ПОЛИВ"};
-  for (int c = 0; c < 3; ++c) header[c] = cat.IsEnglish() ? &enHeader[c] : &ruHeader[c];
+  const std::string headerCells[3] = {cat.CLIHeaderPlant(), cat.CLIHeaderStatus(),
+                                      cat.CLIHeaderWatering()};
+  const std::string* header[3] = {&headerCells[0], &headerCells[1], &headerCells[2]};
 
   struct Row {
     std::string name, label;

@@ -273,14 +273,30 @@ TEST_F(StoreTest, UntickingATaskRemovesOnlyThatDaysTaskEntries) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 1 AND event_type = 'watered'"), 1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 2"), 1);
 
-  // A day that carries a far-west zone keeps its calendar date.
-  auto samoa = model::Zone::Load("Pacific/Pago_Pago");
-  ASSERT_TRUE(samoa.ok());
-  model::Time west = model::Time::Date(2026, 3, 5, 0, 0, 0, 0, samoa.value);
-  ASSERT_FALSE(store.MarkTaskDone(3, west, "west"));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE created_at = '2026-03-05T12:00:00-11:00'"), 1);
-  ASSERT_FALSE(store.UnmarkTaskDone(3, west));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 3"), 0);
+  // Far from UTC on either side a mark keeps its calendar date, so it can be
+  // unticked: noon at +13:00 or +14:00 is still the day before in UTC.
+  struct {
+    const char* zone;
+    int month;
+    const char* stamp;
+  } far[] = {
+      {"Pacific/Pago_Pago", 3, "2026-03-05T12:00:00-11:00"},
+      {"Pacific/Auckland", 1, "2026-01-05T12:00:00+13:00"},  // New Zealand summer time
+      {"Pacific/Kiritimati", 3, "2026-03-05T12:00:00+14:00"},
+  };
+  for (const auto& f : far) {
+    SCOPED_TRACE(f.zone);
+    auto zone = model::Zone::Load(f.zone);
+    ASSERT_TRUE(zone.ok());
+    model::Time day = model::Time::Date(2026, f.month, 5, 0, 0, 0, 0, zone.value);
+    ASSERT_FALSE(store.MarkTaskDone(3, day, "far"));
+    ASSERT_FALSE(store.MarkTaskDone(3, day.AddDays(-1), "day before"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE created_at = ?", {f.stamp}), 1);
+    ASSERT_FALSE(store.UnmarkTaskDone(3, day));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE created_at = ?", {f.stamp}), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 3"), 1);
+    exec("DELETE FROM care_log WHERE plant_id = 3");
+  }
 }
 
 TEST_F(StoreTest, CareLogListsSortByStampTextAndSkipOrphans) {

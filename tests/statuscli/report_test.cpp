@@ -213,7 +213,7 @@ struct FakeWeather {
   httplib::Server server;
   std::thread thread;
   std::atomic<int> hits{0};
-  int status = 200;
+  std::atomic<int> status{200};
   int port = 0;
 
   FakeWeather() {

@@ -37,10 +37,6 @@ Error Store::BackupTo(const std::string& databaseBackupPath) {
 
 namespace {
 
-Error osError(std::string_view op, std::string_view path, int errnum) {
-  return Error::New(fmt::format("{} {}: {}", op, path, std::strerror(errnum)));
-}
-
 Error syncFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return osError("open", path, errno);

@@ -5,15 +5,17 @@
 namespace vesk::db {
 
 Error Store::MarkTaskDone(int64_t plantID, const model::Time& day, std::string_view message) {
-  // Noon keeps the entry on its calendar day even when SQLite reads the stamp in UTC.
+  // Noon, well inside the day, whatever reads the stamp.
   model::Time at = model::Time::Date(day.Year(), day.Month(), day.Day(), 12, 0, 0, 0, day.zone());
   return addCareLogAt(plantID, "task_done", message, at);
 }
 
 Error Store::UnmarkTaskDone(int64_t plantID, const model::Time& day) {
+  // The stamp's own date, as the calendar reads it: SQLite's date() would move
+  // noon at +13:00 or +14:00 to the day before, leaving the mark in place.
   auto r = db_->Exec(
       "DELETE FROM care_log WHERE plant_id = ? AND event_type = 'task_done' "
-      "AND date(created_at) = ?",
+      "AND substr(created_at, 1, 10) = ?",
       {plantID, day.DateString()});
   return r.err;
 }

@@ -220,7 +220,7 @@ Error keepUnreadableFile(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
       std::rename(path.c_str(), aside.c_str()) != 0) {
-    return Error::New(fmt::format("rename {}: {}", path, std::strerror(errno)));
+    return osError("rename", path, errno);
   }
   return {};
 }

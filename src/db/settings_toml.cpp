@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -413,12 +414,14 @@ Result<settingsFile> decodeSettingsTOML(std::string_view text, std::string_view 
 
 // ---------------------------------------------------------------- files
 
-namespace {
-
 Error osError(std::string_view op, std::string_view path, int errnum) {
-  return Error::New(fmt::format("{} {}: {}", op, path, std::strerror(errnum)),
+  std::string reason = std::strerror(errnum);
+  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  return Error::New(fmt::format("{} {}: {}", op, path, reason),
                     errnum == ENOENT ? Error::Code::NotFound : Error::Code::Generic);
 }
+
+namespace {
 
 Error writeAll(int fd, std::string_view data, std::string_view path) {
   while (!data.empty()) {

@@ -84,6 +84,9 @@ std::string directoryOf(std::string_view path);
 // dir joined with name; a "." directory gives the bare name.
 std::string joinPath(std::string_view dir, std::string_view name);
 
+// "op path: reason" for a failed system call; ENOENT gives Code::NotFound.
+Error osError(std::string_view op, std::string_view path, int errnum);
+
 // Creates dir and its missing parents with permission bits 0755.
 Error makeDirectories(const std::string& dir);
 

@@ -2,12 +2,7 @@
 
 #include <algorithm>
 
-#include <sys/stat.h>
-
-#include <cctype>
-#include <cerrno>
-#include <cstring>
-
+#include "db/settings_toml.hpp"
 #include "db/sqlite.hpp"
 
 namespace vesk::db {
@@ -47,32 +42,6 @@ constexpr std::string_view kPlantColumns =
 constexpr std::string_view kCareLogColumns =
     "SELECT c.id, c.plant_id, p.name, c.event_type, c.message, c.created_at "
     "FROM care_log c INNER JOIN plants p ON p.id = c.plant_id";
-
-Error mkdirAll(const std::string& dir) {
-  if (dir.empty()) return {};
-  struct stat st {};
-  if (::stat(dir.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return {};
-    return Error::New("mkdir " + dir + ": not a directory");
-  }
-  auto slash = dir.find_last_of('/');
-  if (slash != std::string::npos && slash > 0) {
-    if (Error err = mkdirAll(dir.substr(0, slash))) return err;
-  }
-  if (::mkdir(dir.c_str(), 0755) != 0 && errno != EEXIST) {
-    std::string reason = std::strerror(errno);
-    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-    return Error::New("mkdir " + dir + ": " + reason);
-  }
-  return {};
-}
-
-std::string parentDir(const std::string& path) {
-  auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return {};
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
 
 // A stamp that does not parse gives `fallback`; nothing is written back.
 model::Time readStamp(const Row& row, int col, const model::Time& fallback) {
@@ -130,7 +99,7 @@ Store::Store(std::unique_ptr<ConnectionPool> db, std::string path)
 Store::~Store() = default;
 
 Result<std::unique_ptr<Store>> Store::Open(const std::string& path) {
-  if (Error err = mkdirAll(parentDir(path))) return err;
+  if (Error err = makeDirectories(directoryOf(path))) return err;
   auto pool = ConnectionPool::Create(path);
   if (Error err = pool->Ping()) return err;
   if (Error err = pool->ExecScript("PRAGMA journal_mode=WAL;")) return err;

@@ -505,17 +505,29 @@ std::string SanitizeControls(std::string_view s) {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   std::string out;
   out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
+  std::size_t i = 0;
+  while (i < s.size()) {
     const auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x20 || b == 0x7F) {
-      out.append(kReplacement);
-    } else if (b == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+    if (b >= 0x20 && b < 0x7F) {
+      out.push_back(s[i]);
+      ++i;
+      continue;
+    }
+    if (b < 0x80) {  // C0 or DEL
       out.append(kReplacement);
       ++i;
-    } else {
-      out.push_back(s[i]);
+      continue;
     }
+    // A stray byte such as 0x9B is a C1 control to an 8-bit terminal, so
+    // invalid sequences are replaced too, one U+FFFD per byte as measured.
+    const Rune r = DecodeRune(s.substr(i));
+    const bool invalid = r.value == kReplacementChar && s.substr(i, 3) != kReplacement;
+    if (invalid || (r.value >= 0x80 && r.value <= 0x9F)) {
+      out.append(kReplacement);
+    } else {
+      out.append(s.substr(i, static_cast<std::size_t>(r.size)));
+    }
+    i += static_cast<std::size_t>(r.size);
   }
   return out;
 }

@@ -71,8 +71,8 @@ std::size_t LastRuneStart(std::string_view s);
 void AppendRune(std::string& out, char32_t c);
 
 // Replaces every C0 control, DEL and C1 control (U+0080..U+009F) with U+FFFD,
-// so outside text cannot drive the terminal. Invalid bytes are left as they
-// are; the measurer counts them.
+// so outside text cannot drive the terminal; each byte of an invalid UTF-8
+// sequence becomes U+FFFD too (a lone 0x9B is CSI to an 8-bit terminal).
 std::string SanitizeControls(std::string_view s);
 
 // Whether a locale value (as in LANG) names an East Asian locale: language

@@ -242,7 +242,9 @@ TEST(WidthTest, SanitizeControlsNeutralisesC0C1AndDel) {
       {"x\xc2\x9b" "31m", "x\uFFFD31m"},  // C1 CSI
       {"\xc2\x80\xc2\x9f", "\uFFFD\uFFFD"},
       {"\xc2\xa0", "\xc2\xa0"},  // no-break space is text
-      {"\xff\xc2", "\xff\xc2"},  // invalid bytes are left to the measurer
+      {"\xff\xc2", "\uFFFD\uFFFD"},     // invalid bytes, one replacement each
+      {"a\x9b" "2Jb", "a\uFFFD2Jb"},  // a lone 8-bit CSI
+      {"\xef\xbf\xbd", "\uFFFD"},      // an honest replacement character stays one
       {std::string("a\0b", 3), "a\uFFFDb"},
   };
   for (const auto& c : cases) {

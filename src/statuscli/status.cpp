@@ -67,10 +67,10 @@ Error Print(std::ostream& out, db::Store& store) {
   rows.reserve(s.plants.size());
   for (const auto& p : s.plants) {
     // Names come from the user's database: never let their control bytes reach the terminal.
-    std::string bar = moistureBar(p.WaterLevel);
+    const std::string bar = moistureBar(p.WaterLevel);
     const std::string* shared = &bars[0];
     for (const auto& b : bars)
-      if (b == bar) shared = &b;
+      if (b == bar) shared = &b;  // every bar is one of the eleven
     rows.push_back({term::SanitizeControls(cat.CLIPlantName(p.Name, p.IsOutdoor)),
                     wateringLabel(s, p), shared});
   }
@@ -84,9 +84,12 @@ Error Print(std::ostream& out, db::Store& store) {
   const size_t lines = rows.size() + 1;
   std::array<int, 3> widths{0, 0, 0};
   std::vector<std::array<int, 3>> cellWidths(lines);
+  std::array<int, 11> barWidths;
+  for (int n = 0; n <= 10; ++n) barWidths[n] = term::TermWidth(bars[n]);
   for (size_t r = 0; r < lines; ++r)
     for (int c = 0; c < 3; ++c) {
-      cellWidths[r][c] = term::TermWidth(cell(r, c));
+      cellWidths[r][c] = (r > 0 && c == 1) ? barWidths[rows[r - 1].bar - bars.data()]
+                                           : term::TermWidth(cell(r, c));
       widths[c] = std::max(widths[c], cellWidths[r][c]);
     }
 

@@ -509,8 +509,12 @@ std::string SanitizeControls(std::string_view s) {
   while (i < s.size()) {
     const auto b = static_cast<unsigned char>(s[i]);
     if (b >= 0x20 && b < 0x7F) {
-      out.push_back(s[i]);
-      ++i;
+      std::size_t j = i + 1;
+      while (j < s.size() && static_cast<unsigned char>(s[j]) >= 0x20 &&
+             static_cast<unsigned char>(s[j]) < 0x7F)
+        ++j;
+      out.append(s.substr(i, j - i));
+      i = j;
       continue;
     }
     if (b < 0x80) {  // C0 or DEL

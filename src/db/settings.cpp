@@ -1,4 +1,5 @@
 #include "db/settings.hpp"
+#include "model/text.hpp"
 
 #include <sys/stat.h>
 
@@ -22,34 +23,8 @@ namespace vesk::db {
 
 namespace {
 
-// Length of a white-space character (ASCII or Unicode) that starts s, else 0.
-size_t leadingSpace(std::string_view s) {
-  if (s.empty()) return 0;
-  unsigned char c = static_cast<unsigned char>(s[0]);
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  static constexpr std::string_view wide[] = {
-      "\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004",
-      "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a", "\u2028", "\u2029",
-      "\u202f", "\u205f", "\u3000"};
-  for (std::string_view w : wide) {
-    if (s.substr(0, w.size()) == w) return w.size();
-  }
-  return 0;
-}
-
-size_t trailingSpace(std::string_view s) {
-  for (size_t n = 1; n <= 3 && n <= s.size(); ++n) {
-    if (leadingSpace(s.substr(s.size() - n)) == n) return n;
-  }
-  return 0;
-}
-
 // Hand-edited files pick up stray blanks, including non-breaking ones.
-std::string trimSpace(std::string_view s) {
-  while (size_t n = leadingSpace(s)) s.remove_prefix(n);
-  while (size_t n = trailingSpace(s)) s.remove_suffix(n);
-  return std::string(s);
-}
+std::string trimSpace(std::string_view s) { return std::string(model::TrimSpace(s)); }
 
 // The file's integers are 64-bit; out-of-range values must still fail the range
 // rules rather than wrap into them.

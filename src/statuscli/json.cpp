@@ -10,53 +10,37 @@ namespace {
 // One plant as a JSON object at indent level 1 (inside the array).
 Error toPlantJSON(std::string& out, const Snapshot& s, const model::Plant& p) {
   model::Time due = dueDate(s, p);
+  bool first = true;
+  // Starts a field: the separator after the previous one, the key.
   auto key = [&](std::string_view k) {
-    out += "    \"";
+    out += first ? "  {\n    \"" : ",\n    \"";
+    first = false;
     out += k;
     out += "\": ";
   };
-  out += "  {\n";
-  key("id");
-  out += std::to_string(p.ID);
-  out += ",\n";
-  key("name");
-  json::AppendString(out, p.Name);
-  out += ",\n";
-  key("location");
-  json::AppendString(out, p.Location);
-  out += ",\n";
-  key("base_interval_days");
-  out += std::to_string(p.BaseIntervalDays);
-  out += ",\n";
-  key("is_outdoor");
-  out += p.IsOutdoor ? "true" : "false";
-  out += ",\n";
+  auto text = [&](std::string_view k, std::string_view v) {
+    key(k);
+    json::AppendString(out, v);
+  };
+  auto raw = [&](std::string_view k, std::string_view v) {
+    key(k);
+    out += v;
+  };
+  raw("id", std::to_string(p.ID));
+  text("name", p.Name);
+  text("location", p.Location);
+  raw("base_interval_days", std::to_string(p.BaseIntervalDays));
+  raw("is_outdoor", p.IsOutdoor ? "true" : "false");
   key("water_level");
   if (Error err = json::AppendNumber(out, p.WaterLevel)) return err;
-  out += ",\n";
-  key("consecutive_postpones");
-  out += std::to_string(p.ConsecutivePostpones);
-  out += ",\n";
-  key("state");
-  json::AppendString(out, p.State);
-  out += ",\n";
-  key("next_action");
-  json::AppendString(out, p.NextAction);
-  out += ",\n";
-  key("last_updated_at");
-  json::AppendString(out, p.LastUpdatedAt.UTC().FormatRFC3339());
-  out += ",\n";
-  key("created_at");
-  json::AppendString(out, p.CreatedAt.UTC().FormatRFC3339());
-  out += ",\n";
-  key("needs_watering");
-  out += plantNeedsWatering(s, p, due) ? "true" : "false";
-  out += ",\n";
-  key("watering_due_date");
-  json::AppendString(out, due.Local().DateString());
-  out += ",\n";
-  key("days_until_watering");
-  out += std::to_string(daysUntil(s.now, due));
+  raw("consecutive_postpones", std::to_string(p.ConsecutivePostpones));
+  text("state", p.State);
+  text("next_action", p.NextAction);
+  text("last_updated_at", p.LastUpdatedAt.UTC().FormatRFC3339());
+  text("created_at", p.CreatedAt.UTC().FormatRFC3339());
+  raw("needs_watering", plantNeedsWatering(s, p, due) ? "true" : "false");
+  text("watering_due_date", due.Local().DateString());
+  raw("days_until_watering", std::to_string(daysUntil(s.now, due)));
   out += "\n  }";
   return {};
 }

@@ -1,5 +1,7 @@
 #include "weather/openmeteo.hpp"
 
+#include "model/text.hpp"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -15,39 +17,6 @@ using Params = std::vector<std::pair<std::string, std::string>>;
 
 constexpr int kDefaultCount = 8;
 constexpr int kMaxCount = 100;
-
-// Length of the white-space character at the start of s, or 0: ASCII space
-// and controls \t..\r, plus the Unicode spaces a paste may bring along.
-size_t spaceAtStart(std::string_view s) {
-  if (s.empty()) return 0;
-  unsigned char c = s[0];
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  static constexpr std::string_view wide[] = {
-      "\xC2\x85", "\xC2\xA0", "\xE1\x9A\x80", "\xE2\x80\xA8", "\xE2\x80\xA9",
-      "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
-  for (std::string_view w : wide) {
-    if (s.substr(0, w.size()) == w) return w.size();
-  }
-  // U+2000..U+200A
-  if (s.size() >= 3 && c == 0xE2 && static_cast<unsigned char>(s[1]) == 0x80 &&
-      static_cast<unsigned char>(s[2]) >= 0x80 && static_cast<unsigned char>(s[2]) <= 0x8A) {
-    return 3;
-  }
-  return 0;
-}
-
-size_t spaceAtEnd(std::string_view s) {
-  for (size_t n = 1; n <= 3 && n <= s.size(); ++n) {
-    if (spaceAtStart(s.substr(s.size() - n)) == n) return n;
-  }
-  return 0;
-}
-
-std::string_view trimSpace(std::string_view s) {
-  while (size_t n = spaceAtStart(s)) s.remove_prefix(n);
-  while (size_t n = spaceAtEnd(s)) s.remove_suffix(n);
-  return s;
-}
 
 std::string lowerASCII(std::string_view s) {
   std::string out(s);
@@ -275,7 +244,7 @@ Result<std::vector<Location>> OpenMeteoService::SearchCities(const Context& ctx,
                                                              std::string_view query,
                                                              std::string_view language,
                                                              int count) const {
-  std::string_view name = trimSpace(query);
+  std::string_view name = model::TrimSpace(query);
   // One Latin letter finds nothing useful; one Cyrillic letter is two bytes and is sent.
   if (name.size() < 2) return std::vector<Location>{};
   if (count <= 0) count = kDefaultCount;

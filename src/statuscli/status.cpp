@@ -9,10 +9,15 @@
 
 namespace vesk::statuscli {
 
-std::string moistureBar(double level) {
+// How many of the bar's ten cells are full.
+int moistureBarFill(double level) {
   double raw = level / 100 * 10 + 0.5;
   int n = std::isnan(raw) ? 0 : static_cast<int>(std::clamp(raw, -1.0, 11.0));
-  n = std::clamp(n, 0, 10);
+  return std::clamp(n, 0, 10);
+}
+
+std::string moistureBar(double level) {
+  int n = moistureBarFill(level);
   std::string bar = "[";
   for (int i = 0; i < n; ++i) bar += "█";
   for (int i = n; i < 10; ++i) bar += "░";
@@ -67,12 +72,8 @@ Error Print(std::ostream& out, db::Store& store) {
   rows.reserve(s.plants.size());
   for (const auto& p : s.plants) {
     // Names come from the user's database: never let their control bytes reach the terminal.
-    const std::string bar = moistureBar(p.WaterLevel);
-    const std::string* shared = &bars[0];
-    for (const auto& b : bars)
-      if (b == bar) shared = &b;  // every bar is one of the eleven
     rows.push_back({term::SanitizeControls(cat.CLIPlantName(p.Name, p.IsOutdoor)),
-                    wateringLabel(s, p), shared});
+                    wateringLabel(s, p), &bars[moistureBarFill(p.WaterLevel)]});
   }
 
   // columnWidths: over the header and every row.

@@ -23,9 +23,6 @@ namespace vesk::db {
 
 namespace {
 
-// Hand-edited files pick up stray blanks, including non-breaking ones.
-std::string trimSpace(std::string_view s) { return std::string(model::TrimSpace(s)); }
-
 // The file's integers are 64-bit; out-of-range values must still fail the range
 // rules rather than wrap into them.
 int saturate(int64_t n) {
@@ -36,8 +33,8 @@ int saturate(int64_t n) {
 
 }  // namespace
 
-weather::Location defaultWeatherCity() {
-  weather::Location city;
+model::Location defaultWeatherCity() {
+  model::Location city;
   city.Name = "Moscow";
   city.Admin1 = "Moscow";
   city.Country = "Russia";
@@ -68,7 +65,7 @@ int ClampWeatherRefreshMinutes(int n) {
 double NormalizeFallbackTempC(double t) { return t < 1 || t > 40 ? 22 : t; }
 
 bool parseBoolSetting(std::string_view text) {
-  std::string v = trimSpace(text);
+  std::string v(model::TrimSpace(text));
   for (char& c : v) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -128,19 +125,19 @@ AppSettings settingsFromFile(const settingsFile& f) {
   s.DefaultIntervalDays = NormalizeDefaultIntervalDays(saturate(f.DefaultIntervalDays));
   s.Model = modelConfigFromFile(f);
   s.WeatherRefreshMinutes = NormalizeWeatherRefreshMinutes(saturate(f.WeatherRefreshMinutes));
-  s.WeatherPrecipAppliedDay = trimSpace(f.WeatherPrecipAppliedDay);
+  s.WeatherPrecipAppliedDay = std::string(model::TrimSpace(f.WeatherPrecipAppliedDay));
 
-  weather::Location city;
-  city.Name = trimSpace(f.WeatherCity.Name);
-  city.Admin1 = trimSpace(f.WeatherCity.Admin1);
-  city.Country = trimSpace(f.WeatherCity.Country);
+  model::Location city;
+  city.Name = std::string(model::TrimSpace(f.WeatherCity.Name));
+  city.Admin1 = std::string(model::TrimSpace(f.WeatherCity.Admin1));
+  city.Country = std::string(model::TrimSpace(f.WeatherCity.Country));
   city.Latitude = f.WeatherCity.Latitude;
   city.Longitude = f.WeatherCity.Longitude;
-  city.Timezone = trimSpace(f.WeatherCity.Timezone);
+  city.Timezone = std::string(model::TrimSpace(f.WeatherCity.Timezone));
   if (!city.Name.empty()) s.WeatherCity = city;
 
-  s.WeatherGeocodingURL = trimSpace(f.WeatherAPI.GeocodingURL);
-  s.WeatherForecastURL = trimSpace(f.WeatherAPI.ForecastURL);
+  s.WeatherGeocodingURL = std::string(model::TrimSpace(f.WeatherAPI.GeocodingURL));
+  s.WeatherForecastURL = std::string(model::TrimSpace(f.WeatherAPI.ForecastURL));
   return s;
 }
 
@@ -153,11 +150,11 @@ settingsFile fileFromSettings(const AppSettings& s) {
   f.DefaultIntervalDays = NormalizeDefaultIntervalDays(s.DefaultIntervalDays);
   f.FallbackTempC = 0;
   f.WeatherRefreshMinutes = NormalizeWeatherRefreshMinutes(s.WeatherRefreshMinutes);
-  f.WeatherPrecipAppliedDay = trimSpace(s.WeatherPrecipAppliedDay);
+  f.WeatherPrecipAppliedDay = std::string(model::TrimSpace(s.WeatherPrecipAppliedDay));
   f.Model = modelSettingsFromConfig(s.Model);
   f.WeatherCity = s.WeatherCity;
-  f.WeatherAPI.GeocodingURL = trimSpace(s.WeatherGeocodingURL);
-  f.WeatherAPI.ForecastURL = trimSpace(s.WeatherForecastURL);
+  f.WeatherAPI.GeocodingURL = std::string(model::TrimSpace(s.WeatherGeocodingURL));
+  f.WeatherAPI.ForecastURL = std::string(model::TrimSpace(s.WeatherForecastURL));
   return f;
 }
 
@@ -259,7 +256,7 @@ Error Store::SetFastBoot(bool on) {
   return changeSettings([&](AppSettings& s) { s.FastBoot = on; });
 }
 
-Error Store::SetWeatherCity(const weather::Location& city) {
+Error Store::SetWeatherCity(const model::Location& city) {
   return changeSettings([&](AppSettings& s) { s.WeatherCity = city; });
 }
 
@@ -269,7 +266,7 @@ Error Store::SetWeatherRefreshMinutes(int minutes) {
 }
 
 Error Store::SetWeatherPrecipAppliedDay(std::string_view day) {
-  return changeSettings([&](AppSettings& s) { s.WeatherPrecipAppliedDay = trimSpace(day); });
+  return changeSettings([&](AppSettings& s) { s.WeatherPrecipAppliedDay = std::string(model::TrimSpace(day)); });
 }
 
 Error Store::SetDefaultIntervalDays(int days) {
@@ -290,7 +287,7 @@ namespace {
 
 // The JSON object an older version stored for the chosen city. Keys it does
 // not know are ignored; a key of the wrong type rejects the whole value.
-bool parseLegacyCity(const std::string& text, weather::Location& out) {
+bool parseLegacyCity(const std::string& text, model::Location& out) {
   nlohmann::json j = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (j.is_discarded() || !(j.is_object() || j.is_null())) return false;
   if (j.is_null()) return true;
@@ -338,15 +335,15 @@ Result<AppSettings> Store::readLegacySettingsTable() {
     } else if (key == "fast_boot") {
       s.FastBoot = parseBoolSetting(value);
     } else if (key == "weather_city") {
-      if (!trimSpace(value).empty()) {
-        weather::Location city;
+      if (!model::TrimSpace(value).empty()) {
+        model::Location city;
         bool ok = false;
         try {
           ok = parseLegacyCity(value, city);
         } catch (const std::exception&) {
           ok = false;
         }
-        if (ok && !trimSpace(city.Name).empty()) s.WeatherCity = city;
+        if (ok && !model::TrimSpace(city.Name).empty()) s.WeatherCity = city;
       }
     } else if (key == "weather_refresh_minutes") {
       int64_t minutes = 0;
@@ -354,7 +351,7 @@ Result<AppSettings> Store::readLegacySettingsTable() {
         s.WeatherRefreshMinutes = NormalizeWeatherRefreshMinutes(saturate(minutes));
       }
     } else if (key == "weather_precip_applied_day") {
-      s.WeatherPrecipAppliedDay = trimSpace(value);
+      s.WeatherPrecipAppliedDay = std::string(model::TrimSpace(value));
     }
     return Error{};
   });

@@ -7,7 +7,7 @@
 
 #include "i18n/lang.hpp"
 #include "model/config.hpp"
-#include "weather/location.hpp"
+#include "model/location.hpp"
 
 namespace vesk::db {
 
@@ -18,7 +18,7 @@ struct AppSettings {
   bool FastBoot = false;
   int DefaultIntervalDays = 7;
   model::ModelConfig Model;
-  weather::Location WeatherCity;
+  model::Location WeatherCity;
   int WeatherRefreshMinutes = 10;
   std::string WeatherPrecipAppliedDay;
   // Base addresses of a self-hosted weather service; empty means the public hosts.
@@ -26,7 +26,7 @@ struct AppSettings {
   std::string WeatherForecastURL;
 };
 
-weather::Location defaultWeatherCity();
+model::Location defaultWeatherCity();
 AppSettings defaultAppSettings();
 
 int NormalizeDefaultIntervalDays(int n);

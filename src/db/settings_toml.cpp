@@ -215,7 +215,7 @@ std::string encodeSettingsTOML(const settingsFile& f) {
   w.decimal("hot_threshold_c", m.Temp.HotThresholdC);
   w.decimal("hot_slope", m.Temp.HotSlope);
 
-  const weather::Location& c = f.WeatherCity;
+  const model::Location& c = f.WeatherCity;
   w.header("weather_city");
   w.text("name", c.Name);
   w.text("admin1", c.Admin1);
@@ -395,7 +395,7 @@ Result<settingsFile> decodeSettingsTOML(std::string_view text, std::string_view 
   temp.decimal("hot_threshold_c", m.Temp.HotThresholdC);
   temp.decimal("hot_slope", m.Temp.HotSlope);
 
-  weather::Location& c = f.WeatherCity;
+  model::Location& c = f.WeatherCity;
   TableReader city = top.table("weather_city");
   city.text("name", c.Name);
   city.text("admin1", c.Admin1);

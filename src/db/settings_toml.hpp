@@ -11,8 +11,8 @@
 
 #include "db/settings.hpp"
 #include "model/config.hpp"
-#include "model/error.hpp"
-#include "weather/location.hpp"
+#include "base/error.hpp"
+#include "model/location.hpp"
 
 namespace vesk::db {
 
@@ -44,7 +44,7 @@ struct settingsFile {
   int64_t WeatherRefreshMinutes = 0;
   std::string WeatherPrecipAppliedDay;
   modelSettingsFile Model;
-  weather::Location WeatherCity;
+  model::Location WeatherCity;
   weatherAPISettingsFile WeatherAPI;
 };
 

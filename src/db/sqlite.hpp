@@ -23,7 +23,7 @@
 #include <variant>
 #include <vector>
 
-#include "model/error.hpp"
+#include "base/error.hpp"
 
 struct sqlite3;
 struct sqlite3_stmt;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "db/settings.hpp"
-#include "model/error.hpp"
+#include "base/error.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
 
@@ -55,7 +55,7 @@ class Store {
   Error SetAutoBackup(bool on);
   Error SetTransparentMode(bool on);
   Error SetFastBoot(bool on);
-  Error SetWeatherCity(const weather::Location& city);
+  Error SetWeatherCity(const model::Location& city);
   Error SetWeatherRefreshMinutes(int minutes);
   Error SetWeatherPrecipAppliedDay(std::string_view day);
   Error SetDefaultIntervalDays(int days);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "i18n/lang.hpp"
-#include "model/error.hpp"
+#include "base/error.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
 

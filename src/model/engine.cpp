@@ -118,6 +118,8 @@ PrecipitationResult ModelConfig::ApplyPrecipitationAt(Plant& plant, const Time& 
 
 // Package operations: a configuration from outside is repaired before use.
 
+bool NeedsWaterNow(const Plant& plant) { return plant.State == StateWaterNow || plant.WaterLevel <= 0; }
+
 void WaterPlant(Plant& plant, const Time& now) {
   plant.WaterLevel = 100;
   plant.ConsecutivePostpones = 0;

@@ -8,6 +8,9 @@
 
 namespace vesk::model {
 
+// A plant waits for water now: its state says so or its soil is dry.
+bool NeedsWaterNow(const Plant& plant);
+
 void WaterPlant(Plant& plant, const Time& now = Time::Now());
 void RefreshPlantState(Plant& plant, const Time& now = Time::Now());
 void RefreshPlantStateWithConfig(Plant& plant, const ModelConfig& cfg, bool liveWeather,

@@ -60,12 +60,12 @@ model::Time dueDate(const Snapshot& s, const model::Plant& p) {
 }
 
 bool plantNeedsWatering(const Snapshot& s, const model::Plant& p, const model::Time& due) {
-  if (p.State == model::StateWaterNow || p.WaterLevel <= 0) return true;
+  if (model::NeedsWaterNow(p)) return true;
   return daysUntil(s.now, due) < 1;
 }
 
 bool plantNeedsWatering(const Snapshot& s, const model::Plant& p) {
-  if (p.State == model::StateWaterNow || p.WaterLevel <= 0) return true;
+  if (model::NeedsWaterNow(p)) return true;
   return plantNeedsWatering(s, p, dueDate(s, p));
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "i18n/catalog.hpp"
+#include "model/engine.hpp"
 #include "statuscli/report.hpp"
 #include "statuscli/statuscli.hpp"
 #include "term/width.hpp"
@@ -27,7 +28,7 @@ std::string moistureBar(double level) {
 
 std::string wateringLabel(const Snapshot& s, const model::Plant& p) {
   i18n::Catalog cat(s.lang);
-  if (p.State == model::StateWaterNow || p.WaterLevel <= 0) return cat.CLIWateringUrgent();
+  if (model::NeedsWaterNow(p)) return cat.CLIWateringUrgent();
   int d = daysUntil(s.now, dueDate(s, p));
   if (d <= 0) return cat.CLIWateringUrgent();
   if (p.WaterLevel >= 80) return cat.CLIWateringAlready();

@@ -1,11 +1,11 @@
 #pragma once
-// The three non-interactive reports. Each builds its whole text first and
-// writes it to `out` in one write.
+// The three non-interactive reports. The table and the summary are built whole
+// and written in one write; the JSON is written in pieces as it is built.
 
 #include <ostream>
 
 #include "db/store.hpp"
-#include "model/error.hpp"
+#include "base/error.hpp"
 
 namespace vesk::statuscli {
 

@@ -37,7 +37,7 @@
 #include <variant>
 #include <vector>
 
-#include "model/error.hpp"
+#include "base/error.hpp"
 #include "term/input.hpp"
 
 namespace vesk::term {

@@ -9,7 +9,7 @@
 
 #include <termios.h>
 
-#include "model/error.hpp"
+#include "base/error.hpp"
 #include "term/input.hpp"
 
 namespace vesk::term {

@@ -71,12 +71,4 @@ model::Plant* Model::selectedPlant() {
 
 std::string safeText(std::string_view s) { return term::SanitizeControls(s); }
 
-std::string_view trimSpace(std::string_view s) {
-  constexpr std::string_view kSpace = " \t\n\r\f\v";
-  std::size_t first = s.find_first_not_of(kSpace);
-  if (first == std::string_view::npos) return {};
-  std::size_t last = s.find_last_not_of(kSpace);
-  return s.substr(first, last - first + 1);
-}
-
 }  // namespace vesk::tui

@@ -21,7 +21,7 @@
 #include "i18n/catalog.hpp"
 #include "i18n/lang.hpp"
 #include "model/config.hpp"
-#include "model/error.hpp"
+#include "base/error.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
 #include "term/input.hpp"
@@ -343,9 +343,6 @@ std::string footerHintClickKey(std::string_view hintKey);
 // the settings file) with every control character shown as U+FFFD, so it
 // cannot drive the terminal. Use it on every such text before drawing.
 std::string safeText(std::string_view s);
-
-// Surrounding white space removed.
-std::string_view trimSpace(std::string_view s);
 
 // Whether the splash animation exists in this build; without it the
 // dashboard starts as if fast boot were on.

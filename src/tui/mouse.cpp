@@ -1,4 +1,5 @@
 // Mouse input: clicks on tabs, footer hints and plant cards; the wheel.
+#include "model/text.hpp"
 #include "tui/model.hpp"
 
 namespace vesk::tui {
@@ -10,7 +11,7 @@ Cmd Model::handleMouse(const term::MouseMsg& mouse) {
 }
 
 std::string footerHintClickKey(std::string_view hintKey) {
-  const std::string_view key = trimSpace(hintKey);
+  const std::string_view key = model::TrimSpace(hintKey);
   if (key.starts_with("⌨") || key.find("PgUp") != std::string_view::npos || key == "h/l" ||
       key == "← →" || key == "1–5" || key == "Tab") {
     return {};

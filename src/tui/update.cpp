@@ -1,6 +1,7 @@
 // Init, Update and the top-level key dispatch.
 #include <type_traits>
 
+#include "model/text.hpp"
 #include "tui/model.hpp"
 
 namespace vesk::tui {
@@ -106,7 +107,7 @@ std::pair<Model, Cmd> Update(Model m, const Msg& msg) {
           },
           [&](const citySearchLoadedMsg& loaded) -> Cmd {
             // An answer to an older input: the user has typed on since.
-            if (trimSpace(loaded.query) != trimSpace(m.cityInput)) return {};
+            if (model::TrimSpace(loaded.query) != model::TrimSpace(m.cityInput)) return {};
             if (loaded.err) {
               m.status = m.catalog().SettingsCitySearchFailed();
               m.cityCandidates.clear();

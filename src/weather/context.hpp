@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "model/error.hpp"
+#include "base/error.hpp"
 
 namespace vesk::weather {
 

@@ -1,23 +1,15 @@
 #pragma once
-// A place as the geocoding search returns it and the settings store it, and
-// the current conditions of a forecast request.
+// The current conditions of a forecast request, and how a stored place takes
+// the names of a search in another language.
 
 #include <string>
 #include <vector>
 
+#include "model/location.hpp"
+
 namespace vesk::weather {
 
-struct Location {
-  std::string Name;
-  std::string Admin1;
-  std::string Country;
-  double Latitude = 0;
-  double Longitude = 0;
-  std::string Timezone;
-
-  std::string DisplayName() const;
-  bool Matches(const Location& other) const;
-};
+using model::Location;
 
 struct Conditions {
   double TemperatureC = 0;

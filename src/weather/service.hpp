@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/error.hpp"
+#include "base/error.hpp"
 #include "weather/context.hpp"
 #include "weather/location.hpp"
 

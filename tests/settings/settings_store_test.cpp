@@ -97,7 +97,7 @@ TEST_F(SettingsStoreTest, ValuesAreNormalisedOnReadAndTheFileIsLeftAlone) {
       {"[weather_city]\nname = ' Oslo '\ncountry = 'Norway '\nlatitude = 59.91\n"
        "longitude = 10.75\ntimezone = ' Europe/Oslo'\n",
        [](AppSettings& s) {
-         s.WeatherCity = weather::Location{"Oslo", "", "Norway", 59.91, 10.75, "Europe/Oslo"};
+         s.WeatherCity = model::Location{"Oslo", "", "Norway", 59.91, 10.75, "Europe/Oslo"};
        }},
       {"[weather_api]\ngeocoding_url = ' http://127.0.0.1:9000 '\n",
        [](AppSettings& s) { s.WeatherGeocodingURL = "http://127.0.0.1:9000"; }},
@@ -125,7 +125,7 @@ TEST_F(SettingsStoreTest, SettersRewriteTheWholeFileKeepingOtherValues) {
 
   AppSettings want = defaultAppSettings();
   want.Language = i18n::Lang("en");
-  want.WeatherCity = weather::Location{"Oslo", "", "", 0, 0, "Europe/Oslo"};
+  want.WeatherCity = model::Location{"Oslo", "", "", 0, 0, "Europe/Oslo"};
   want.FastBoot = want.AutoBackup = want.TransparentMode = true;
   want.WeatherPrecipAppliedDay = "2024-06-01";
   EXPECT_EQ(readFile(settingsPath()), asFile(want));
@@ -162,10 +162,10 @@ TEST_F(SettingsStoreTest, SettersApplyTheirValueRules) {
 
 TEST_F(SettingsStoreTest, CityWithAnApostropheIsDoubleQuotedAndReadsBack) {
   Store& store = open();
-  weather::Location city{"Val-d'Or", "Quebec", "Canada", 48.1, -77.78, "America/Toronto"};
+  model::Location city{"Val-d'Or", "Quebec", "Canada", 48.1, -77.78, "America/Toronto"};
   ASSERT_FALSE(store.SetWeatherCity(city));
   EXPECT_NE(readFile(settingsPath()).find("\nname = \"Val-d'Or\"\n"), std::string::npos);
-  weather::Location back = store.LoadSettings().value.WeatherCity;
+  model::Location back = store.LoadSettings().value.WeatherCity;
   EXPECT_EQ(back.Name, city.Name);
   EXPECT_EQ(back.Latitude, city.Latitude);
   EXPECT_EQ(back.Longitude, city.Longitude);
@@ -249,7 +249,7 @@ TEST_F(SettingsStoreTest, LegacyTableMovesIntoANewFileAndIsDropped) {
   want.Language = i18n::Lang("en");
   want.AutoBackup = true;
   want.FastBoot = true;
-  want.WeatherCity = weather::Location{"Saint Petersburg", "Saint Petersburg", "Russia",
+  want.WeatherCity = model::Location{"Saint Petersburg", "Saint Petersburg", "Russia",
                                        59.9386, 30.3141, "Europe/Moscow"};
   want.WeatherRefreshMinutes = 30;
   want.WeatherPrecipAppliedDay = "2024-06-01";

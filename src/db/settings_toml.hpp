@@ -1,7 +1,7 @@
 #pragma once
 // The settings file on disk: the record it holds, our writer (its layout is
-// fixed byte for byte, so no general TOML writer will do), the toml++ reading,
-// and the small file-system steps the settings and the backups share.
+// fixed byte for byte, so no general TOML writer will do) and the toml++
+// reading.
 
 #include <sys/types.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "db/files.hpp"
 #include "db/settings.hpp"
 #include "model/config.hpp"
 #include "base/error.hpp"
@@ -76,27 +77,5 @@ Error writeSettingsFileAt(const std::string& path, const AppSettings& settings);
 // Value forms of the writer, exposed for tests.
 std::string formatTOMLFloat(double value);
 std::string formatTOMLString(std::string_view text);
-
-// --- file-system steps ---
-
-// The directory part of a path as a shell user reads it: "." for a bare name.
-std::string directoryOf(std::string_view path);
-// dir joined with name; a "." directory gives the bare name.
-std::string joinPath(std::string_view dir, std::string_view name);
-
-// "op path: reason" for a failed system call; ENOENT gives Code::NotFound.
-Error osError(std::string_view op, std::string_view path, int errnum);
-
-// Creates dir and its missing parents with permission bits 0755.
-Error makeDirectories(const std::string& dir);
-
-// The whole file; a missing file gives an Error with Code::NotFound.
-Result<std::string> readWholeFile(const std::string& path);
-
-// Writes data beside path under a temporary name, flushes it to disk and
-// renames it over path, so readers see the old file or the new one, never a
-// part. An existing file keeps its permission bits; a new one gets newFileMode
-// (less the umask). A symbolic link at path is followed, not replaced.
-Error replaceFile(const std::string& path, std::string_view data, mode_t newFileMode = 0644);
 
 }  // namespace vesk::db

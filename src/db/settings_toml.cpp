@@ -1,6 +1,5 @@
 #include "db/settings_toml.hpp"
 
-
 #include <cctype>
 #include <cerrno>
 #include <charconv>

@@ -10,6 +10,7 @@
 
 #include "db/store.hpp"
 #include "term/colorprofile.hpp"
+#include "tui/commands.hpp"
 #include "tui/model.hpp"
 
 namespace {
@@ -29,7 +30,8 @@ struct Dashboard {
     std::ofstream(dir / "settings.toml") << "language = \"en\"\nfast_boot = true\n";
     store = std::move(vesk::db::Store::Open((dir / "data.db").string()).value);
     vesk::term::SetColorProfileDetector([](int) { return vesk::term::ColorProfile::TrueColor; });
-    model = vesk::tui::New(store.get(), nullptr, false);
+    model = vesk::tui::New({.store = store.get()}, false);
+    vesk::tui::setUpTheme(model);
     model.weatherLoading = false;
     auto plants = store->ListPlants();
     auto log = store->AllCareLog(vesk::tui::kCareLogLimit);

@@ -44,9 +44,10 @@ int runDashboard(vesk::db::Store& store, bool transparent) {
   std::shared_ptr<const vesk::weather::Service> service =
       vesk::weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL);
 
-  vesk::term::Program<vesk::tui::Model, vesk::tui::Msg> program(
-      vesk::tui::New(&store, std::move(service), transparent),
-      {.altScreen = true, .mouseCellMotion = true});
+  vesk::tui::Model model = vesk::tui::New({.store = &store, .weather = std::move(service)}, transparent);
+  vesk::tui::setUpTheme(model);
+  vesk::term::Program<vesk::tui::Model, vesk::tui::Msg> program(std::move(model),
+                                                              {.altScreen = true, .mouseCellMotion = true});
   if (vesk::Error err = program.Run()) return fail("runtime error", err);
   return 0;
 }

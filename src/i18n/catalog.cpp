@@ -213,12 +213,12 @@ std::vector<FooterHint> Catalog::FooterHints() const {
   return {
       {"⌨ Tab/⇧Tab", footerTabSwitchHint()},
       {"⌨ h/j/k/l", pick("navigate", "навигация")},
-      {"a", pick("add", "добавить")},
-      {"e", pick("edit", "изменить")},
-      {"w", pick("water", "полить")},
-      {"s", pick("postpone", "сдвинуть")},
-      {"d", pick("delete", "удалить")},
-      {"q", pick("quit", "выход")},
+      {"a", pick("add", "добавить"), "a"},
+      {"e", pick("edit", "изменить"), "e"},
+      {"w", pick("water", "полить"), "w"},
+      {"s", pick("postpone", "сдвинуть"), "s"},
+      {"d", pick("delete", "удалить"), "d"},
+      {"q", pick("quit", "выход"), "q"},
   };
 }
 
@@ -226,10 +226,10 @@ std::vector<FooterHint> Catalog::FooterCalendarHints() const {
   return {
       {"⌨ Tab/⇧Tab", footerTabSwitchHint()},
       {"⌨ h/j/k/l", pick("day", "день")},
-      {"Enter/Space", pick("tasks", "задачи")},
-      {"Space", pick("toggle", "готово")},
-      {"Esc", pick("grid", "сетка")},
-      {"q", pick("quit", "выход")},
+      {"Enter/Space", pick("tasks", "задачи"), "enter"},
+      {"Space", pick("toggle", "готово"), " "},
+      {"Esc", pick("grid", "сетка"), "esc"},
+      {"q", pick("quit", "выход"), "q"},
   };
 }
 
@@ -238,7 +238,7 @@ std::vector<FooterHint> Catalog::FooterCareLogHints() const {
       {"⌨ Tab/⇧Tab", pick("tabs", "вкладки")},
       {"⌨ j/k", pick("scroll", "прокрутка")},
       {"PgUp/PgDn", pick("page", "страница")},
-      {"q", pick("quit", "выход")},
+      {"q", pick("quit", "выход"), "q"},
   };
 }
 
@@ -247,27 +247,27 @@ std::vector<FooterHint> Catalog::FooterSettingsHints() const {
       {"⌨ Tab/⇧Tab", footerTabSwitchHint()},
       {"⌨ j/k", pick("navigate", "навигация")},
       {"h/l", pick("change value", "изменить значение")},
-      {"Space", pick("toggle", "переключить")},
-      {"b", pick("backup now", "сделать бэкап")},
-      {"q", pick("quit", "выход")},
+      {"Space", pick("toggle", "переключить"), " "},
+      {"b", pick("backup now", "сделать бэкап"), "b"},
+      {"q", pick("quit", "выход"), "q"},
   };
 }
 
 std::vector<FooterHint> Catalog::FooterAboutHints() const {
-  if (IsEnglish()) return {{"Tab", "switch tabs"}, {"1–5", "jump to tab"}, {"q", "quit"}};
-  return {{"  ⌨ Tab", "переключить вкладку"}, {"1–5", "перейти к вкладке"}, {"q", "выход"}};
+  if (IsEnglish()) return {{"Tab", "switch tabs"}, {"1–5", "jump to tab"}, {"q", "quit", "q"}};
+  return {{"  ⌨ Tab", "переключить вкладку"}, {"1–5", "перейти к вкладке"}, {"q", "выход", "q"}};
 }
 
 std::vector<FooterHint> Catalog::FooterBackupConfirmHints() const {
   return {
       {"← →", pick("select", "выбор")},
-      {"Enter/y", pick("yes", "да")},
-      {"n/Esc", pick("no", "нет")},
+      {"Enter/y", pick("yes", "да"), "enter"},
+      {"n/Esc", pick("no", "нет"), "n"},
   };
 }
 
 std::vector<FooterHint> Catalog::FooterOverlayHints() const {
-  return {{"Esc", pick("cancel", "отмена")}};
+  return {{"Esc", pick("cancel", "отмена"), "esc"}};
 }
 
 // ---- errors ----

@@ -25,6 +25,9 @@ inline constexpr std::string_view AboutVersionLine = "vesk (v0.1.1)";
 struct FooterHint {
   std::string Key;
   std::string Label;
+  // The key name a click on the hint stands for; empty when the hint only
+  // explains keys (navigation, paging) and is not clickable.
+  std::string Click;
 
   friend bool operator==(const FooterHint&, const FooterHint&) = default;
 };

@@ -1,8 +1,7 @@
-// Work that runs off the loop (loads, weather requests) and the timers. Each
-// command holds copies of what it needs and reports back with one message.
+#include "tui/commands.hpp"
+
 #include <stop_token>
 
-#include "tui/model.hpp"
 #include "weather/context.hpp"
 
 namespace vesk::tui {
@@ -43,7 +42,7 @@ Cmd loadPlantCareLog(db::Store* store, int64_t plantID) {
   });
 }
 
-Cmd fetchCurrentWeather(std::shared_ptr<const weather::Service> service, weather::Location city) {
+Cmd fetchCurrentWeather(std::shared_ptr<const weather::Service> service, model::Location city) {
   return Cmd([service = std::move(service), city = std::move(city)](std::stop_token stop) -> Msg {
     if (!service) return weatherLoadedMsg{city, {}, noService()};
     Result<weather::Conditions> r = withDeadline(stop, kWeatherDeadline, [&](const weather::Context& ctx) {
@@ -58,7 +57,7 @@ Cmd searchCities(std::shared_ptr<const weather::Service> service, std::string qu
   return Cmd([service = std::move(service), query = std::move(query),
               languageCode = std::move(languageCode)](std::stop_token stop) -> Msg {
     if (!service) return citySearchLoadedMsg{query, {}, noService()};
-    Result<std::vector<weather::Location>> r =
+    Result<std::vector<model::Location>> r =
         withDeadline(stop, kCitySearchDeadline, [&](const weather::Context& ctx) {
           return service->SearchCities(ctx, query, languageCode, kCitySearchCount);
         });
@@ -66,25 +65,19 @@ Cmd searchCities(std::shared_ptr<const weather::Service> service, std::string qu
   });
 }
 
-Cmd localizeWeatherCity(std::shared_ptr<const weather::Service> service, weather::Location city,
+Cmd localizeWeatherCity(std::shared_ptr<const weather::Service> service, model::Location city,
                         std::string languageCode) {
   return Cmd([service = std::move(service), city = std::move(city),
               languageCode = std::move(languageCode)](std::stop_token stop) -> Msg {
     if (city.Name.empty()) return weatherCityLocalizedMsg{city, {}};
     if (!service) return weatherCityLocalizedMsg{city, noService()};
-    Result<std::vector<weather::Location>> r =
+    Result<std::vector<model::Location>> r =
         withDeadline(stop, kCitySearchDeadline, [&](const weather::Context& ctx) {
           return service->SearchCities(ctx, city.Name, languageCode, kLocalizeSearchCount);
         });
     if (!r.ok()) return weatherCityLocalizedMsg{city, std::move(r.err)};
     return weatherCityLocalizedMsg{weather::LocalizeName(r.value, city), {}};
   });
-}
-
-Cmd Model::reloadPlantCareLog() const {
-  const model::Plant* p = selectedPlant();
-  if (p == nullptr || store == nullptr) return {};
-  return loadPlantCareLog(store, p->ID);
 }
 
 Cmd dayProgressTick() {
@@ -94,26 +87,6 @@ Cmd dayProgressTick() {
 Cmd weatherRefreshTick(int seq, int minutes) {
   if (minutes < 1 || minutes > 1440) minutes = 10;
   return Cmd::Tick(std::chrono::minutes(minutes), [seq] { return Msg(weatherRefreshTickMsg{seq}); });
-}
-
-Cmd splashRevealTick() {
-  return Cmd::Tick(kSplashStepPeriod, [] { return Msg(splashRevealTickMsg{}); });
-}
-
-Cmd splashHoldTick() {
-  return Cmd::Tick(kSplashHold, [] { return Msg(splashHoldDoneMsg{}); });
-}
-
-Cmd splashFadeTick() {
-  return Cmd::Tick(kSplashStepPeriod, [] { return Msg(splashFadeTickMsg{}); });
-}
-
-Cmd splashFogTick() {
-  return Cmd::Tick(kFogPeriod, [] { return Msg(splashFogTickMsg{}); });
-}
-
-Cmd aboutFogTick() {
-  return Cmd::Tick(kFogPeriod, [] { return Msg(aboutFogTickMsg{}); });
 }
 
 }  // namespace vesk::tui

@@ -1,45 +1,62 @@
-// The frame's geometry, shared by the view, the tabs and the mouse, and the
-// footer's hint layout.
+// The frame's geometry and the footer's hint layout.
+#include "tui/layout.hpp"
+
 #include <algorithm>
 
 #include "term/width.hpp"
+#include "tui/carelog.hpp"
+#include "tui/dialogs.hpp"
 #include "tui/model.hpp"
+#include "tui/plants.hpp"
+#include "tui/splash.hpp"
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
 
 namespace vesk::tui {
 
-int Model::termWidth() const { return width > 0 ? width : 80; }
-int Model::termHeight() const { return height > 0 ? height : 24; }
-int Model::headerTextWidth() const { return std::max(termWidth() - 8, 24); }
-int Model::contentBodyHeight() const { return std::max(termHeight() - 5, 1); }
-int Model::sectionBoxWidth() const { return headerTextWidth() - 2; }
-int Model::innerTextWidth() const { return sectionBoxWidth() - 4; }
-int Model::plantGridWidth() const { return sectionBoxWidth() + 2; }
-int Model::footerY() const { return contentBodyHeight() + 3; }
+int termWidth(const Model& m) { return m.width > 0 ? m.width : 80; }
+int termHeight(const Model& m) { return m.height > 0 ? m.height : 24; }
+int headerTextWidth(const Model& m) { return std::max(termWidth(m) - 8, 24); }
+int contentBodyHeight(const Model& m) { return std::max(termHeight(m) - 5, 1); }
+int sectionBoxWidth(const Model& m) { return headerTextWidth(m) - 2; }
+int innerTextWidth(const Model& m) { return sectionBoxWidth(m) - 4; }
+int plantGridWidth(const Model& m) { return sectionBoxWidth(m) + 2; }
+int footerY(const Model& m) { return contentBodyHeight(m) + 3; }
 
-void Model::recalcLayout() {
+void recalcLayout(Model& m) {
   // The grid fills column by column, so a new row count moves cards between
   // columns; keep the focus on the same plant, not the same slot.
-  int oldRows = visRows < 1 ? 2 : visRows;
-  int position = cursorRow + cursorCol * oldRows;
-  mainWidth = headerTextWidth();
-  visCols = 3;
-  visRows = std::max((termHeight() - 19) / 7, 2);
-  cursorRow = position % visRows;
-  cursorCol = position / visRows;
-  clampCursor();
+  PlantsGrid& g = m.grid;
+  const int position = g.flatIndex();
+  m.mainWidth = headerTextWidth(m);
+  g.visCols = 3;
+  g.visRows = std::max((termHeight(m) - 19) / 7, 2);
+  g.cursorRow = position % g.visRows;
+  g.cursorCol = position / g.visRows;
+  clampCursor(m);
 }
 
-std::string Model::renderSection(std::string_view content) const {
-  return panelStyle().Width(sectionBoxWidth()).Render(clampBlock(content, innerTextWidth()));
+void onWindowSize(Model& m, const term::WindowSizeMsg& size) {
+  m.width = size.width;
+  m.height = size.height;
+  recalcLayout(m);
+  scrollToFocused(m);
+  clampCareLogOffset(m);
+  if (!m.splashDone()) initSplashFog(m);
 }
 
-std::vector<i18n::FooterHint> Model::currentFooterHints() const {
-  i18n::Catalog cat = catalog();
-  if (overlay == Overlay::BackupConfirm) return cat.FooterBackupConfirmHints();
-  if (overlay != Overlay::None) return cat.FooterOverlayHints();
-  switch (tab) {
+std::string renderSection(const Model& m, std::string_view content) {
+  return panelStyle().Width(sectionBoxWidth(m)).Render(clampBlock(content, innerTextWidth(m)));
+}
+
+std::vector<i18n::FooterHint> currentFooterHints(const Model& m) {
+  const i18n::Catalog cat = m.catalog();
+  switch (m.overlay()) {
+    case Overlay::BackupConfirm: return cat.FooterBackupConfirmHints();
+    case Overlay::None: break;
+    default: return cat.FooterOverlayHints();
+  }
+  switch (m.tab) {
     case Tab::Plants: return cat.FooterHints();
     case Tab::Calendar: return cat.FooterCalendarHints();
     case Tab::CareLog: return cat.FooterCareLogHints();
@@ -54,6 +71,8 @@ std::string footerHintGroup(std::string_view key, std::string_view label) {
   spacedLabel.append(label);
   return footerKeyStyle().Render(key) + footerLabelStyle().Render(spacedLabel);
 }
+
+const std::string& footerHintClickKey(const i18n::FooterHint& hint) { return hint.Click; }
 
 FooterLine footerHintLayout(const std::vector<i18n::FooterHint>& hints, int width) {
   if (width < 1) width = 1;
@@ -76,8 +95,8 @@ FooterLine footerHintLayout(const std::vector<i18n::FooterHint>& hints, int widt
       group = truncateWidth(group, width - x);
       g = term::Width(group);
     }
-    if (std::string key = footerHintClickKey(hint.Key); !key.empty()) {
-      out.regions.push_back(FooterRegion{x, x + g, std::move(key)});
+    if (const std::string& key = footerHintClickKey(hint); !key.empty()) {
+      out.regions.push_back(FooterRegion{x, x + g, key});
     }
     out.line += group;
     x += g;

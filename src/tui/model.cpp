@@ -1,22 +1,20 @@
-// The initial state and the small questions every part of the dashboard asks
-// of it: the time, the engine's configuration, the focused plant.
+// The initial state and the small questions every room asks of it.
 #include "tui/model.hpp"
 
 #include "db/settings.hpp"
-#include "term/width.hpp"
+#include "tui/layout.hpp"
 #include "tui/theme.hpp"
 
 namespace vesk::tui {
 
-Model New(db::Store* store, std::shared_ptr<const weather::Service> service, bool transparent) {
+Model New(Services services, bool transparent) {
   // A settings file that cannot be read still yields usable defaults, and
   // the dashboard is more use running on them than refusing to start.
   db::AppSettings settings = db::defaultAppSettings();
-  if (store != nullptr) settings = store->LoadSettings().value;
+  if (services.store != nullptr) settings = services.store->LoadSettings().value;
 
   Model m;
-  m.store = store;
-  m.weather = std::move(service);
+  m.services = std::move(services);
   m.lang = settings.Language;
   m.autoBackup = settings.AutoBackup;
   m.transparent = transparent || settings.TransparentMode;
@@ -27,22 +25,22 @@ Model New(db::Store* store, std::shared_ptr<const weather::Service> service, boo
   m.weatherLoading = !m.weatherCity.Name.empty();
   m.weatherRefreshMinutes = db::NormalizeWeatherRefreshMinutes(settings.WeatherRefreshMinutes);
   m.weatherAppliedDayKey = settings.WeatherPrecipAppliedDay;
-  m.cityInput = m.weatherCity.Name;
+  m.settings.cityInput = m.weatherCity.Name;
 
-  InitTerminalDisplay();
-  ApplyTransparentMode(m.transparent);
+  const model::Time today = m.now();
+  m.calendar.calYear = today.Year();
+  m.calendar.calMonth = today.Month();
+  m.calendar.calSelectedDay = today.Day();
 
-  model::Time today = model::Time::Now();
-  m.calYear = today.Year();
-  m.calMonth = today.Month();
-  m.calSelectedDay = today.Day();
-
-  if (!m.fastBoot && splashAvailable()) m.splashPhase = SplashPhase::Reveal;
-  m.recalcLayout();
+  if (!m.fastBoot && splashAvailable()) m.splash.splashPhase = SplashPhase::Reveal;
+  recalcLayout(m);
   return m;
 }
 
-model::Time Model::now() const { return clock ? clock() : model::Time::Now(); }
+void setUpTheme(const Model& m) {
+  InitTerminalDisplay();
+  ApplyTransparentMode(m.transparent);
+}
 
 model::ModelConfig Model::effectiveModelCfg() const {
   // A configuration that was never filled in has all three at exactly zero.
@@ -53,22 +51,5 @@ model::ModelConfig Model::effectiveModelCfg() const {
 }
 
 std::string Model::cityLanguageCode() const { return lang.str() == "ru" ? "ru" : "en"; }
-
-int Model::flatIndex() const {
-  int rows = visRows > 0 ? visRows : 2;
-  return cursorCol * rows + cursorRow;
-}
-
-const model::Plant* Model::selectedPlant() const {
-  int i = flatIndex();
-  if (i < 0 || i >= static_cast<int>(plants.size())) return nullptr;
-  return &plants[static_cast<std::size_t>(i)];
-}
-
-model::Plant* Model::selectedPlant() {
-  return const_cast<model::Plant*>(static_cast<const Model&>(*this).selectedPlant());
-}
-
-std::string safeText(std::string_view s) { return term::SanitizeControls(s); }
 
 }  // namespace vesk::tui

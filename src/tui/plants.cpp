@@ -1,48 +1,96 @@
 // The plants tab: the card grid, its cursor and viewport, the details panel
 // and the tab's keys.
+#include "tui/plants.hpp"
+
 #include <algorithm>
 
+#include "tui/commands.hpp"
+#include "tui/layout.hpp"
 #include "tui/model.hpp"
+#include "tui/upkeep.hpp"
 
 namespace vesk::tui {
 
-int Model::totalColumns() const {
-  const int rows = visRows > 0 ? visRows : 2;
-  const int n = static_cast<int>(plants.size());
+const model::Plant* selectedPlant(const Model& m) {
+  const int i = m.grid.flatIndex();
+  if (i < 0 || i >= static_cast<int>(m.plants.size())) return nullptr;
+  return &m.plants[static_cast<std::size_t>(i)];
+}
+
+model::Plant* selectedPlant(Model& m) {
+  return const_cast<model::Plant*>(selectedPlant(static_cast<const Model&>(m)));
+}
+
+int totalColumns(const Model& m) {
+  const int rows = m.grid.rows();
+  const int n = static_cast<int>(m.plants.size());
   return (n + rows - 1) / rows;
 }
 
-int Model::clampCursorRow(int col, int row) const {
+int clampCursorRow(const Model& m, int col, int row) {
   // The last column may be only partly filled.
-  const int rows = visRows > 0 ? visRows : 2;
-  const int n = static_cast<int>(plants.size());
+  const int rows = m.grid.rows();
+  const int n = static_cast<int>(m.plants.size());
   const int inColumn = rows * (col + 1) <= n ? rows : n - rows * col;
   return std::clamp(row, 0, std::max(inColumn - 1, 0));
 }
 
-void Model::clampCursor() {
-  if (plants.empty()) {
-    cursorRow = 0;
-    cursorCol = 0;
+void clampCursor(Model& m) {
+  PlantsGrid& g = m.grid;
+  if (m.plants.empty()) {
+    g.cursorRow = 0;
+    g.cursorCol = 0;
     return;
   }
-  cursorCol = std::clamp(cursorCol, 0, std::max(totalColumns() - 1, 0));
-  cursorRow = clampCursorRow(cursorCol, cursorRow);
+  g.cursorCol = std::clamp(g.cursorCol, 0, std::max(totalColumns(m) - 1, 0));
+  g.cursorRow = clampCursorRow(m, g.cursorCol, g.cursorRow);
 }
 
-void Model::scrollToFocused() {
-  const int shown = visCols > 0 ? visCols : 3;
-  if (cursorCol < viewportCol) viewportCol = cursorCol;
-  if (cursorCol >= viewportCol + shown) viewportCol = cursorCol - shown + 1;
-  if (!plants.empty()) viewportCol = std::min(viewportCol, std::max(0, totalColumns() - shown));
-  viewportCol = std::max(viewportCol, 0);
+void scrollToFocused(Model& m) {
+  PlantsGrid& g = m.grid;
+  const int shown = g.visCols > 0 ? g.visCols : 3;
+  if (g.cursorCol < g.viewportCol) g.viewportCol = g.cursorCol;
+  if (g.cursorCol >= g.viewportCol + shown) g.viewportCol = g.cursorCol - shown + 1;
+  if (!m.plants.empty()) g.viewportCol = std::min(g.viewportCol, std::max(0, totalColumns(m) - shown));
+  g.viewportCol = std::max(g.viewportCol, 0);
 }
 
-Cmd Model::handlePlantsKey(const term::KeyMsg& key) {
+Cmd handlePlantsKey(Model& m, const term::KeyMsg& key) {
   // The tab's keys arrive with the plants tab itself.
   return {};
 }
 
-std::string Model::renderPlantsTab() const { return {}; }
+std::string renderPlantsTab(const Model& m) { return {}; }
+
+Cmd reloadPlantCareLog(const Model& m) {
+  const model::Plant* p = selectedPlant(m);
+  if (p == nullptr || m.services.store == nullptr) return {};
+  return loadPlantCareLog(m.services.store, p->ID);
+}
+
+void onPlantCareLogLoaded(Model& m, const plantCareLogMsg& msg) {
+  // Not compared with the focus: the next cursor move asks again.
+  if (msg.err) {
+    m.err = msg.err;
+    return;
+  }
+  m.detailLog = msg.entries;
+}
+
+Cmd onPlantsLoaded(Model& m, const plantsLoadedMsg& msg) {
+  if (msg.err) {
+    m.err = msg.err;
+    return {};
+  }
+  m.plants = msg.plants;
+  if (Error e = applyElapsedDegradation(m, m.now())) {
+    m.err = e;
+    return {};
+  }
+  recalcLayout(m);
+  scrollToFocused(m);
+  Cmd rain = applyWeatherPrecipitation(m);
+  return Cmd::Batch(reloadPlantCareLog(m), std::move(rain));
+}
 
 }  // namespace vesk::tui

@@ -1,11 +1,20 @@
 // The whole screen: the error screen, the too-small screen, and the frame
 // around every tab (header with tab bar and weather, content, status line,
 // footer).
+#include "tui/view.hpp"
+
 #include <algorithm>
 
 #include "term/style.hpp"
 #include "term/width.hpp"
+#include "tui/about.hpp"
+#include "tui/calendar.hpp"
+#include "tui/carelog.hpp"
+#include "tui/dialogs.hpp"
 #include "tui/model.hpp"
+#include "tui/plants.hpp"
+#include "tui/settings.hpp"
+#include "tui/splash.hpp"
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
 
@@ -20,37 +29,39 @@ constexpr int kMinHeight = 10;
 
 std::string View(const Model& m) {
   if (m.err) return appStyle().Render(m.catalog().ErrorQuit(safeText(m.err.message())));
-  if (!m.splashDone()) return m.renderSplashScreen();
-  return m.renderMainApp();
+  if (!m.splashDone()) return renderSplashScreen(m);
+  return renderMainApp(m);
 }
 
-std::string Model::renderMainApp() const {
+std::string safeText(std::string_view s) { return term::SanitizeControls(s); }
+
+std::string renderMainApp(const Model& m) {
   // A size of 0 means not reported yet; the 80 x 24 defaults apply then.
-  if ((width > 0 && width < kMinWidth) || (height > 0 && height < kMinHeight)) {
+  if ((m.width > 0 && m.width < kMinWidth) || (m.height > 0 && m.height < kMinHeight)) {
     return term::Style().Foreground(palette::yellow).Bold().Render("Terminal too small!");
   }
-  if (tab == Tab::About && overlay == Overlay::None) return renderAboutScreen();
-  std::string base = renderBaseApp();
-  if (overlay == Overlay::None) return base;
-  return overlayCenter(base, renderOverlay(), termWidth(), termHeight());
+  if (m.tab == Tab::About && !m.dialogOpen()) return renderAboutScreen(m);
+  std::string base = renderBaseApp(m);
+  if (!m.dialogOpen()) return base;
+  return overlayCenter(base, renderOverlay(m), termWidth(m), termHeight(m));
 }
 
-std::string Model::renderBaseApp() const {
-  std::string screen = renderHeaderBlock();
+std::string renderBaseApp(const Model& m) {
+  std::string screen = renderHeaderBlock(m);
   screen += '\n';
-  screen += renderContent();
+  screen += renderContent(m);
   screen += '\n';
   // The dialog shows the status itself; the line under it stays blank.
-  screen += renderStatusLine(overlay == Overlay::None ? std::string_view(status) : std::string_view());
+  screen += renderStatusLine(m, m.dialogOpen() ? std::string_view() : std::string_view(m.status));
   screen += '\n';
-  screen += renderFooter().line;
+  screen += renderFooter(m).line;
   return appStyle().Render(frameStyle().Render(screen));
 }
 
-std::string Model::renderHeaderBlock() const {
-  const int w = headerTextWidth();
-  std::string nav = renderNavLine();
-  const std::string weather = headerWeatherStyle().Render(weatherHeaderText());
+std::string renderHeaderBlock(const Model& m) {
+  const int w = headerTextWidth(m);
+  std::string nav = renderNavLine(m);
+  const std::string weather = headerWeatherStyle().Render(weatherHeaderText(m));
   const int weatherWidth = term::Width(weather);
   // The tab bar gives way first: the weather stays readable at the right.
   if (term::Width(nav) + weatherWidth > w) nav = truncateWidth(nav, std::max(w - weatherWidth - 1, 0));
@@ -60,11 +71,11 @@ std::string Model::renderHeaderBlock() const {
   return line;
 }
 
-std::string Model::tabName(Tab t) const {
-  i18n::Catalog cat = catalog();
+std::string tabName(const Model& m, Tab t) {
+  const i18n::Catalog cat = m.catalog();
   switch (t) {
     case Tab::Plants: return cat.TabAllPlants();
-    case Tab::Calendar: return cat.TabCalendar(calendarEventCount());
+    case Tab::Calendar: return cat.TabCalendar(calendarEventCount(m));
     case Tab::CareLog: return cat.TabCareLog();
     case Tab::Settings: return cat.TabSettings();
     case Tab::About: return cat.TabAbout();
@@ -72,42 +83,42 @@ std::string Model::tabName(Tab t) const {
   return {};
 }
 
-std::vector<std::string> Model::tabLabels() const {
+std::vector<std::string> tabLabels(const Model& m) {
   std::vector<std::string> labels;
   labels.reserve(kTabCount);
-  for (int t = 0; t < kTabCount; ++t) labels.push_back(tabName(static_cast<Tab>(t)));
+  for (int t = 0; t < kTabCount; ++t) labels.push_back(tabName(m, static_cast<Tab>(t)));
   return labels;
 }
 
-std::string Model::renderNavLine() const {
-  const std::vector<std::string> labels = tabLabels();
+std::string renderNavLine(const Model& m) {
+  const std::vector<std::string> labels = tabLabels(m);
   const std::string gap = fillSpaces(3);
   std::string nav;
   for (int t = 0; t < kTabCount; ++t) {
     if (t > 0) nav += gap;
-    const term::Style& style = static_cast<int>(tab) == t ? tabActiveStyle() : tabInactiveStyle();
+    const term::Style& style = static_cast<int>(m.tab) == t ? tabActiveStyle() : tabInactiveStyle();
     nav += style.Render(labels[static_cast<std::size_t>(t)]);
   }
   return nav;
 }
 
-std::string Model::renderContent() const {
+std::string renderContent(const Model& m) {
   std::string body;
-  switch (tab) {
-    case Tab::Plants: body = renderPlantsTab(); break;
-    case Tab::Calendar: body = renderCalendarTab(); break;
-    case Tab::CareLog: body = renderCareLogTab(); break;
-    case Tab::Settings: body = renderSettingsTab(); break;
+  switch (m.tab) {
+    case Tab::Plants: body = renderPlantsTab(m); break;
+    case Tab::Calendar: body = renderCalendarTab(m); break;
+    case Tab::CareLog: body = renderCareLogTab(m); break;
+    case Tab::Settings: body = renderSettingsTab(m); break;
     case Tab::About: break;
   }
-  return surfaceNormalize(body);
+  return surfaceNormalize(m, body);
 }
 
-std::string Model::surfaceNormalize(std::string_view body) const {
+std::string surfaceNormalize(const Model& m, std::string_view body) {
   // Exactly contentBodyHeight lines, each at least the text width, so the
   // frame keeps its size whatever the tab draws; a tall body is cut below.
-  const int w = headerTextWidth();
-  const int lines = contentBodyHeight();
+  const int w = headerTextWidth(m);
+  const int lines = contentBodyHeight(m);
   const std::string blank = fillSpaces(w);
   std::string out;
   int count = 0;
@@ -129,14 +140,14 @@ std::string Model::surfaceNormalize(std::string_view body) const {
   return out;
 }
 
-std::string Model::renderStatusLine(std::string_view text) const {
-  const int w = headerTextWidth();
+std::string renderStatusLine(const Model& m, std::string_view text) {
+  const int w = headerTextWidth(m);
   std::string cut = truncateWidth(safeText(text), w);
   if (cut.empty()) return fillSpaces(w);
   std::string line = statusStyle().Render(cut);
   return line + fillSpaces(w - term::Width(line));
 }
 
-FooterLine Model::renderFooter() const { return footerHintLayout(currentFooterHints(), headerTextWidth()); }
+FooterLine renderFooter(const Model& m) { return footerHintLayout(currentFooterHints(m), headerTextWidth(m)); }
 
 }  // namespace vesk::tui

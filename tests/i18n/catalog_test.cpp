@@ -548,43 +548,44 @@ TEST(Catalog, AboutLines) {
   EXPECT_EQ(aboutAlignLabelValue("Контакты:", "x", 4), "Контакты: x");
 }
 
+// Each hint names the key its click stands for; hints that only explain keys have none.
 TEST(Catalog, FooterHintLists) {
   using Hints = std::vector<FooterHint>;
   const Catalog en(Lang("en")), ru(Lang("ru"));
 
-  EXPECT_EQ(en.FooterHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ h/j/k/l", "navigate"}, {"a", "add"},
-                                     {"e", "edit"}, {"w", "water"}, {"s", "postpone"}, {"d", "delete"},
-                                     {"q", "quit"}}));
-  EXPECT_EQ(ru.FooterHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"}, {"⌨ h/j/k/l", "навигация"}, {"a", "добавить"},
-                                     {"e", "изменить"}, {"w", "полить"}, {"s", "сдвинуть"}, {"d", "удалить"},
-                                     {"q", "выход"}}));
+  EXPECT_EQ(en.FooterHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ h/j/k/l", "navigate"}, {"a", "add", "a"},
+                                     {"e", "edit", "e"}, {"w", "water", "w"}, {"s", "postpone", "s"}, {"d", "delete", "d"},
+                                     {"q", "quit", "q"}}));
+  EXPECT_EQ(ru.FooterHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"}, {"⌨ h/j/k/l", "навигация"}, {"a", "добавить", "a"},
+                                     {"e", "изменить", "e"}, {"w", "полить", "w"}, {"s", "сдвинуть", "s"}, {"d", "удалить", "d"},
+                                     {"q", "выход", "q"}}));
 
-  EXPECT_EQ(en.FooterCalendarHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ h/j/k/l", "day"}, {"Enter/Space", "tasks"},
-                                             {"Space", "toggle"}, {"Esc", "grid"}, {"q", "quit"}}));
+  EXPECT_EQ(en.FooterCalendarHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ h/j/k/l", "day"}, {"Enter/Space", "tasks", "enter"},
+                                             {"Space", "toggle", " "}, {"Esc", "grid", "esc"}, {"q", "quit", "q"}}));
   EXPECT_EQ(ru.FooterCalendarHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"}, {"⌨ h/j/k/l", "день"},
-                                             {"Enter/Space", "задачи"}, {"Space", "готово"}, {"Esc", "сетка"},
-                                             {"q", "выход"}}));
+                                             {"Enter/Space", "задачи", "enter"}, {"Space", "готово", " "}, {"Esc", "сетка", "esc"},
+                                             {"q", "выход", "q"}}));
 
   EXPECT_EQ(en.FooterCareLogHints(),
-            (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ j/k", "scroll"}, {"PgUp/PgDn", "page"}, {"q", "quit"}}));
+            (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ j/k", "scroll"}, {"PgUp/PgDn", "page"}, {"q", "quit", "q"}}));
   EXPECT_EQ(ru.FooterCareLogHints(),
-            (Hints{{"⌨ Tab/⇧Tab", "вкладки"}, {"⌨ j/k", "прокрутка"}, {"PgUp/PgDn", "страница"}, {"q", "выход"}}));
+            (Hints{{"⌨ Tab/⇧Tab", "вкладки"}, {"⌨ j/k", "прокрутка"}, {"PgUp/PgDn", "страница"}, {"q", "выход", "q"}}));
 
   EXPECT_EQ(en.FooterSettingsHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ j/k", "navigate"}, {"h/l", "change value"},
-                                             {"Space", "toggle"}, {"b", "backup now"}, {"q", "quit"}}));
+                                             {"Space", "toggle", " "}, {"b", "backup now", "b"}, {"q", "quit", "q"}}));
   EXPECT_EQ(ru.FooterSettingsHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"}, {"⌨ j/k", "навигация"},
-                                             {"h/l", "изменить значение"}, {"Space", "переключить"},
-                                             {"b", "сделать бэкап"}, {"q", "выход"}}));
+                                             {"h/l", "изменить значение"}, {"Space", "переключить", " "},
+                                             {"b", "сделать бэкап", "b"}, {"q", "выход", "q"}}));
 
-  EXPECT_EQ(en.FooterAboutHints(), (Hints{{"Tab", "switch tabs"}, {"1–5", "jump to tab"}, {"q", "quit"}}));
+  EXPECT_EQ(en.FooterAboutHints(), (Hints{{"Tab", "switch tabs"}, {"1–5", "jump to tab"}, {"q", "quit", "q"}}));
   EXPECT_EQ(ru.FooterAboutHints(),
-            (Hints{{"  ⌨ Tab", "переключить вкладку"}, {"1–5", "перейти к вкладке"}, {"q", "выход"}}));
+            (Hints{{"  ⌨ Tab", "переключить вкладку"}, {"1–5", "перейти к вкладке"}, {"q", "выход", "q"}}));
 
-  EXPECT_EQ(en.FooterBackupConfirmHints(), (Hints{{"← →", "select"}, {"Enter/y", "yes"}, {"n/Esc", "no"}}));
-  EXPECT_EQ(ru.FooterBackupConfirmHints(), (Hints{{"← →", "выбор"}, {"Enter/y", "да"}, {"n/Esc", "нет"}}));
+  EXPECT_EQ(en.FooterBackupConfirmHints(), (Hints{{"← →", "select"}, {"Enter/y", "yes", "enter"}, {"n/Esc", "no", "n"}}));
+  EXPECT_EQ(ru.FooterBackupConfirmHints(), (Hints{{"← →", "выбор"}, {"Enter/y", "да", "enter"}, {"n/Esc", "нет", "n"}}));
 
-  EXPECT_EQ(en.FooterOverlayHints(), (Hints{{"Esc", "cancel"}}));
-  EXPECT_EQ(ru.FooterOverlayHints(), (Hints{{"Esc", "отмена"}}));
+  EXPECT_EQ(en.FooterOverlayHints(), (Hints{{"Esc", "cancel", "esc"}}));
+  EXPECT_EQ(ru.FooterOverlayHints(), (Hints{{"Esc", "отмена", "esc"}}));
 }
 
 // User text goes into messages verbatim: braces and percent signs are not format directives.

@@ -17,7 +17,11 @@
 #include "term/colorprofile.hpp"
 #include "term/input.hpp"
 #include "term/width.hpp"
+#include "tui/commands.hpp"
+#include "tui/keys.hpp"
+#include "tui/layout.hpp"
 #include "tui/model.hpp"
+#include "tui/view.hpp"
 #include "tui/theme.hpp"
 #include "weather/service.hpp"
 
@@ -59,6 +63,18 @@ inline term::KeyMsg key(std::string_view name) {
 inline std::vector<Cmd> leaves(const Cmd& cmd) {
   if (cmd.kind() != Cmd::Kind::Batch) return cmd ? std::vector<Cmd>{cmd} : std::vector<Cmd>{};
   return cmd.commands();
+}
+
+// The open dialog of each kind, fresh.
+inline Dialog dialogOf(Overlay o) {
+  switch (o) {
+    case Overlay::None: return NoDialog{};
+    case Overlay::AddPlant: return PlantFormDialog{PlantFormDialog::Mode::Add, {}};
+    case Overlay::EditPlant: return PlantFormDialog{PlantFormDialog::Mode::Edit, {}};
+    case Overlay::DeleteConfirm: return DeleteDialog{};
+    case Overlay::BackupConfirm: return BackupDialog{};
+  }
+  return NoDialog{};
 }
 
 inline bool isQuit(const Cmd& cmd) { return cmd.kind() == Cmd::Kind::Quit; }
@@ -135,10 +151,11 @@ class DashboardTest : public ::testing::Test {
   // written), so "" clears it after start-up.
   Model newModel(const std::string& city = "") {
     writeSettings(city);
-    Model m = New(store_.get(), weather_, false);
+    Model m = New({.store = store_.get(), .weather = weather_}, false);
+    setUpTheme(m);
     if (city.empty()) {
       m.weatherCity = {};
-      m.cityInput.clear();
+      m.settings.cityInput.clear();
       m.weatherLoading = false;
     }
     return m;

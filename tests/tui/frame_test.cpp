@@ -27,7 +27,7 @@ TEST_F(DashboardTest, FrameFillsTheTerminalExactly) {
     ASSERT_EQ(static_cast<int>(lines.size()), h);
     for (const std::string& line : lines) EXPECT_EQ(term::Width(line), w) << Strip(line);
 
-    EXPECT_EQ(m.footerY(), h - 2);
+    EXPECT_EQ(footerY(m), h - 2);
     EXPECT_TRUE(Strip(lines[0]).starts_with(" ╭─"));
     EXPECT_TRUE(Strip(lines[1]).starts_with(" │  All Plants   "));
     EXPECT_TRUE(Strip(lines[1]).ends_with(" City: unavailable  │ ")) << Strip(lines[1]);
@@ -65,7 +65,7 @@ TEST_F(DashboardTest, ErrorReplacesTheWholeScreen) {
   EXPECT_EQ(View(m).find("\x1b[2J"), std::string::npos);
 
   m.lang = i18n::RU;
-  m.splashPhase = SplashPhase::Reveal;  // the error wins over the splash too
+  m.splash.splashPhase = SplashPhase::Reveal;  // the error wins over the splash too
   EXPECT_TRUE(Strip(View(m)).starts_with(" Ошибка: disk"));
   EXPECT_NE(Strip(View(m)).find("Нажмите q для выхода."), std::string::npos);
 }
@@ -73,18 +73,18 @@ TEST_F(DashboardTest, ErrorReplacesTheWholeScreen) {
 TEST_F(DashboardTest, StatusLineIsCutAndHiddenUnderADialog) {
   Model m = newModel();
   m.status = "Plant \x07" + std::string(100, 'x');
-  std::string line = m.renderStatusLine(m.status);
+  std::string line = renderStatusLine(m, m.status);
   EXPECT_EQ(term::Width(line), 72);
   EXPECT_EQ(Strip(line), "Plant \uFFFD" + std::string(64, 'x') + "…");
 
-  m.overlay = Overlay::AddPlant;
-  std::vector<std::string> lines = splitLines(m.renderBaseApp());
+  m.dialog = testing::dialogOf(Overlay::AddPlant);
+  std::vector<std::string> lines = splitLines(renderBaseApp(m));
   EXPECT_EQ(Strip(lines[21]), " │" + std::string(76, ' ') + "│ ");
   EXPECT_TRUE(Strip(lines[22]).starts_with(" │  Esc cancel "));
 }
 
 TEST_F(DashboardTest, FooterDropsHintsThatDoNotFit) {
-  const std::vector<i18n::FooterHint> hints = {{"a", "add"}, {"h/l", "move"}, {"q", "quit"}};
+  const std::vector<i18n::FooterHint> hints = {{"a", "add", "a"}, {"h/l", "move"}, {"q", "quit", "q"}};
   struct Case {
     int width;
     std::string text;
@@ -126,8 +126,8 @@ TEST_F(DashboardTest, FooterFollowsTheContext) {
   };
   for (const Case& c : cases) {
     m.tab = c.tab;
-    m.overlay = c.overlay;
-    FooterLine footer = m.renderFooter();
+    m.dialog = testing::dialogOf(c.overlay);
+    FooterLine footer = renderFooter(m);
     std::vector<std::string> keys;
     for (const FooterRegion& r : footer.regions) keys.push_back(r.Key);
     EXPECT_EQ(keys, c.keys) << Strip(footer.line);
@@ -135,27 +135,52 @@ TEST_F(DashboardTest, FooterFollowsTheContext) {
   }
 }
 
+// What a click on each footer hint stands for, in every state; the hints
+// that only explain keys are not clickable.
 TEST_F(DashboardTest, FooterClickKeys) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"⌨ Tab/⇧Tab", ""}, {"PgUp/PgDn", ""}, {"h/l", ""},     {"← →", ""},       {"1–5", ""},
-      {"  ⌨ Tab", ""},     {"Tab", ""},       {"n/Esc", "n"},  {"Enter/y", "enter"}, {"Enter/Space", "enter"},
-      {"Space", " "},      {"Esc", "esc"},    {"b", "b"},      {" q ", "q"},       {"Ctrl", ""},
+  using Clicks = std::vector<std::pair<std::string, std::string>>;
+  struct Case {
+    Tab tab;
+    Overlay overlay;
+    Clicks clicks;
   };
-  for (const auto& [hint, want] : cases) EXPECT_EQ(footerHintClickKey(hint), want) << hint;
+  const Case cases[] = {
+      {Tab::Settings, Overlay::BackupConfirm, {{"Enter/y", "enter"}, {"n/Esc", "n"}}},
+      {Tab::Plants, Overlay::AddPlant, {{"Esc", "esc"}}},
+      {Tab::Plants, Overlay::DeleteConfirm, {{"Esc", "esc"}}},
+      {Tab::Plants, Overlay::None, {{"a", "a"}, {"e", "e"}, {"w", "w"}, {"s", "s"}, {"d", "d"}, {"q", "q"}}},
+      {Tab::Calendar, Overlay::None, {{"Enter/Space", "enter"}, {"Space", " "}, {"Esc", "esc"}, {"q", "q"}}},
+      {Tab::CareLog, Overlay::None, {{"q", "q"}}},
+      {Tab::Settings, Overlay::None, {{"Space", " "}, {"b", "b"}, {"q", "q"}}},
+      {Tab::About, Overlay::None, {{"q", "q"}}},
+  };
+  for (const char* lang : {"en", "ru"}) {
+    Model m = newModel();
+    m.lang = i18n::Lang(lang);
+    for (const Case& c : cases) {
+      m.tab = c.tab;
+      m.dialog = testing::dialogOf(c.overlay);
+      Clicks clicks;
+      for (const i18n::FooterHint& hint : currentFooterHints(m)) {
+        if (!footerHintClickKey(hint).empty()) clicks.emplace_back(hint.Key, footerHintClickKey(hint));
+      }
+      EXPECT_EQ(clicks, c.clicks) << lang << " tab " << static_cast<int>(c.tab);
+    }
+  }
 }
 
 TEST_F(DashboardTest, HeaderGivesWayToTheWeather) {
   Model m = newModel();
   m.weatherCity.Name = "Llanfairpwllgwyngyll";
   m.weatherLoading = true;
-  std::string header = m.renderHeaderBlock();
+  std::string header = renderHeaderBlock(m);
   EXPECT_EQ(term::Width(header), 72);
   std::string text = Strip(header);
   EXPECT_TRUE(text.starts_with("All Plants   Calendar   Care Log"));
   EXPECT_TRUE(text.ends_with("… Llanfairpwllgwyngyll: loading..."));
 
   m.weatherCity.Name = std::string(80, 'W');
-  header = m.renderHeaderBlock();
+  header = renderHeaderBlock(m);
   EXPECT_LE(term::Width(header), 72);
   EXPECT_TRUE(Strip(header).ends_with("W…"));
 
@@ -164,7 +189,7 @@ TEST_F(DashboardTest, HeaderGivesWayToTheWeather) {
   m.weatherReady = true;
   m.weatherNow.TemperatureC = -3.26;
   m.weatherNow.WeatherCode = 71;
-  EXPECT_TRUE(Strip(m.renderHeaderBlock()).ends_with(" City: -3.3°C, light snow"));
+  EXPECT_TRUE(Strip(renderHeaderBlock(m)).ends_with(" City: -3.3°C, light snow"));
 }
 
 TEST_F(DashboardTest, OutsideTextCannotDriveTheTerminal) {
@@ -185,17 +210,17 @@ TEST_F(DashboardTest, CalendarLabelCountsThirstyPlants) {
   fine.State = "normal";
   fine.WaterLevel = 100;
   m.plants = {thirsty, fine, thirsty};
-  EXPECT_NE(Strip(m.renderNavLine()).find("   Calendar (2)   "), std::string::npos);
+  EXPECT_NE(Strip(renderNavLine(m)).find("   Calendar (2)   "), std::string::npos);
   m.lang = i18n::RU;
-  EXPECT_NE(Strip(m.renderNavLine()).find("Календарь (2)"), std::string::npos);
+  EXPECT_NE(Strip(renderNavLine(m)).find("Календарь (2)"), std::string::npos);
   m.plants = {fine};
-  EXPECT_EQ(m.tabLabels()[1], "Календарь");
+  EXPECT_EQ(tabLabels(m)[1], "Календарь");
 }
 
 TEST_F(DashboardTest, ContentIsExactlyTheBodyHeight) {
   Model m = newModel();
   std::string wide(90, 'w');
-  std::vector<std::string> lines = splitLines(m.surfaceNormalize("a\n" + wide));
+  std::vector<std::string> lines = splitLines(surfaceNormalize(m, "a\n" + wide));
   ASSERT_EQ(lines.size(), 19u);
   EXPECT_EQ(lines[0], "a" + fillSpaces(71));
   EXPECT_EQ(lines[1], wide);  // wider lines are the tab's business
@@ -203,14 +228,14 @@ TEST_F(DashboardTest, ContentIsExactlyTheBodyHeight) {
 
   std::string tall;
   for (int i = 0; i < 30; ++i) tall += std::to_string(i) + "\n";
-  lines = splitLines(m.surfaceNormalize(tall));
+  lines = splitLines(surfaceNormalize(m, tall));
   ASSERT_EQ(lines.size(), 19u);
   EXPECT_TRUE(lines[18].starts_with("18"));
 }
 
 TEST_F(DashboardTest, SectionBoxSpansTheTextWidth) {
   Model m = newModel();
-  std::string box = m.renderSection("title\n" + std::string(100, 'x'));
+  std::string box = renderSection(m, "title\n" + std::string(100, 'x'));
   EXPECT_EQ(term::BlockWidth(box), 72);
   EXPECT_EQ(term::BlockHeight(box), 6);
   std::vector<std::string> lines = splitLines(Strip(box));

@@ -4,6 +4,7 @@
 
 #include "dashboard_fixture.hpp"
 #include "model/engine.hpp"
+#include "tui/upkeep.hpp"
 
 namespace vesk::tui {
 namespace {
@@ -18,19 +19,20 @@ using testing::ticks;
 
 TEST_F(DashboardTest, NewReadsTheSettings) {
   writeSettings("Oslo", "default_interval_days = 400\nweather_refresh_minutes = 5\n");
-  Model m = New(store_.get(), weather_, true);
+  Model m = New({.store = store_.get(), .weather = weather_}, true);
+  setUpTheme(m);
   EXPECT_EQ(m.lang.str(), "en");
   EXPECT_TRUE(m.transparent);
   EXPECT_TRUE(transparentMode());
   EXPECT_EQ(m.defaultIntervalDays, 7);
   EXPECT_EQ(m.weatherRefreshMinutes, 5);
   EXPECT_EQ(m.weatherCity.Name, "Oslo");
-  EXPECT_EQ(m.cityInput, "Oslo");
+  EXPECT_EQ(m.settings.cityInput, "Oslo");
   EXPECT_TRUE(m.weatherLoading);
   EXPECT_EQ(m.weatherRefreshSeq, 1);
   EXPECT_TRUE(m.splashDone());
-  EXPECT_EQ(m.visCols, 3);
-  EXPECT_EQ(m.visRows, 2);
+  EXPECT_EQ(m.grid.visCols, 3);
+  EXPECT_EQ(m.grid.visRows, 2);
   EXPECT_EQ(m.mainWidth, 72);
 }
 
@@ -62,10 +64,10 @@ TEST_F(DashboardTest, InitLoadsAndStartsWeatherOnlyWithACity) {
 
 TEST_F(DashboardTest, SplashTakesOnlyEnterAndQuit) {
   Model m = newModel();
-  m.splashPhase = SplashPhase::Reveal;
+  m.splash.splashPhase = SplashPhase::Reveal;
 
   auto [ignored, none] = send(m, key("x"));
-  EXPECT_EQ(ignored.splashPhase, SplashPhase::Reveal);
+  EXPECT_EQ(ignored.splash.splashPhase, SplashPhase::Reveal);
   EXPECT_FALSE(none);
   EXPECT_TRUE(isQuit(send(m, key("q")).second));
   EXPECT_TRUE(isQuit(send(m, key("ctrl+c")).second));
@@ -81,27 +83,27 @@ TEST_F(DashboardTest, SplashTakesOnlyEnterAndQuit) {
 
 TEST_F(DashboardTest, SplashTimersStepThroughThePhases) {
   Model m = newModel();
-  m.splashPhase = SplashPhase::Reveal;
+  m.splash.splashPhase = SplashPhase::Reveal;
 
   int revealTicks = 0;
   Cmd cmd;
-  while (m.splashPhase == SplashPhase::Reveal) {
+  while (m.splash.splashPhase == SplashPhase::Reveal) {
     std::tie(m, cmd) = send(m, splashRevealTickMsg{});
     ++revealTicks;
   }
   EXPECT_EQ(revealTicks, 38);
-  EXPECT_EQ(m.splashPhase, SplashPhase::Hold);
-  EXPECT_DOUBLE_EQ(m.splashRevealProg, 1);
+  EXPECT_EQ(m.splash.splashPhase, SplashPhase::Hold);
+  EXPECT_DOUBLE_EQ(m.splash.splashRevealProg, 1);
   ASSERT_EQ(ticks(cmd).size(), 1u);
   EXPECT_EQ(ticks(cmd)[0].first, std::chrono::seconds(1));
 
   EXPECT_FALSE(send(m, splashFadeTickMsg{}).second);  // not fading yet
   std::tie(m, cmd) = send(m, splashHoldDoneMsg{});
-  EXPECT_EQ(m.splashPhase, SplashPhase::Fade);
+  EXPECT_EQ(m.splash.splashPhase, SplashPhase::Fade);
   EXPECT_EQ(ticks(cmd)[0].first, std::chrono::milliseconds(40));
 
   int fadeTicks = 0;
-  while (m.splashPhase == SplashPhase::Fade) {
+  while (m.splash.splashPhase == SplashPhase::Fade) {
     std::tie(m, cmd) = send(m, splashFadeTickMsg{});
     ++fadeTicks;
   }
@@ -125,30 +127,29 @@ TEST_F(DashboardTest, QuitInADialogCancelsItWithItsOwnMessage) {
   Model base = newModel();
   for (const Case& c : cases) {
     Model m = base;
-    m.overlay = c.overlay;
-    m.plantForm.name = "Fern";
-    m.confirmBtn = 1;
+    m.dialog = testing::dialogOf(c.overlay);
+    if (auto* form = std::get_if<PlantFormDialog>(&m.dialog)) form->plantForm.name = "Fern";
+    if (auto* backup = std::get_if<BackupDialog>(&m.dialog)) backup->confirmBtn = 1;
     auto [next, cmd] = send(m, key("q"));
-    EXPECT_EQ(next.overlay, Overlay::None);
+    EXPECT_EQ(next.overlay(), Overlay::None);
+    EXPECT_EQ(next.dialog, Dialog{NoDialog{}});
     EXPECT_EQ(next.status, c.want);
-    EXPECT_EQ(next.plantForm, PlantForm{});
-    EXPECT_EQ(next.confirmBtn, 0);
     EXPECT_FALSE(cmd);
   }
 
   Model ru = base;
   ru.lang = i18n::RU;
-  ru.overlay = Overlay::AddPlant;
+  ru.dialog = testing::dialogOf(Overlay::AddPlant);
   EXPECT_EQ(press(ru, "q").status, "Добавление отменено");
 }
 
 TEST_F(DashboardTest, DialogKeepsEveryOtherKey) {
   Model m = newModel();
-  m.overlay = Overlay::AddPlant;
+  m.dialog = testing::dialogOf(Overlay::AddPlant);
   for (const char* name : {"ctrl+c", "1", "5", "tab", "shift+tab"}) {
     auto [next, cmd] = send(m, key(name));
     EXPECT_FALSE(isQuit(cmd)) << name;
-    EXPECT_EQ(next.overlay, Overlay::AddPlant) << name;
+    EXPECT_EQ(next.overlay(), Overlay::AddPlant) << name;
     EXPECT_EQ(next.tab, Tab::Plants) << name;
   }
 }
@@ -194,11 +195,11 @@ TEST_F(DashboardTest, GlobalKeysSwitchTabsAndQuit) {
   }
 
   Model calendar = base;
-  calendar.calFocus = CalFocus::Tasks;
-  calendar.taskCursor = 3;
+  calendar.calendar.calFocus = CalFocus::Tasks;
+  calendar.calendar.taskCursor = 3;
   calendar = press(calendar, "2");
-  EXPECT_EQ(calendar.calFocus, CalFocus::Grid);
-  EXPECT_EQ(calendar.taskCursor, 0);
+  EXPECT_EQ(calendar.calendar.calFocus, CalFocus::Grid);
+  EXPECT_EQ(calendar.calendar.taskCursor, 0);
 
   for (Tab t : {Tab::Plants, Tab::Settings, Tab::About}) {
     Model m = base;
@@ -211,22 +212,22 @@ TEST_F(DashboardTest, GlobalKeysSwitchTabsAndQuit) {
 TEST_F(DashboardTest, EnteringTheCareLogClampsItsOffset) {
   Model m = newModel();
   m.careLog.resize(15);
-  m.careLogOffset = 40;
-  EXPECT_EQ(press(m, "3").careLogOffset, 4);  // 15 entries, 11 visible
+  m.careLogView.careLogOffset = 40;
+  EXPECT_EQ(press(m, "3").careLogView.careLogOffset, 4);  // 15 entries, 11 visible
   m.tab = Tab::Calendar;
-  EXPECT_EQ(press(m, "tab").careLogOffset, 4);
+  EXPECT_EQ(press(m, "tab").careLogView.careLogOffset, 4);
 }
 
 TEST_F(DashboardTest, AboutTicksRunOnlyOnTheAboutTab) {
   Model m = newModel();
   m.tab = Tab::About;
   auto [advanced, again] = send(m, aboutFogTickMsg{});
-  EXPECT_DOUBLE_EQ(advanced.aboutFogTime, 0.03);
+  EXPECT_DOUBLE_EQ(advanced.about.aboutFogTime, 0.03);
   EXPECT_EQ(ticks(again).size(), 1u);
 
   advanced.tab = Tab::Plants;
   auto [stopped, none] = send(advanced, aboutFogTickMsg{});
-  EXPECT_DOUBLE_EQ(stopped.aboutFogTime, 0.03);
+  EXPECT_DOUBLE_EQ(stopped.about.aboutFogTime, 0.03);
   EXPECT_FALSE(none);
 }
 
@@ -241,24 +242,24 @@ TEST_F(DashboardTest, PasteIsNeverAShortcut) {
 
 TEST_F(DashboardTest, CitySearchAnswersForOlderInputAreDropped) {
   Model m = newModel();
-  m.cityInput = "Osl ";
+  m.settings.cityInput = "Osl ";
   weather::Location oslo{"Oslo", "", "Norway", 59.9, 10.7, "Europe/Oslo"};
 
   auto [stale, none] = send(m, citySearchLoadedMsg{"Os", {oslo}, {}});
-  EXPECT_TRUE(stale.cityCandidates.empty());
+  EXPECT_TRUE(stale.settings.cityCandidates.empty());
   EXPECT_FALSE(none);
 
-  m.cityCursor = 4;
+  m.settings.cityCursor = 4;
   Model fresh = send(m, citySearchLoadedMsg{" Osl", {oslo, oslo}, {}}).first;
-  EXPECT_EQ(fresh.cityCandidates.size(), 2u);
-  EXPECT_EQ(fresh.cityCursor, 0);
-  fresh.cityCursor = 1;
-  EXPECT_EQ(send(fresh, citySearchLoadedMsg{"Osl", {oslo, oslo}, {}}).first.cityCursor, 1);
+  EXPECT_EQ(fresh.settings.cityCandidates.size(), 2u);
+  EXPECT_EQ(fresh.settings.cityCursor, 0);
+  fresh.settings.cityCursor = 1;
+  EXPECT_EQ(send(fresh, citySearchLoadedMsg{"Osl", {oslo, oslo}, {}}).first.settings.cityCursor, 1);
 
   Model failed = send(fresh, citySearchLoadedMsg{"Osl", {}, Error::New("offline")}).first;
   EXPECT_EQ(failed.status, "City search failed. Check internet connection.");
-  EXPECT_TRUE(failed.cityCandidates.empty());
-  EXPECT_EQ(failed.cityCursor, 0);
+  EXPECT_TRUE(failed.settings.cityCandidates.empty());
+  EXPECT_EQ(failed.settings.cityCursor, 0);
   EXPECT_FALSE(failed.err);
 }
 
@@ -336,7 +337,7 @@ TEST_F(DashboardTest, ElapsedLossIsStoredOnlyWhenWorthIt) {
   };
 
   Model m = newModel();
-  m.clock = [start] { return start; };
+  m.services.clock = [start] { return start; };
   Model next = send(m, plantsLoadedMsg{plants, {}}).first;
   ASSERT_FALSE(next.err) << next.err.message();
 
@@ -349,7 +350,7 @@ TEST_F(DashboardTest, ElapsedLossIsStoredOnlyWhenWorthIt) {
 
   // The next minute moves the hour-old plant by far less than half a point.
   const double storedLevel = stored(plants[1].ID).WaterLevel;
-  next.clock = [start] { return start.Add(std::chrono::minutes(1)); };
+  next.services.clock = [start] { return start.Add(std::chrono::minutes(1)); };
   auto [later, cmd] = send(next, dayProgressTickMsg{});
   EXPECT_LT(later.plants[1].WaterLevel, next.plants[1].WaterLevel);
   EXPECT_DOUBLE_EQ(stored(plants[1].ID).WaterLevel, storedLevel);
@@ -362,7 +363,7 @@ TEST_F(DashboardTest, RefreshTicksOfAReplacedLoopAreDropped) {
   Model m = newModel("Oslo");
   m.weatherLoading = false;
 
-  Cmd restart = m.restartWeatherRefreshLoop();
+  Cmd restart = restartWeatherRefreshLoop(m);
   EXPECT_EQ(m.weatherRefreshSeq, 2);
   EXPECT_EQ(std::get<weatherRefreshTickMsg>(ticks(restart)[0].second).seq, 2);
   EXPECT_FALSE(send(m, weatherRefreshTickMsg{1}).second);
@@ -389,7 +390,7 @@ TEST_F(DashboardTest, LocalizedCityIsTakenOnlyAtTheSamePlace) {
 
   Model taken = send(m, weatherCityLocalizedMsg{renamed, {}}).first;
   EXPECT_EQ(taken.weatherCity.Name, "Осло");
-  EXPECT_EQ(taken.cityInput, "Осло");
+  EXPECT_EQ(taken.settings.cityInput, "Осло");
   EXPECT_EQ(store_->LoadSettings().value.WeatherCity.Name, "Осло");
 
   weather::Location elsewhere = renamed;
@@ -403,21 +404,21 @@ TEST_F(DashboardTest, ResizeKeepsTheFocusedPlant) {
   Model m = newModel();
   m.plants.resize(10);
   m = send(m, term::WindowSizeMsg{100, 40}).first;
-  ASSERT_EQ(m.visRows, 3);
-  m.cursorCol = 2;
-  m.cursorRow = 1;
-  ASSERT_EQ(m.flatIndex(), 7);
+  ASSERT_EQ(m.grid.visRows, 3);
+  m.grid.cursorCol = 2;
+  m.grid.cursorRow = 1;
+  ASSERT_EQ(m.grid.flatIndex(), 7);
 
   m = send(m, term::WindowSizeMsg{100, 24}).first;
-  EXPECT_EQ(m.visRows, 2);
-  EXPECT_EQ(m.flatIndex(), 7);
-  EXPECT_EQ(m.cursorCol, 3);
-  EXPECT_EQ(m.viewportCol, 1);  // the focused column is scrolled into view
+  EXPECT_EQ(m.grid.visRows, 2);
+  EXPECT_EQ(m.grid.flatIndex(), 7);
+  EXPECT_EQ(m.grid.cursorCol, 3);
+  EXPECT_EQ(m.grid.viewportCol, 1);  // the focused column is scrolled into view
 
   m.plants.resize(5);  // fewer plants than the focus: back to the last one
-  m.recalcLayout();
-  EXPECT_EQ(m.flatIndex(), 4);
-  EXPECT_EQ(m.selectedPlant(), &m.plants[4]);
+  recalcLayout(m);
+  EXPECT_EQ(m.grid.flatIndex(), 4);
+  EXPECT_EQ(selectedPlant(m), &m.plants[4]);
 }
 
 TEST_F(DashboardTest, EffectiveConfigFallsBackToDefaultsWhenNeverFilled) {

@@ -1,0 +1,104 @@
+// The top-level key dispatch and pasted text.
+#include "tui/keys.hpp"
+
+#include "tui/about.hpp"
+#include "tui/calendar.hpp"
+#include "tui/carelog.hpp"
+#include "tui/dialogs.hpp"
+#include "tui/model.hpp"
+#include "tui/plants.hpp"
+#include "tui/settings.hpp"
+#include "tui/splash.hpp"
+
+namespace vesk::tui {
+
+bool isQuitKey(std::string_view name) { return name == keys::Quit || name == keys::CtrlC; }
+
+Cmd handleKey(Model& m, const term::KeyMsg& key) {
+  const std::string name = key.String();
+
+  if (!m.splashDone()) {
+    if (name == keys::Enter) {
+      dismissSplash(m);
+      return {};
+    }
+    if (isQuitKey(name)) return Cmd::Quit();
+    return {};
+  }
+
+  // A dialog takes every key but "q", which cancels it; so ctrl+c does not
+  // quit from inside a dialog, and the form receives digits.
+  if (m.dialogOpen()) return dispatchRoomKey(m, key);
+
+  // The digits leave the status line as it is.
+  if (name == "1") {
+    m.tab = Tab::Plants;
+    return {};
+  }
+  if (name == "2") {
+    m.tab = Tab::Calendar;
+    m.calendar.calFocus = CalFocus::Grid;
+    m.calendar.taskCursor = 0;
+    return {};
+  }
+  if (name == "3") {
+    m.tab = Tab::CareLog;
+    clampCareLogOffset(m);
+    return {};
+  }
+  if (name == "4") {
+    m.tab = Tab::Settings;
+    return {};
+  }
+  if (name == "5") {
+    m.tab = Tab::About;
+    return aboutTabCmd(m);
+  }
+  const int t = static_cast<int>(m.tab);
+  if (name == keys::Tab) return switchTab(m, static_cast<Tab>((t + 1) % kTabCount));
+  if (name == keys::ShiftTab) return switchTab(m, static_cast<Tab>((t + kTabCount - 1) % kTabCount));
+  return dispatchRoomKey(m, key);
+}
+
+Cmd dispatchRoomKey(Model& m, const term::KeyMsg& key) {
+  const std::string name = key.String();
+  if (m.dialogOpen()) {
+    if (name == keys::Quit) return closeOverlayCancelled(m);
+    return handleOverlayKey(m, key);
+  }
+  if (isQuitKey(name)) return Cmd::Quit();
+  switch (m.tab) {
+    case Tab::Plants: return handlePlantsKey(m, key);
+    case Tab::Calendar: return handleCalendarKey(m, key);
+    case Tab::CareLog: return handleCareLogKey(m, key);
+    case Tab::Settings: return handleSettingsKey(m, key);
+    case Tab::About: return {};
+  }
+  return {};
+}
+
+Cmd switchTab(Model& m, Tab next) {
+  m.tab = next;
+  m.status.clear();
+  if (m.tab == Tab::CareLog) clampCareLogOffset(m);
+  return aboutTabCmd(m);
+}
+
+Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
+  // Pasted text is only ever text: it goes to the one text field that is
+  // open and never acts as a shortcut. Line breaks and other controls in it
+  // are dropped, since no field here holds more than one line.
+  if (!m.splashDone()) return {};
+  term::KeyMsg key;
+  key.code = term::Key::Runes;
+  for (char32_t r : paste.runes) {
+    if (r < 0x20 || r == 0x7f || (r >= 0x80 && r < 0xa0)) continue;
+    key.runes.push_back(r);
+  }
+  if (key.runes.empty()) return {};
+  if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handleOverlayKey(m, key);
+  if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting) return handleSettingsKey(m, key);
+  return {};
+}
+
+}  // namespace vesk::tui

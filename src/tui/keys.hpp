@@ -1,0 +1,47 @@
+#pragma once
+// Key names compared in one place, and the top-level key dispatch: splash,
+// open dialog, global keys, then the shown tab's room.
+
+#include <string_view>
+
+#include "term/input.hpp"
+#include "tui/messages.hpp"
+
+namespace vesk::tui {
+
+struct Model;
+enum class Tab : int;
+
+namespace keys {
+inline constexpr std::string_view Enter = "enter";
+inline constexpr std::string_view Esc = "esc";
+inline constexpr std::string_view Space = " ";
+inline constexpr std::string_view Tab = "tab";
+inline constexpr std::string_view ShiftTab = "shift+tab";
+inline constexpr std::string_view Quit = "q";
+inline constexpr std::string_view CtrlC = "ctrl+c";
+inline constexpr std::string_view Up = "up";
+inline constexpr std::string_view Down = "down";
+inline constexpr std::string_view Left = "left";
+inline constexpr std::string_view Right = "right";
+inline constexpr std::string_view Backspace = "backspace";
+inline constexpr std::string_view CtrlH = "ctrl+h";
+inline constexpr std::string_view PgUp = "pgup";
+inline constexpr std::string_view PgDown = "pgdown";
+inline constexpr std::string_view CtrlD = "ctrl+d";
+inline constexpr std::string_view CtrlU = "ctrl+u";
+}  // namespace keys
+
+// "q" or ctrl+c.
+bool isQuitKey(std::string_view name);
+
+Cmd handleKey(Model& m, const term::KeyMsg& key);
+// Pasted text reaches only the one open text field, never a shortcut.
+Cmd handlePaste(Model& m, const term::PasteMsg& paste);
+// "tab"/"shift+tab": the next tab, status cleared.
+Cmd switchTab(Model& m, Tab next);
+// A key past the splash and the global keys: the open dialog, else the
+// shown tab's handler. Clicks on footer hints arrive here too.
+Cmd dispatchRoomKey(Model& m, const term::KeyMsg& key);
+
+}  // namespace vesk::tui

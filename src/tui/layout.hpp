@@ -1,0 +1,65 @@
+#pragma once
+// The frame's geometry, shared by the view, the tabs and the mouse (in cells
+// from the top left; a size of 0 means not reported yet, and 80 x 24 applies),
+// and the footer's hint layout.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "i18n/catalog.hpp"
+#include "term/input.hpp"
+#include "tui/messages.hpp"
+
+namespace vesk::tui {
+
+struct Model;
+
+int termWidth(const Model& m);
+int termHeight(const Model& m);
+int headerTextWidth(const Model& m);
+int contentBodyHeight(const Model& m);
+int sectionBoxWidth(const Model& m);
+int innerTextWidth(const Model& m);
+int plantGridWidth(const Model& m);
+int footerY(const Model& m);
+inline constexpr int frameContentX = 4;
+inline constexpr int frameHeaderY = 1;
+inline constexpr int contentStartY = 2;
+inline constexpr int plantsGridY = 3;
+
+// Grid size and main width for the current terminal size; keeps the focus on
+// the same plant.
+void recalcLayout(Model& m);
+// A new terminal size: layout, grid focus, care-log offset and splash fog follow.
+void onWindowSize(Model& m, const term::WindowSizeMsg& size);
+
+// content in the tabs' panel box.
+std::string renderSection(const Model& m, std::string_view content);
+
+// The footer hints of the current state: an open dialog's, else the tab's.
+std::vector<i18n::FooterHint> currentFooterHints(const Model& m);
+
+// A clickable span of the footer, in columns from the footer's first text cell.
+struct FooterRegion {
+  int X0 = 0;
+  int X1 = 0;
+  std::string Key;
+
+  friend bool operator==(const FooterRegion&, const FooterRegion&) = default;
+};
+
+// A laid-out footer: exactly one line of the asked width, and where its
+// clickable hints are.
+struct FooterLine {
+  std::string line;
+  std::vector<FooterRegion> regions;
+};
+
+std::string footerHintGroup(std::string_view key, std::string_view label);
+FooterLine footerHintLayout(const std::vector<i18n::FooterHint>& hints, int width);
+std::string footerLineStyled(std::string_view line, int width);
+// The key a click on the hint stands for; empty when it is not clickable.
+const std::string& footerHintClickKey(const i18n::FooterHint& hint);
+
+}  // namespace vesk::tui

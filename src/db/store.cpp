@@ -4,6 +4,7 @@
 
 #include "db/settings_toml.hpp"
 #include "db/sqlite.hpp"
+#include "db/store_internal.hpp"
 
 namespace vesk::db {
 namespace {
@@ -157,14 +158,14 @@ Result<model::Plant> Store::GetPlant(int64_t id) {
   return plant;
 }
 
-Error Store::SavePlant(model::Plant& plant) {
+Error StoreTx::SavePlant(model::Plant& plant) {
   model::Time now = model::Time::Now();
   if (plant.LastUpdatedAt.IsZero()) plant.LastUpdatedAt = now;
   if (plant.CreatedAt.IsZero()) plant.CreatedAt = now;
 
   if (plant.ID != 0) {
     // A row that no longer exists is not an error: the save simply changes nothing.
-    auto r = db_->Exec(
+    auto r = conn_.Exec(
         "UPDATE plants SET name = ?, location = ?, base_interval_days = ?, is_outdoor = ?, "
         "water_level = ?, consecutive_postpones = ?, state = ?, next_action = ?, "
         "last_updated_at = ? WHERE id = ?",
@@ -173,7 +174,7 @@ Error Store::SavePlant(model::Plant& plant) {
          model::FormatStamp(plant.LastUpdatedAt), plant.ID});
     return r.err;
   }
-  auto r = db_->Exec(
+  auto r = conn_.Exec(
       "INSERT INTO plants (name, location, base_interval_days, is_outdoor, water_level, "
       "consecutive_postpones, state, next_action, last_updated_at, created_at) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -183,6 +184,23 @@ Error Store::SavePlant(model::Plant& plant) {
   if (!r.ok()) return r.err;
   plant.ID = r.value.LastInsertID;
   return {};
+}
+
+Error StoreTx::AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message) {
+  return addCareLogAt(conn_, plantID, eventType, message, model::Time::Now());
+}
+
+Error Store::Transact(const std::function<Error(StoreTx&)>& body) {
+  return db_->Transaction([&](Connection& conn) -> Error {
+    StoreTx tx(conn);
+    return body(tx);
+  });
+}
+
+Error Store::SavePlant(model::Plant& plant) {
+  auto conn = db_->Acquire();
+  if (!conn.ok()) return conn.err;
+  return StoreTx(*conn.value).SavePlant(plant);
 }
 
 Error Store::DeletePlant(int64_t id) {
@@ -201,9 +219,15 @@ Error Store::AddCareLog(int64_t plantID, std::string_view eventType, std::string
 
 Error Store::addCareLogAt(int64_t plantID, std::string_view eventType, std::string_view message,
                           const model::Time& at) {
-  auto r = db_->Exec(
-      "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (?, ?, ?, ?)",
-      {plantID, eventType, message, model::FormatStamp(at)});
+  auto conn = db_->Acquire();
+  if (!conn.ok()) return conn.err;
+  return db::addCareLogAt(*conn.value, plantID, eventType, message, at);
+}
+
+Error addCareLogAt(Connection& conn, int64_t plantID, std::string_view eventType, std::string_view message,
+                   const model::Time& at) {
+  auto r = conn.Exec("INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (?, ?, ?, ?)",
+                     {plantID, eventType, message, model::FormatStamp(at)});
   return r.err;
 }
 

@@ -3,6 +3,7 @@
 // backups of both.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,7 +17,24 @@
 
 namespace vesk::db {
 
+class Connection;
 class ConnectionPool;
+
+// The writes of one transaction (Store::Transact): either all of them are
+// stored or none is. A plant inserted here keeps the ID it was given even
+// when the transaction is rolled back afterwards.
+class StoreTx {
+ public:
+  Error SavePlant(model::Plant& plant);
+  Error AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message);
+  Error MarkTaskDone(int64_t plantID, const model::Time& day, std::string_view message);
+  Error UnmarkTaskDone(int64_t plantID, const model::Time& day);
+
+ private:
+  friend class Store;
+  explicit StoreTx(Connection& conn) : conn_(conn) {}
+  Connection& conn_;
+};
 
 // ~/.config/vesk/data.db; fails only when no home directory is known.
 Result<std::string> DefaultDBPath();
@@ -43,6 +61,9 @@ class Store {
   Error AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message);
   Error addCareLogAt(int64_t plantID, std::string_view eventType, std::string_view message,
                      const model::Time& at);
+  // Runs body's writes as one transaction: an error from body or from any
+  // write rolls all of them back and is returned.
+  Error Transact(const std::function<Error(StoreTx&)>& body);
   Result<std::vector<model::CareLogEntry>> CareLogForPlant(int64_t plantID, int limit);
   Result<std::vector<model::CareLogEntry>> AllCareLog(int limit);
   Error MarkTaskDone(int64_t plantID, const model::Time& day, std::string_view message);

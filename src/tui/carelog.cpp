@@ -28,6 +28,10 @@ Cmd handleCareLogKey(Model& m, const term::KeyMsg& key) {
   return {};
 }
 
+void handleCareLogWheel(Model& m, term::MouseButton button) {
+  // The wheel arrives with the care log list itself.
+}
+
 std::string renderCareLogTab(const Model& m) { return {}; }
 
 void onCareLogLoaded(Model& m, const careLogLoadedMsg& msg) {

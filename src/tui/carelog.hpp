@@ -20,6 +20,8 @@ int careLogBodyLines(const Model& m);
 int careLogVisibleLines(const Model& m);
 void clampCareLogOffset(Model& m);
 Cmd handleCareLogKey(Model& m, const term::KeyMsg& key);
+// Wheel up scrolls back by a page of at least 3 rows, wheel down forward.
+void handleCareLogWheel(Model& m, term::MouseButton button);
 std::string renderCareLogTab(const Model& m);
 
 void onCareLogLoaded(Model& m, const careLogLoadedMsg& msg);

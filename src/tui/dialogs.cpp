@@ -29,6 +29,11 @@ Overlay overlayOf(const Dialog& d) {
                     d);
 }
 
+void openBackupConfirm(Model& m) {
+  m.dialog = BackupDialog{};
+  m.status.clear();
+}
+
 void cancelOverlay(Model& m) {
   m.dialog = NoDialog{};
   m.status.clear();

@@ -51,6 +51,9 @@ using Dialog = std::variant<NoDialog, PlantFormDialog, DeleteDialog, BackupDialo
 enum class Overlay : int { None = 0, AddPlant = 1, EditPlant = 2, DeleteConfirm = 3, BackupConfirm = 4 };
 Overlay overlayOf(const Dialog& d);
 
+// The backup confirmation with "No" highlighted; the settings tab's "b".
+void openBackupConfirm(Model& m);
+
 // Closes whatever is open and empties the status line.
 void cancelOverlay(Model& m);
 // "q" in a dialog: closed with the cancellation status of that dialog.

@@ -55,6 +55,24 @@ void scrollToFocused(Model& m) {
   g.viewportCol = std::max(g.viewportCol, 0);
 }
 
+std::array<int, 3> plantCardSlotWidths(const Model& m) {
+  const int w = plantGridWidth(m);
+  const int base = w / 3;
+  std::array<int, 3> widths{base, base, base};
+  for (int i = 0; i < w % 3; ++i) ++widths[static_cast<std::size_t>(i)];
+  return widths;
+}
+
+int plantCardContentWidth(const Model& m, int column) {
+  if (column < 0 || column > 2) column = 0;
+  return std::max(plantCardSlotWidths(m)[static_cast<std::size_t>(column)] - 2, 1);
+}
+
+std::vector<int> plantGridRowHeights(const Model& m) {
+  // The cards arrive with the plants tab itself.
+  return {};
+}
+
 Cmd handlePlantsKey(Model& m, const term::KeyMsg& key) {
   // The tab's keys arrive with the plants tab itself.
   return {};

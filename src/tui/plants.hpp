@@ -3,7 +3,9 @@
 // and the tab's keys; also the loads of the plant list and of the focused
 // plant's care log.
 
+#include <array>
 #include <string>
+#include <vector>
 
 #include "model/plant.hpp"
 #include "term/input.hpp"
@@ -38,6 +40,13 @@ int totalColumns(const Model& m);
 int clampCursorRow(const Model& m, int col, int row);
 void clampCursor(Model& m);
 void scrollToFocused(Model& m);
+
+// The grid's geometry, shared with the mouse: the three slot widths (they
+// fill the text width exactly), the width handed to column c's card frame,
+// and the height of each visible grid row (card border included).
+std::array<int, 3> plantCardSlotWidths(const Model& m);
+int plantCardContentWidth(const Model& m, int column);
+std::vector<int> plantGridRowHeights(const Model& m);
 
 Cmd handlePlantsKey(Model& m, const term::KeyMsg& key);
 std::string renderPlantsTab(const Model& m);

@@ -13,6 +13,10 @@ Cmd handleSettingsKey(Model& m, const term::KeyMsg& key) {
   return {};
 }
 
+void moveSettingsCursor(Model& m, int step) {
+  m.settings.cursor = ((m.settings.cursor + step) % kSettingsRows + kSettingsRows) % kSettingsRows;
+}
+
 std::string renderSettingsTab(const Model& m) { return {}; }
 
 std::string weatherHeaderText(const Model& m) {

@@ -21,7 +21,11 @@ struct SettingsView {
   int cityCursor = 0;
 };
 
+inline constexpr int kSettingsRows = 8;
+
 Cmd handleSettingsKey(Model& m, const term::KeyMsg& key);
+// The row cursor moved by step, wrapping round the rows.
+void moveSettingsCursor(Model& m, int step);
 std::string renderSettingsTab(const Model& m);
 std::string weatherHeaderText(const Model& m);
 

@@ -57,6 +57,25 @@ Cmd restartWeatherRefreshLoop(Model& m) {
   return weatherRefreshTick(m.weatherRefreshSeq, m.weatherRefreshMinutes);
 }
 
+Cmd chooseWeatherCity(Model& m, const model::Location& city) {
+  m.weatherCity = city;
+  m.settings.cityInput = city.Name;
+  if (db::Store* store = m.services.store) {
+    if (Error e = store->SetWeatherCity(city)) {
+      m.err = e;
+      return {};
+    }
+    if (Error e = store->SetWeatherPrecipAppliedDay("")) {
+      m.err = e;
+      return {};
+    }
+  }
+  m.weatherAppliedDayKey.clear();
+  m.weatherLoading = true;
+  m.status = m.catalog().SettingsCitySaved(city.DisplayName());
+  return fetchCurrentWeather(m.services.weather, city);
+}
+
 Cmd onWeatherLoaded(Model& m, const weatherLoadedMsg& msg) {
   m.weatherLoading = false;
   if (msg.err) {

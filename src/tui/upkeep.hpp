@@ -4,6 +4,7 @@
 // name in the interface language.
 
 #include "base/error.hpp"
+#include "model/location.hpp"
 #include "model/time.hpp"
 #include "tui/messages.hpp"
 
@@ -16,6 +17,11 @@ Error applyElapsedDegradation(Model& m, const model::Time& now);
 Cmd applyWeatherPrecipitation(Model& m);
 // A new loop generation: ticks of the old loop end it.
 Cmd restartWeatherRefreshLoop(Model& m);
+
+// A city chosen in the settings becomes the weather city: stored, the rain
+// day key cleared so its rain can apply today, and its conditions fetched.
+// The refresh loop is not restarted: a running one fetches it from its next tick.
+Cmd chooseWeatherCity(Model& m, const model::Location& city);
 
 Cmd onWeatherLoaded(Model& m, const weatherLoadedMsg& msg);
 Cmd onWeatherRefreshTick(Model& m, const weatherRefreshTickMsg& msg);

@@ -253,6 +253,38 @@ TEST_F(StoreTest, DeletePlantIsAllOrNothing) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 9);
 }
 
+TEST_F(StoreTest, TransactionStoresAllOrNothing) {
+  Store& store = open();
+  exec("CREATE TRIGGER refuse BEFORE INSERT ON care_log WHEN new.event_type = 'watered' "
+       "BEGIN SELECT RAISE(ABORT, 'log is full'); END");
+  auto plant = store.GetPlant(9);
+  ASSERT_TRUE(plant.ok());
+  model::Plant p = plant.value;
+  p.WaterLevel = 12.5;
+  Error err = store.Transact([&](StoreTx& tx) -> Error {
+    if (Error e = tx.SavePlant(p)) return e;
+    if (Error e = tx.AddCareLog(p.ID, "note", "first")) return e;
+    return tx.AddCareLog(p.ID, "watered", "second");
+  });
+  ASSERT_TRUE(err);
+  EXPECT_NE(err.message().find("log is full"), std::string::npos) << err.message();
+  EXPECT_NE(store.GetPlant(9).value.WaterLevel, 12.5);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 9"), 2);
+
+  // An error of the body's own rolls back too; a clean body commits.
+  EXPECT_TRUE(store.Transact([&](StoreTx& tx) -> Error {
+    if (Error e = tx.SavePlant(p)) return e;
+    return Error::New("changed my mind");
+  }));
+  EXPECT_NE(store.GetPlant(9).value.WaterLevel, 12.5);
+  ASSERT_FALSE(store.Transact([&](StoreTx& tx) -> Error {
+    if (Error e = tx.SavePlant(p)) return e;
+    return tx.AddCareLog(p.ID, "note", "kept");
+  }));
+  EXPECT_EQ(store.GetPlant(9).value.WaterLevel, 12.5);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 9"), 3);
+}
+
 TEST_F(StoreTest, UntickingATaskRemovesOnlyThatDaysTaskEntries) {
   Store& store = open();
   exec("DELETE FROM care_log");

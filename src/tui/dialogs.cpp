@@ -3,19 +3,9 @@
 #include "tui/dialogs.hpp"
 
 #include "tui/model.hpp"
+#include "base/overloaded.hpp"
 
 namespace vesk::tui {
-
-namespace {
-
-template <class... F>
-struct overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-overloaded(F...) -> overloaded<F...>;
-
-}  // namespace
 
 Overlay overlayOf(const Dialog& d) {
   return std::visit(overloaded{

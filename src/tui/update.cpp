@@ -1,6 +1,5 @@
 // Init, and Update routing each message to the room that owns it.
-#include <type_traits>
-
+#include "base/overloaded.hpp"
 #include "tui/about.hpp"
 #include "tui/carelog.hpp"
 #include "tui/commands.hpp"
@@ -14,17 +13,6 @@
 #include "tui/upkeep.hpp"
 
 namespace vesk::tui {
-
-namespace {
-
-template <class... F>
-struct overloaded : F... {
-  using F::operator()...;
-};
-template <class... F>
-overloaded(F...) -> overloaded<F...>;
-
-}  // namespace
 
 Cmd Init(const Model& m) {
   const Services& s = m.services;

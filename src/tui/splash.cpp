@@ -250,10 +250,19 @@ std::string renderSplashReveal(const Model& m) {
   return renderFogWithBlock(m, 1, splashRevealEase(m.splash.splashRevealProg));
 }
 
+FadeBand splashFadeBand(double e) {
+  if (e <= kDashboardBand) return FadeBand::Dashboard;
+  if (e > kSceneBand) return FadeBand::Scene;
+  return FadeBand::FaintFog;
+}
+
 std::string renderSplashFade(const Model& m) {
   const double e = 1 - splashEaseOut(m.splash.splashFadeProg);
-  if (e <= kDashboardBand) return renderMainApp(m);
-  if (e > kSceneBand) return renderSplashScene(m, e);
+  switch (splashFadeBand(e)) {
+    case FadeBand::Dashboard: return renderMainApp(m);
+    case FadeBand::Scene: return renderSplashScene(m, e);
+    case FadeBand::FaintFog: break;
+  }
   return renderFogWithBlock(m, kFaintFog * e, e);
 }
 

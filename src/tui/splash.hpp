@@ -98,6 +98,10 @@ std::string renderSplashBlock(const Model& m, double s);
 std::string renderSplashFog(const Model& m, int w, int h, double s);
 std::string renderSplashScene(const Model& m, double s);
 std::string renderSplashReveal(const Model& m);
+// What the fade shows at remaining strength e: the whole scene, the faint fog
+// with the block, or the dashboard alone.
+enum class FadeBand { Scene, FaintFog, Dashboard };
+FadeBand splashFadeBand(double e);
 std::string renderSplashFade(const Model& m);
 // The screen for the current phase (the dashboard once it is done).
 std::string renderSplashScreen(const Model& m);

@@ -1,13 +1,187 @@
 // Mouse input: clicks on tabs, footer hints and plant cards; the wheel.
 #include "tui/mouse.hpp"
 
+#include <algorithm>
+#include <numeric>
+
+#include "term/width.hpp"
+#include "tui/about.hpp"
+#include "tui/carelog.hpp"
+#include "tui/keys.hpp"
+#include "tui/layout.hpp"
 #include "tui/model.hpp"
+#include "tui/plants.hpp"
+#include "tui/settings.hpp"
+#include "tui/styles.hpp"
+#include "tui/view.hpp"
 
 namespace vesk::tui {
 
+namespace {
+
+constexpr int kMinWidth = 40;
+constexpr int kMinHeight = 10;
+constexpr int kTabGap = 3;
+
+bool tooSmall(const Model& m) {
+  // 0 is a size not reported yet, which never blocks.
+  return (m.width >= 1 && m.width < kMinWidth) || (m.height >= 1 && m.height < kMinHeight);
+}
+
+bool aboutScreenShown(const Model& m) { return m.tab == Tab::About && !m.dialogOpen(); }
+
+bool inContentArea(const Model& m, int x, int y) {
+  return x >= frameContentX && x < headerTextWidth(m) + frameContentX && y >= contentStartY &&
+         y < contentBodyHeight(m) + contentStartY;
+}
+
+}  // namespace
+
+std::vector<tabRegion> tabRegions(const Model& m) {
+  const std::vector<std::string> labels = tabLabels(m);
+  // The header cuts the tab bar to leave room for the weather; what is cut
+  // away is not a label any more.
+  const int w = headerTextWidth(m);
+  const int weatherWidth = term::Width(headerWeatherStyle().Render(weatherHeaderText(m)));
+  const int navWidth = term::Width(renderNavLine(m));
+  const int drawnEnd = frameContentX + (navWidth + weatherWidth > w ? std::max(w - weatherWidth - 1, 0) : navWidth);
+
+  std::vector<tabRegion> regions;
+  int x = frameContentX;
+  for (int t = 0; t < kTabCount; ++t) {
+    const term::Style& style = static_cast<int>(m.tab) == t ? tabActiveStyle() : tabInactiveStyle();
+    const int width = term::Width(style.Render(labels[static_cast<std::size_t>(t)]));
+    const int x1 = std::min(x + width, drawnEnd);
+    if (x1 > x) regions.push_back({static_cast<Tab>(t), x, x1});
+    x += width + kTabGap;
+  }
+  return regions;
+}
+
+std::optional<Tab> tabAt(const Model& m, int x, int y) {
+  if (y != frameHeaderY) return std::nullopt;
+  for (const tabRegion& r : tabRegions(m)) {
+    if (x >= r.x0 && x < r.x1) return r.tab;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> footerRegionAt(const Model& m, int x, int y) {
+  const bool about = aboutScreenShown(m);
+  const int row = about ? termHeight(m) - 1 : footerY(m);
+  if (y != row) return std::nullopt;
+  const int start = about ? 0 : frameContentX;
+  const int width = about ? termWidth(m) : headerTextWidth(m);
+  for (const FooterRegion& r : footerHintLayout(currentFooterHints(m), width).regions) {
+    if (x >= r.X0 + start && x < r.X1 + start) return r.Key;
+  }
+  return std::nullopt;
+}
+
+std::optional<CardSlot> plantCardAt(const Model& m, int x, int y) {
+  if (m.tab != Tab::Plants || m.plants.empty()) return std::nullopt;
+  if (x < frameContentX || y < plantsGridY) return std::nullopt;
+
+  const std::array<int, 3> slots = plantCardSlotWidths(m);
+  const int shown = std::min(m.grid.visCols > 0 ? m.grid.visCols : 3, static_cast<int>(slots.size()));
+  std::optional<int> column;
+  for (int k = 0, left = 0; k < shown; ++k) {
+    const int width = slots[static_cast<std::size_t>(k)];
+    if (x - frameContentX >= left && x - frameContentX < left + width) {
+      column = k;
+      break;
+    }
+    left += width;
+  }
+  if (!column) return std::nullopt;
+
+  const std::vector<int> heights = plantGridRowHeights(m);
+  for (int r = 0, top = 0; r < static_cast<int>(heights.size()); ++r) {
+    const int height = heights[static_cast<std::size_t>(r)];
+    if (y - plantsGridY >= top && y - plantsGridY < top + height) return CardSlot{r, *column};
+    top += height;
+  }
+  return std::nullopt;
+}
+
+bool careLogPanelContains(const Model& m, int x, int y) {
+  return m.tab == Tab::CareLog && !m.dialogOpen() && inContentArea(m, x, y);
+}
+
+bool settingsPanelContains(const Model& m, int x, int y) {
+  return m.tab == Tab::Settings && !m.dialogOpen() && inContentArea(m, x, y);
+}
+
+Cmd activateTab(Model& m, Tab tab) {
+  m.tab = tab;
+  m.status.clear();
+  if (tab == Tab::CareLog) clampCareLogOffset(m);
+  if (tab == Tab::Calendar) {
+    m.calendar.calFocus = CalFocus::Grid;
+    m.calendar.taskCursor = 0;
+  }
+  return aboutTabCmd(m);
+}
+
+Cmd selectPlantCard(Model& m, int row, int column) {
+  m.grid.cursorRow = row;
+  m.grid.cursorCol = column + m.grid.viewportCol;
+  clampCursor(m);
+  scrollToFocused(m);
+  m.status.clear();
+  return reloadPlantCareLog(m);
+}
+
+std::optional<term::KeyMsg> synthKey(std::string_view name) {
+  static constexpr std::string_view kNamed[] = {keys::Up,  keys::Down, keys::Left,  keys::Right,
+                                                keys::Esc, keys::Tab,  keys::Enter};
+  if (std::find(std::begin(kNamed), std::end(kNamed), name) != std::end(kNamed)) return term::ParseKey(name);
+  // Otherwise exactly one character (the space included), typed as is.
+  std::optional<term::KeyMsg> k = term::ParseKey(name);
+  if (!k || k->code != term::Key::Runes || k->runes.size() != 1 || k->ctrl || k->alt || k->shift) {
+    return std::nullopt;
+  }
+  return k;
+}
+
+Cmd handleClickKey(Model& m, std::string_view name) {
+  std::optional<term::KeyMsg> key = synthKey(name);
+  if (!key) return {};
+  return dispatchRoomKey(m, *key);
+}
+
+void handleSettingsWheel(Model& m, term::MouseButton button) {
+  if (m.settings.citySelecting) return;
+  if (button == term::MouseButton::WheelUp) moveSettingsCursor(m, -1);
+  if (button == term::MouseButton::WheelDown) moveSettingsCursor(m, 1);
+}
+
 Cmd handleMouse(Model& m, const term::MouseMsg& mouse) {
-  // Mouse actions arrive with their own change; until then the mouse is
-  // reported but does nothing.
+  if (!m.splashDone() || tooSmall(m)) return {};
+  if (mouse.action != term::MouseAction::Press) return {};
+
+  if (mouse.IsWheel()) {
+    if (careLogPanelContains(m, mouse.x, mouse.y)) {
+      if (mouse.button == term::MouseButton::WheelUp || mouse.button == term::MouseButton::WheelDown) {
+        handleCareLogWheel(m, mouse.button);
+      }
+    } else if (settingsPanelContains(m, mouse.x, mouse.y)) {
+      handleSettingsWheel(m, mouse.button);
+    }
+    return {};
+  }
+  if (mouse.button != term::MouseButton::Left) return {};
+
+  // The About screen has no tab bar, unless a dialog brings the frame back.
+  if (!aboutScreenShown(m)) {
+    if (std::optional<Tab> t = tabAt(m, mouse.x, mouse.y); t && *t != m.tab) return activateTab(m, *t);
+  }
+  if (std::optional<std::string> key = footerRegionAt(m, mouse.x, mouse.y)) return handleClickKey(m, *key);
+  if (!m.dialogOpen()) {
+    if (std::optional<CardSlot> card = plantCardAt(m, mouse.x, mouse.y)) {
+      return selectPlantCard(m, card->row, card->column);
+    }
+  }
   return {};
 }
 

@@ -95,7 +95,12 @@ TEST(Dashboard, QuitKeysEndWithStatusZeroAndRestoreTheTerminal) {
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.WaitFor("Все растения"));
     if (!c.before.empty()) s.Keys(c.before);
-    ASSERT_TRUE(s.WaitStable());
+    // The About screen animates and never holds still; its footer shows it is up.
+    if (c.before == std::vector<std::string>{"5"}) {
+      ASSERT_TRUE(s.WaitFor("перейти к вкладке"));
+    } else {
+      ASSERT_TRUE(s.WaitStable());
+    }
     s.Key(c.quit);
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.TerminalProblems(), "");

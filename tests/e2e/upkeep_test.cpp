@@ -37,7 +37,7 @@ TEST(Upkeep, YesterdaysRainIsAppliedOnceAndSurvivesARestart) {
                 .output,
             "Juniper,Rosemary\n");
   const std::string settings = first.ReadSettings();
-  EXPECT_NE(settings.find("|moscow|55.752,37.616"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("|moscow|55.756,37.617'"), std::string::npos) << settings;
   first.Key("q");
   ASSERT_EQ(first.WaitForExit(), 0);
 

@@ -45,11 +45,6 @@ std::string lowerCase(std::string_view s) {
   return out;
 }
 
-// Both coordinates within 0.05 degrees (NaN is never near).
-bool samePlace(const model::Location& a, const model::Location& b) {
-  return std::fabs(a.Latitude - b.Latitude) < 0.05 && std::fabs(a.Longitude - b.Longitude) < 0.05;
-}
-
 }  // namespace
 
 std::string weatherDayKey(const model::Location& city, const model::Time& now) {
@@ -208,7 +203,8 @@ Cmd onWeatherRefreshTick(Model& m, const weatherRefreshTickMsg& msg) {
 void onWeatherCityLocalized(Model& m, const weatherCityLocalizedMsg& msg) {
   if (msg.err) return;
   // A late answer for a city the user has since replaced is not this city.
-  if (!samePlace(msg.loc, m.weatherCity)) return;
+  // (Coordinates that are not numbers never match.)
+  if (!msg.loc.Matches(m.weatherCity)) return;
   m.weatherCity = msg.loc;
   m.settings.cityInput = m.weatherCity.Name;
   if (db::Store* store = m.services.store) {

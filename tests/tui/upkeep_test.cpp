@@ -263,5 +263,14 @@ TEST_F(UpkeepTest, ChoosingACityClearsTheDayKeyAndFetchesIt) {
   EXPECT_TRUE(broken.err);
 }
 
+TEST_F(UpkeepTest, LocalizedNameWithBrokenCoordinatesIsIgnored) {
+  Model m = newModel("Oslo");
+  weather::Location renamed = m.weatherCity;
+  renamed.Name = "Осло";
+  renamed.Latitude = std::nan("");
+  EXPECT_EQ(send(m, weatherCityLocalizedMsg{renamed, {}}).first.weatherCity.Name, "Oslo");
+  EXPECT_EQ(store_->LoadSettings().value.WeatherCity.Name, "Oslo");
+}
+
 }  // namespace
 }  // namespace vesk::tui

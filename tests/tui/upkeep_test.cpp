@@ -155,6 +155,23 @@ TEST_F(UpkeepTest, RainWatersOutdoorPlantsOncePerDayKey) {
   }
 }
 
+TEST_F(UpkeepTest, RainAppliesAgainAfterMidnightInTheCitysZone) {
+  Model m = gardenModel();
+  m.weatherCity.Timezone = "Asia/Tokyo";
+  // 18:00 and 23:59 in Tokyo are one day there; 00:30 is the next.
+  const model::Time evening = model::Time::Date(2026, 7, 15, 9, 0, 0, 0, model::Zone::UTC());
+  setClock(m, evening);
+  m = send(m, rain(m, 12)).first;
+  EXPECT_EQ(weatherEntries().size(), 2u);
+  setClock(m, evening.Add(std::chrono::minutes(5 * 60 + 59)));
+  m = send(m, rain(m, 12)).first;
+  EXPECT_EQ(weatherEntries().size(), 2u);
+  setClock(m, evening.Add(std::chrono::minutes(6 * 60 + 30)));
+  m = send(m, rain(m, 12)).first;
+  EXPECT_EQ(weatherEntries().size(), 4u);
+  EXPECT_EQ(m.weatherAppliedDayKey.substr(0, 10), "2026-07-16");
+}
+
 TEST_F(UpkeepTest, NothingChangedStoresNothing) {
   // All indoor, or rain below the light threshold, or a nonsense reading.
   const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -1,5 +1,6 @@
-// The calendar tab with many plants at 200 x 60: the whole screen, the tab
-// label's count, and for comparison the grid asked of the engine day by day.
+// The calendar tab with many plants at 200 x 60: the whole screen, the tab's
+// body alone, the tab label's count, and for comparison the grid asked of the
+// engine day by day.
 
 #include <benchmark/benchmark.h>
 
@@ -56,6 +57,15 @@ void BM_CalendarView(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CalendarView)->Arg(9)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_CalendarTabBody(benchmark::State& state) {
+  const Model m = calendarModel(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::string body = vesk::tui::renderCalendarTab(m);
+    benchmark::DoNotOptimize(body);
+  }
+}
+BENCHMARK(BM_CalendarTabBody)->Arg(9)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 void BM_CalendarEventCount(benchmark::State& state) {
   const Model m = calendarModel(static_cast<int>(state.range(0)));

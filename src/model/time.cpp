@@ -314,6 +314,13 @@ bool Time::SameDate(const Time& o) const {
   return a.year == b.year && a.month == b.month && a.day == b.day;
 }
 
+int CalendarDaysBetween(const Time& from, const Time& to) {
+  const CivilTime a = from.Civil(), b = to.Civil();
+  const date::sys_days da{date::year{a.year} / a.month / a.day};
+  const date::sys_days db{date::year{b.year} / b.month / b.day};
+  return static_cast<int>((db - da).count());
+}
+
 Result<Time> Time::ParseRFC3339(std::string_view s) {
   auto fail = [&] {
     return Error::New("parsing time \"" + std::string(s) + "\": not an RFC 3339 time stamp");

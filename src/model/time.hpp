@@ -136,6 +136,10 @@ class Time {
   bool set_ = false;
 };
 
+// Calendar days from from's date to to's date, each date read in its own
+// zone; a day shortened by a clock change still counts as a whole day.
+int CalendarDaysBetween(const Time& from, const Time& to);
+
 // Seconds-precision stamp helpers for storage.
 inline std::string FormatStamp(const Time& t) { return t.FormatRFC3339(); }
 

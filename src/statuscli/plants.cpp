@@ -51,8 +51,8 @@ Result<Snapshot> loadPlants(db::Store& store) {
 model::Time dateOnly(const model::Time& t) { return t.DateOnly(); }
 
 int daysUntil(const model::Time& from, const model::Time& to) {
-  auto hours = std::chrono::duration_cast<std::chrono::hours>(dateOnly(to).Sub(dateOnly(from)));
-  return static_cast<int>(hours.count() / 24);
+  // Dates, not hours: the day of a spring clock change has only 23.
+  return model::CalendarDaysBetween(from, to);
 }
 
 model::Time dueDate(const Snapshot& s, const model::Plant& p) {

@@ -1,9 +1,18 @@
 #pragma once
 // The calendar tab: the month grid of due waterings and the selected day's
-// tasks.
+// tasks, which can be ticked off (ticking waters the plant).
+//
+// Every render recomputes the grid and the tasks from the plants and the
+// in-memory care log; the engine is asked once per plant per render, since a
+// plant has at most one due date.
 
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "model/time.hpp"
 #include "term/input.hpp"
 #include "tui/messages.hpp"
 
@@ -17,16 +26,75 @@ enum class CalFocus : int { Grid = 0, Tasks = 1 };
 struct CalendarView {
   int calYear = 0;
   int calMonth = 0;
-  int calSelectedDay = 0;
+  int calSelectedDay = 0;  // 0 or less reads as the 1st
   CalFocus calFocus = CalFocus::Grid;
-  int taskCursor = 0;
+  int taskCursor = 0;  // not clamped: past the end highlights nothing
 
   friend bool operator==(const CalendarView&, const CalendarView&) = default;
 };
 
+// One watering task on one day.
+struct CalendarTask {
+  int64_t PlantID = 0;
+  std::string PlantName;
+  model::Time Date;  // local midnight of the task's day
+  bool Urgent = false;
+  bool Done = false;
+  bool DoneByLog = false;  // when Done: a "task_done" mark decided, not a "watered" entry
+};
+
+// One cell of the month grid; day 0 is a blank before the 1st or after the end.
+struct calDayCell {
+  int day = 0;
+  bool selected = false;
+  bool today = false;
+  bool hasDue = false;
+  bool urgent = false;
+  std::string icon;
+};
+using calWeek = std::array<calDayCell, 7>;  // Sunday first
+
+enum class CalCellMode : int { Tall = 0, Compact = 1 };
+
+struct CalendarPanelWidths {
+  int left = 0;
+  int right = 0;
+};
+
+struct TaskDoneState {
+  bool done = false;
+  bool byMark = false;
+};
+
+// Local midnight of the selected day.
+model::Time calSelectedDate(const Model& m);
+// Moves the selection by days across months and years; the task cursor
+// goes back to the first task.
+void moveCalendarDay(Model& m, int days);
+
+std::vector<CalendarTask> tasksForDate(const Model& m, const model::Time& date);
+// The newest "watered" or "task_done" entry of the plant on that calendar
+// date (each stamp read in its own zone) decides.
+TaskDoneState taskDoneStateForDate(const Model& m, int64_t plantID, const model::Time& date);
+
 // Plants due today (the calendar tab's label shows it).
 int calendarEventCount(const Model& m);
+
+int calWeekCount(int year, int month);
+CalCellMode calCellMode(const Model& m, int weeks);
+std::vector<calWeek> buildCalendarGrid(const Model& m);
+CalendarPanelWidths calendarPanelWidths(const Model& m);
+
+// s centred in w terminal cells (cut to w when it is as wide or wider).
+std::string padCenterTerm(std::string_view s, int w);
+// An icon made exactly two terminal cells wide.
+std::string calIconSlot(std::string_view icon);
+// Seven cells of plain text: line 0 or 1 of a tall cell, or a compact cell.
+std::string formatCalendarCellLine(const calDayCell& cell, int line, CalCellMode mode);
+
 Cmd handleCalendarKey(Model& m, const term::KeyMsg& key);
+// Ticks the highlighted task off (watering the plant) or takes a mark back.
+Cmd toggleSelectedTask(Model& m);
 std::string renderCalendarTab(const Model& m);
 
 }  // namespace vesk::tui

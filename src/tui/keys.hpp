@@ -30,6 +30,11 @@ inline constexpr std::string_view PgUp = "pgup";
 inline constexpr std::string_view PgDown = "pgdown";
 inline constexpr std::string_view CtrlD = "ctrl+d";
 inline constexpr std::string_view CtrlU = "ctrl+u";
+// Vim-style moves.
+inline constexpr std::string_view H = "h";
+inline constexpr std::string_view J = "j";
+inline constexpr std::string_view K = "k";
+inline constexpr std::string_view L = "l";
 }  // namespace keys
 
 // "q" or ctrl+c.

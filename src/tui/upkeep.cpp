@@ -1,12 +1,19 @@
 // Keeping the plants and the weather current while the dashboard runs: the
-// elapsed water loss, the weather refresh loop, the city's localised name.
+// elapsed water loss, the day's rain, the weather refresh loop, the city's
+// localised name.
 #include "tui/upkeep.hpp"
 
+#include <fmt/format.h>
+#include <unicode/uchar.h>
+
 #include <cmath>
+#include <vector>
 
 #include "model/engine.hpp"
+#include "term/width.hpp"
 #include "tui/commands.hpp"
 #include "tui/model.hpp"
+#include "tui/plants.hpp"
 
 namespace vesk::tui {
 
@@ -17,7 +24,37 @@ namespace {
 constexpr double kStoreLevelStep = 0.5;
 constexpr auto kStoreAge = std::chrono::minutes(30);
 
+// Beyond these a weather answer is broken, not weather: the wettest day on
+// record brought under 2 m of rain, and air stays well inside -100..70 °C.
+constexpr double kMaxDailyPrecipMM = 2000;
+constexpr double kMinAirTempC = -100;
+constexpr double kMaxAirTempC = 70;
+
+bool plausibleRain(double mm) { return std::isfinite(mm) && mm >= 0 && mm <= kMaxDailyPrecipMM; }
+bool plausibleAirTemp(double c) { return std::isfinite(c) && c >= kMinAirTempC && c <= kMaxAirTempC; }
+
+// Lower case character by character, so "Москва" and "МОСКВА" give one key.
+std::string lowerCase(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  while (!s.empty()) {
+    const term::Rune r = term::DecodeRune(s);
+    term::AppendRune(out, static_cast<char32_t>(u_tolower(static_cast<UChar32>(r.value))));
+    s.remove_prefix(static_cast<std::size_t>(r.size));
+  }
+  return out;
+}
+
 }  // namespace
+
+std::string weatherDayKey(const model::Location& city, const model::Time& now) {
+  model::Zone zone = model::Zone::Local();
+  if (!city.Timezone.empty()) {
+    if (Result<model::Zone> z = model::Zone::Load(city.Timezone); z.ok()) zone = z.value;
+  }
+  const std::string name = city.Name.empty() ? std::string("default") : lowerCase(city.Name);
+  return fmt::format("{}|{}|{:.3f},{:.3f}", now.In(zone).DateString(), name, city.Latitude, city.Longitude);
+}
 
 Error applyElapsedDegradation(Model& m, const model::Time& at) {
   db::Store* store = m.services.store;
@@ -47,9 +84,63 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
 }
 
 Cmd applyWeatherPrecipitation(Model& m) {
-  // The day's rain adjustment comes with the weather upkeep; until then the
-  // plants only lose water with time.
-  return {};
+  if (!m.weatherReady || m.plants.empty()) return {};
+  const weather::Conditions& w = m.weatherNow;
+  const double mm = w.PrevDayPrecipKnown ? w.PrevDayPrecipMM : w.PrecipMM;
+  // A nonsense reading must not water anything, nor use up the day.
+  if (!plausibleRain(mm) || !plausibleAirTemp(w.TemperatureC)) return {};
+  const model::ModelConfig cfg = m.effectiveModelCfg();
+  if (mm < cfg.Rain.LightMM) return {};
+  const model::Time at = m.now();
+  const std::string key = weatherDayKey(m.weatherCity, at);
+  if (key == m.weatherAppliedDayKey) return {};
+
+  // Worked on copies: memory takes the rain only once the store has it.
+  const i18n::Catalog cat = m.catalog();
+  struct Change {
+    std::size_t index;
+    model::Plant plant;
+    std::string message;
+  };
+  std::vector<Change> changes;
+  for (std::size_t i = 0; i < m.plants.size(); ++i) {
+    model::Plant p = m.plants[i];
+    const model::PrecipitationResult r = cfg.ApplyPrecipitationAt(p, at, mm, w.TemperatureC);
+    if (!r.applied) continue;
+    std::string message = mm > cfg.Rain.HeavyMM ? cat.LogRainWatered(mm)
+                                                : cat.LogRainShifted(mm, r.shiftHours, r.levelAdded);
+    changes.push_back({i, std::move(p), std::move(message)});
+  }
+  // Nothing changed: the key stays free, so a plant made outdoor later today
+  // still gets the rain.
+  if (changes.empty()) return {};
+
+  if (db::Store* store = m.services.store) {
+    // The key goes first, so that no failure can leave the rain stored
+    // without it: at worst a day's rain is missed, never counted twice.
+    if (Error e = store->SetWeatherPrecipAppliedDay(key)) {
+      m.err = e;
+      return {};
+    }
+    Error e = store->Transact([&](db::StoreTx& tx) -> Error {
+      for (Change& c : changes) {
+        if (Error se = tx.SavePlant(c.plant)) return se;
+        if (Error le = tx.AddCareLog(c.plant.ID, "weather", c.message)) return le;
+      }
+      return {};
+    });
+    if (e) {
+      // Give the day back; the plants in memory never took the rain.
+      (void)store->SetWeatherPrecipAppliedDay(m.weatherAppliedDayKey);
+      m.err = e;
+      return {};
+    }
+  }
+  for (Change& c : changes) m.plants[c.index] = std::move(c.plant);
+  m.weatherAppliedDayKey = key;
+  m.status = cat.StatusRainApplied(static_cast<int>(changes.size()), mm);
+  if (m.services.store == nullptr) return {};
+  return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
 }
 
 Cmd restartWeatherRefreshLoop(Model& m) {
@@ -112,10 +203,8 @@ Cmd onWeatherRefreshTick(Model& m, const weatherRefreshTickMsg& msg) {
 void onWeatherCityLocalized(Model& m, const weatherCityLocalizedMsg& msg) {
   if (msg.err) return;
   // A late answer for a city the user has since replaced is not this city.
-  if (std::fabs(msg.loc.Latitude - m.weatherCity.Latitude) >= 0.05 ||
-      std::fabs(msg.loc.Longitude - m.weatherCity.Longitude) >= 0.05) {
-    return;
-  }
+  // (Coordinates that are not numbers never match.)
+  if (!msg.loc.Matches(m.weatherCity)) return;
   m.weatherCity = msg.loc;
   m.settings.cityInput = m.weatherCity.Name;
   if (db::Store* store = m.services.store) {

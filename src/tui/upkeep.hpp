@@ -3,6 +3,8 @@
 // elapsed water loss, the day's rain, the weather refresh loop, the city's
 // name in the interface language.
 
+#include <string>
+
 #include "base/error.hpp"
 #include "model/location.hpp"
 #include "model/time.hpp"
@@ -14,7 +16,13 @@ struct Model;
 
 // Every plant brought to `now`; only worthwhile changes are stored.
 Error applyElapsedDegradation(Model& m, const model::Time& now);
+// Yesterday's rain (or today's, when yesterday's is unknown) applied to the
+// outdoor plants once per day key: plants and their "weather" entries are
+// stored together or not at all.
 Cmd applyWeatherPrecipitation(Model& m);
+// "date|name|lat,lon": one calendar day at one city. The date is read in the
+// city's zone when the system knows it, else in the local zone.
+std::string weatherDayKey(const model::Location& city, const model::Time& now);
 // A new loop generation: ticks of the old loop end it.
 Cmd restartWeatherRefreshLoop(Model& m);
 

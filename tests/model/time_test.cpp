@@ -67,6 +67,28 @@ TEST(Time, CalendarArithmeticAcrossAClockChange) {
   EXPECT_EQ(Time::Date(2026, 12, 15, 0, 0, 0, 0, ny).Weekday(), 2);  // Tuesday
 }
 
+TEST(Time, CalendarDaysBetweenCountsDatesNotHours) {
+  Zone ny = mustZone("America/New_York");
+  struct Case {
+    Time from, to;
+    int days;
+  } cases[] = {
+      // Midnight to midnight across the spring change is 23 hours, still a day.
+      {Time::Date(2026, 3, 8, 0, 0, 0, 0, ny), Time::Date(2026, 3, 9, 0, 0, 0, 0, ny), 1},
+      {Time::Date(2026, 3, 7, 23, 0, 0, 0, ny), Time::Date(2026, 3, 9, 0, 0, 0, 0, ny), 2},
+      // Autumn: 25 hours, one day.
+      {Time::Date(2026, 11, 1, 0, 0, 0, 0, ny), Time::Date(2026, 11, 2, 0, 0, 0, 0, ny), 1},
+      {Time::Date(2026, 12, 31, 23, 59, 0, 0, ny), Time::Date(2027, 1, 1, 0, 0, 0, 0, ny), 1},
+      {Time::Date(2026, 5, 10, 8, 0, 0, 0, ny), Time::Date(2026, 5, 10, 20, 0, 0, 0, ny), 0},
+      {Time::Date(2026, 5, 10, 0, 0, 0, 0, ny), Time::Date(2026, 5, 3, 0, 0, 0, 0, ny), -7},
+      // Each date read in its own zone.
+      {Time::Date(2026, 5, 10, 23, 0, 0, 0, ny), Time::Date(2026, 5, 11, 3, 0, 0, 0, ny).UTC(), 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CalendarDaysBetween(c.from, c.to), c.days) << c.from.FormatRFC3339() << " .. " << c.to.FormatRFC3339();
+  }
+}
+
 // The local zone comes from the C library; it must agree with the zone
 // database on offsets and on wall times skipped or repeated by a clock change.
 TEST(Time, SystemLocalZoneAgreesWithTheZoneDatabase) {

@@ -103,6 +103,27 @@ TEST_F(ReportTest, TableLabelsAndPadding) {
             "Fern (комната)    [█████████░]  Уже полито  \n");
 }
 
+TEST(DaysUntil, CountsCalendarDaysAcrossASpringClockChange) {
+  auto ny = model::Zone::Load("America/New_York");
+  ASSERT_TRUE(ny.ok());
+  // 8 March 2026 has 23 hours in New York; the plant is due on the 9th.
+  Snapshot s;
+  s.cfg = model::DefaultConfig();
+  s.lang = i18n::Lang("en");
+  s.now = Time::Date(2026, 3, 8, 10, 0, 0, 0, ny.value);
+  Plant p;
+  p.Name = "Fern";
+  p.BaseIntervalDays = 10;
+  p.WaterLevel = 10;  // one day of loss left at the 22 °C fallback
+  p.State = "normal";
+  ASSERT_EQ(dueDate(s, p).DateString(), "2026-03-09");
+  EXPECT_EQ(daysUntil(s.now, dueDate(s, p)), 1);
+  EXPECT_FALSE(plantNeedsWatering(s, p));
+  EXPECT_EQ(wateringLabel(s, p), "In 1 day");
+  s.lang = i18n::Lang("ru");
+  EXPECT_NE(wateringLabel(s, p), "СРОЧНО!");
+}
+
 TEST_F(ReportTest, MoistureBarRounding) {
   struct {
     double level;

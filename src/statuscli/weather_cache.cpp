@@ -222,15 +222,12 @@ WeatherCache ReadWeatherCache(const std::string& path, const model::Time& now) {
 
 Error WriteWeatherCache(const std::string& path, const WeatherCache& cache) {
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0) {
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A directory may hold anything: left alone. Anything else in the
+    // cache's place (a FIFO, a link) goes, so that nothing is ever written
+    // through a link to some other file or device.
     if (S_ISDIR(st.st_mode)) return db::osError("replace", path, EISDIR);
-    // A link is followed only to a regular file (a cache kept elsewhere on
-    // purpose); a link to anything else is replaced, never written through.
-    bool keep = S_ISREG(st.st_mode);
-    struct stat target {};
-    if (S_ISLNK(st.st_mode)) keep = ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
-    if (!keep && ::unlink(path.c_str()) != 0 && errno != ENOENT)
-      return db::osError("remove", path, errno);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return db::osError("remove", path, errno);
   }
   return db::replaceFile(path, EncodeWeatherCache(cache), 0644);
 }

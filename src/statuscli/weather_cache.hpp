@@ -83,7 +83,8 @@ WeatherCache DecodeWeatherCache(std::string_view text, const model::Time& now);
 // (a FIFO or a device in its place reads as empty).
 WeatherCache ReadWeatherCache(const std::string& path, const model::Time& now);
 // Replaces the file whole. Something that is not a regular file in its place
-// (a FIFO, a link to a device) is replaced; a directory is left alone.
+// (a FIFO, a symbolic link) is replaced, never written through; a directory
+// is left alone and the write fails.
 Error WriteWeatherCache(const std::string& path, const WeatherCache& cache);
 
 // Records a successful answer, dropping any remembered failure.

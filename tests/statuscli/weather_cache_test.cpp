@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -269,6 +270,11 @@ TEST_F(WeatherCacheTest, BadCacheFilesAreIgnoredAndReplaced) {
        [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
       {"a dangling link",
        [this](const std::string& path) { fs::create_symlink(dir_ / "nowhere" / "x", path); }},
+      {"a link to someone else's file",
+       [this](const std::string& path) {
+         std::ofstream(dir_ / "precious.txt") << "keep me";
+         fs::create_symlink(dir_ / "precious.txt", path);
+       }},
   };
 
   int expected = requests();
@@ -289,6 +295,10 @@ TEST_F(WeatherCacheTest, BadCacheFilesAreIgnoredAndReplaced) {
     load();
     EXPECT_EQ(requests(), expected);
   }
+  // Links are replaced, never written through.
+  std::ifstream precious(dir_ / "precious.txt");
+  std::string kept((std::istreambuf_iterator<char>(precious)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "keep me");
 }
 
 TEST_F(WeatherCacheTest, ConcurrentWritersLeaveAWholeFile) {

@@ -18,7 +18,8 @@ void loadWeatherTempContext(const db::AppSettings& settings, const std::string& 
   // Polled by status bars: the dashboard's period between requests holds here too.
   auto service = weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL);
   auto ctx = weather::Context::WithTimeout(std::chrono::seconds(8));
-  auto period = std::chrono::minutes(db::NormalizeWeatherRefreshMinutes(settings.WeatherRefreshMinutes));
+  auto period =
+      std::chrono::minutes(db::NormalizeWeatherRefreshMinutes(settings.WeatherRefreshMinutes));
   auto result = CurrentThroughCache(*service, ctx, city, cachePath, period);
   if (!result.ok()) return;  // silent: the fallback temperature stands in
   live = true;
@@ -46,7 +47,8 @@ Result<Snapshot> loadPlants(db::Store& store) {
   s.plants = std::move(plants.value);
   s.cfg = settings.value.Model;
   s.lang = settings.value.Language;
-  loadWeatherTempContext(settings.value, WeatherCachePathFor(store.DBPath()), s.liveWeather, s.liveTempC);
+  loadWeatherTempContext(settings.value, WeatherCachePathFor(store.DBPath()), s.liveWeather,
+                         s.liveTempC);
   s.now = model::Time::Now();
   applyDegradation(s.plants, s.cfg, s.liveWeather, s.liveTempC, s.now);
   return s;

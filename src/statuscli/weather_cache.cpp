@@ -145,7 +145,9 @@ CityKey CityKey::Of(const weather::Location& city) {
 }
 
 bool PlausibleConditions(const weather::Conditions& c) {
-  auto within = [](double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; };
+  auto within = [](double v, double lo, double hi) {
+    return std::isfinite(v) && v >= lo && v <= hi;
+  };
   return within(c.TemperatureC, -90, 60) && within(c.PrecipMM, 0, 2000) &&
          within(c.PrevDayPrecipMM, 0, 2000) && c.WeatherCode >= 0 && c.WeatherCode <= 99;
 }

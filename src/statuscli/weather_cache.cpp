@@ -22,6 +22,10 @@ using json = nlohmann::json;
 
 constexpr int kFormat = 1;
 
+// Stamps are whole seconds, and another process may write one just after our
+// clock was read: that close ahead is now, not a stamp from the future.
+constexpr std::chrono::seconds kClockSlack{2};
+
 std::string coordinate(double degrees) { return fmt::format("{:.4f}", degrees); }
 
 // ---- Decoding: every field checked, any doubt empties the whole file ------
@@ -53,7 +57,7 @@ std::optional<model::Time> decodeTime(const json& object, const char* key,
   const json* v = field(object, key);
   if (v == nullptr || !v->is_string()) return std::nullopt;
   auto parsed = model::Time::ParseRFC3339(v->get_ref<const std::string&>());
-  if (!parsed.ok() || parsed.value.After(now)) return std::nullopt;
+  if (!parsed.ok() || parsed.value.After(now.Add(kClockSlack))) return std::nullopt;
   return parsed.value;
 }
 
@@ -104,7 +108,8 @@ json encodeCity(const CityKey& city) {
 
 // The file's bytes, or nothing when it is not a small regular file. The type
 // is checked before opening (a device is never opened) and again on the open
-// descriptor, which is non-blocking in case a FIFO was swapped in between.
+// descriptor, which is non-blocking in case a FIFO was swapped in between. A
+// writer's rename in between is fine: the file opened is whole either way.
 std::optional<std::string> readSmallRegularFile(const std::string& path) {
   struct stat before {};
   if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) ||
@@ -114,8 +119,8 @@ std::optional<std::string> readSmallRegularFile(const std::string& path) {
   if (fd < 0) return std::nullopt;
   struct stat opened {};
   std::optional<std::string> data;
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_dev == before.st_dev &&
-      opened.st_ino == before.st_ino) {
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+      opened.st_size <= static_cast<off_t>(WeatherCacheMaxBytes)) {
     std::string text(WeatherCacheMaxBytes + 1, '\0');
     size_t used = 0;
     while (used < text.size()) {
@@ -157,14 +162,14 @@ std::optional<weather::Conditions> WeatherCache::FreshAnswer(const weather::Loca
                                                              const model::Time& now) const {
   if (!Answer || Answer->City != CityKey::Of(city)) return std::nullopt;
   auto age = now.Sub(Answer->FetchedAt);
-  if (age < model::Nanos::zero() || age >= period) return std::nullopt;
+  if (age < -kClockSlack || age >= period) return std::nullopt;
   return Answer->Conditions;
 }
 
 bool WeatherCache::RecentFailure(const weather::Location& city, const model::Time& now) const {
   if (!Failure || Failure->City != CityKey::Of(city)) return false;
   auto age = now.Sub(Failure->FailedAt);
-  return age >= model::Nanos::zero() && age < FailureRetryAfter;
+  return age >= -kClockSlack && age < FailureRetryAfter;
 }
 
 std::string EncodeWeatherCache(const WeatherCache& cache) {

@@ -121,7 +121,9 @@ std::optional<std::string> readSmallRegularFile(const std::string& path) {
   std::optional<std::string> data;
   if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
       opened.st_size <= static_cast<off_t>(WeatherCacheMaxBytes)) {
-    std::string text(WeatherCacheMaxBytes + 1, '\0');
+    // One byte more than its size tells a file that grows as we read (ours
+    // never do: they are replaced whole).
+    std::string text(static_cast<size_t>(opened.st_size) + 1, '\0');
     size_t used = 0;
     while (used < text.size()) {
       ssize_t n = ::read(fd, text.data() + used, text.size() - used);
@@ -129,8 +131,7 @@ std::optional<std::string> readSmallRegularFile(const std::string& path) {
       if (n <= 0) break;
       used += static_cast<size_t>(n);
     }
-    // A file that grew past the limit while we read is not ours either.
-    if (used <= WeatherCacheMaxBytes) {
+    if (used < text.size()) {
       text.resize(used);
       data = std::move(text);
     }

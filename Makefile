@@ -25,6 +25,7 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	bash bench/report_bench.sh $(BUILD)/vesk
+	bash bench/cache_bench.sh $(BUILD)/vesk
 
 clean:
 	rm -rf $(BUILD)

@@ -7,6 +7,7 @@
 #include "cli/options.hpp"
 #include "db/store.hpp"
 #include "statuscli/statuscli.hpp"
+#include "statuscli/weather_cache.hpp"
 #include "term/program.hpp"
 #include "tui/model.hpp"
 #include "weather/openmeteo.hpp"
@@ -41,8 +42,11 @@ int runDashboard(vesk::db::Store& store, bool transparent) {
   // Empty addresses mean the public hosts; a [weather_api] section points
   // the dashboard at another server.
   vesk::db::AppSettings settings = store.LoadSettings().value;
+  // Every answer it gets is shared with the reports through the cache file.
   std::shared_ptr<const vesk::weather::Service> service =
-      vesk::weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL);
+      std::make_shared<vesk::statuscli::CachingService>(
+          vesk::weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL),
+          vesk::statuscli::WeatherCachePathFor(store.DBPath()));
 
   vesk::tui::Model model = vesk::tui::New({.store = &store, .weather = std::move(service)}, transparent);
   vesk::tui::setUpTheme(model);

@@ -4,18 +4,23 @@
 
 #include "model/engine.hpp"
 #include "statuscli/report.hpp"
+#include "statuscli/weather_cache.hpp"
 #include "weather/openmeteo.hpp"
 
 namespace vesk::statuscli {
 
-void loadWeatherTempContext(const db::AppSettings& settings, bool& live, double& tempC) {
+void loadWeatherTempContext(const db::AppSettings& settings, const std::string& cachePath,
+                            bool& live, double& tempC) {
   live = false;
   tempC = 0;
   const auto& city = settings.WeatherCity;
   if (city.Latitude == 0 && city.Longitude == 0) return;
+  // Polled by status bars: the dashboard's period between requests holds here too.
   auto service = weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL);
   auto ctx = weather::Context::WithTimeout(std::chrono::seconds(8));
-  auto result = service->Current(ctx, city);
+  auto period =
+      std::chrono::minutes(db::NormalizeWeatherRefreshMinutes(settings.WeatherRefreshMinutes));
+  auto result = CurrentThroughCache(*service, ctx, city, cachePath, period);
   if (!result.ok()) return;  // silent: the fallback temperature stands in
   live = true;
   tempC = result.value.TemperatureC;
@@ -42,7 +47,8 @@ Result<Snapshot> loadPlants(db::Store& store) {
   s.plants = std::move(plants.value);
   s.cfg = settings.value.Model;
   s.lang = settings.value.Language;
-  loadWeatherTempContext(settings.value, s.liveWeather, s.liveTempC);
+  loadWeatherTempContext(settings.value, WeatherCachePathFor(store.DBPath()), s.liveWeather,
+                         s.liveTempC);
   s.now = model::Time::Now();
   applyDegradation(s.plants, s.cfg, s.liveWeather, s.liveTempC, s.now);
   return s;

@@ -24,8 +24,10 @@ struct Snapshot {
 };
 
 Result<Snapshot> loadPlants(db::Store& store);
-// The weather step alone, exposed so tests can drive it with a chosen city.
-void loadWeatherTempContext(const db::AppSettings& settings, bool& live, double& tempC);
+// The weather step alone, exposed so tests can drive it with a chosen city;
+// answers are shared with other runs through the cache file at cachePath.
+void loadWeatherTempContext(const db::AppSettings& settings, const std::string& cachePath,
+                            bool& live, double& tempC);
 void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
                       bool live, double tempC, const model::Time& now);
 

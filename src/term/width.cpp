@@ -1,6 +1,10 @@
 #include "term/width.hpp"
 
+#include <dlfcn.h>
+// Types, constants and the versioned names only: the library itself is loaded
+// on the first character outside ASCII (see Icu below).
 #include <unicode/uchar.h>
+#include <unicode/uvernum.h>
 
 #include <algorithm>
 #include <atomic>
@@ -9,6 +13,42 @@
 
 namespace vesk::term {
 namespace {
+
+// ---- ICU, loaded when first needed ---------------------------------------
+
+// Loading and relocating libicuuc (and its 30 MB data library) was about half
+// of a report's start-up time, and most reports measure nothing but ASCII, or
+// nothing at all. The names are ICU's versioned ones (u_charType_72), so the
+// library found is the one the headers describe.
+#define VESK_ICU_STRINGIFY2(x) #x
+#define VESK_ICU_STRINGIFY(x) VESK_ICU_STRINGIFY2(x)
+#define VESK_ICU_NAME(fn) VESK_ICU_STRINGIFY(fn)
+
+struct Icu {
+  int32_t (*getIntPropertyValue)(UChar32, UProperty) = nullptr;
+  UBool (*hasBinaryProperty)(UChar32, UProperty) = nullptr;
+  int8_t (*charType)(UChar32) = nullptr;
+
+  bool ok() const { return getIntPropertyValue && hasBinaryProperty && charType; }
+};
+
+// Thread-safe; null when the library cannot be had, and then every character
+// outside ASCII measures as an ordinary narrow one.
+const Icu* LoadIcu() {
+  static const Icu icu = [] {
+    Icu api;
+    void* lib = dlopen("libicuuc.so." U_ICU_VERSION_SHORT, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return api;
+    api.getIntPropertyValue = reinterpret_cast<decltype(api.getIntPropertyValue)>(
+        dlsym(lib, VESK_ICU_NAME(u_getIntPropertyValue)));
+    api.hasBinaryProperty = reinterpret_cast<decltype(api.hasBinaryProperty)>(
+        dlsym(lib, VESK_ICU_NAME(u_hasBinaryProperty)));
+    api.charType =
+        reinterpret_cast<decltype(api.charType)>(dlsym(lib, VESK_ICU_NAME(u_charType)));
+    return api;
+  }();
+  return icu.ok() ? &icu : nullptr;
+}
 
 // ---- Decoding -------------------------------------------------------------
 
@@ -145,10 +185,12 @@ Gcb MapGcb(int32_t v) {
 CharProps LookupProps(char32_t c) {
   const auto cp = static_cast<UChar32>(c);
   CharProps i;
-  i.gcb = MapGcb(u_getIntPropertyValue(cp, UCHAR_GRAPHEME_CLUSTER_BREAK));
-  i.pictographic = u_hasBinaryProperty(cp, UCHAR_EXTENDED_PICTOGRAPHIC);
-  i.emoji = u_hasBinaryProperty(cp, UCHAR_EMOJI);
-  switch (u_charType(cp)) {
+  const Icu* icu = LoadIcu();
+  if (icu == nullptr) return i;
+  i.gcb = MapGcb(icu->getIntPropertyValue(cp, UCHAR_GRAPHEME_CLUSTER_BREAK));
+  i.pictographic = icu->hasBinaryProperty(cp, UCHAR_EXTENDED_PICTOGRAPHIC);
+  i.emoji = icu->hasBinaryProperty(cp, UCHAR_EMOJI);
+  switch (icu->charType(cp)) {
     case U_CONTROL_CHAR:
     case U_FORMAT_CHAR:
     case U_NON_SPACING_MARK:
@@ -162,11 +204,11 @@ CharProps LookupProps(char32_t c) {
     default:
       break;
   }
-  const auto eaw = u_getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH);
+  const auto eaw = icu->getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH);
   const bool wide = eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH;
   i.term_width = wide ? 2 : 1;
   i.ambiguous = eaw == U_EA_AMBIGUOUS;
-  i.width = (wide || u_hasBinaryProperty(cp, UCHAR_EMOJI_PRESENTATION)) ? 2 : 1;
+  i.width = (wide || icu->hasBinaryProperty(cp, UCHAR_EMOJI_PRESENTATION)) ? 2 : 1;
   return i;
 }
 

@@ -274,6 +274,8 @@ TEST_F(ReportTest, LiveWeatherOnlyWithCoordinatesAndSilentOnFailure) {
   EXPECT_EQ(weather.hits.load(), 1);
   EXPECT_NE(fallback.substr(fallback.find("next_action")), live.substr(live.find("next_action")));
 
+  // Without the answer the first run shared, the next run asks and fails.
+  fs::remove(dir_ / "weather-cache.json");
   weather.status = 503;
   std::string failed = run(PrintJSON);
   EXPECT_EQ(weather.hits.load(), 2);

@@ -1,0 +1,296 @@
+#include "statuscli/weather_cache.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "db/files.hpp"
+
+namespace vesk::statuscli {
+namespace {
+
+using json = nlohmann::json;
+
+constexpr int kFormat = 1;
+
+// Stamps are whole seconds, and another process may write one just after our
+// clock was read: that close ahead is now, not a stamp from the future.
+constexpr std::chrono::seconds kClockSlack{2};
+
+std::string coordinate(double degrees) { return fmt::format("{:.4f}", degrees); }
+
+// ---- Decoding: every field checked, any doubt empties the whole file ------
+
+const json* field(const json& object, const char* key) {
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::optional<double> finiteIn(const json& object, const char* key, double lo, double hi) {
+  const json* v = field(object, key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  double d = v->get<double>();
+  if (!std::isfinite(d) || d < lo || d > hi) return std::nullopt;
+  return d;
+}
+
+std::optional<CityKey> decodeCity(const json& object) {
+  auto lat = finiteIn(object, "latitude", -90, 90);
+  auto lon = finiteIn(object, "longitude", -180, 180);
+  const json* zone = field(object, "timezone");
+  if (!lat || !lon || zone == nullptr || !zone->is_string()) return std::nullopt;
+  return CityKey{coordinate(*lat), coordinate(*lon), zone->get<std::string>()};
+}
+
+// A stamp later than now is from a clock that was wrong, or not ours.
+std::optional<model::Time> decodeTime(const json& object, const char* key,
+                                      const model::Time& now) {
+  const json* v = field(object, key);
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  auto parsed = model::Time::ParseRFC3339(v->get_ref<const std::string&>());
+  if (!parsed.ok() || parsed.value.After(now.Add(kClockSlack))) return std::nullopt;
+  return parsed.value;
+}
+
+std::optional<weather::Conditions> decodeConditions(const json& object) {
+  if (!object.is_object()) return std::nullopt;
+  // Bounds are PlausibleConditions' below.
+  constexpr double any = std::numeric_limits<double>::max();
+  auto temp = finiteIn(object, "temperature_c", -any, any);
+  auto precip = finiteIn(object, "precip_mm", -any, any);
+  auto prev = finiteIn(object, "prev_day_precip_mm", -any, any);
+  const json* code = field(object, "weather_code");
+  const json* known = field(object, "prev_day_precip_known");
+  if (!temp || !precip || !prev || code == nullptr || !code->is_number_integer() ||
+      known == nullptr || !known->is_boolean())
+    return std::nullopt;
+  // An unsigned value is read as such: a huge one must not wrap into range.
+  long long codeValue = code->is_number_unsigned()
+                            ? static_cast<long long>(std::min<unsigned long long>(
+                                  code->get<unsigned long long>(), 100))
+                            : code->get<long long>();
+  if (codeValue < 0 || codeValue > 99) return std::nullopt;
+  weather::Conditions c{.TemperatureC = *temp,
+                        .PrecipMM = *precip,
+                        .PrevDayPrecipMM = *prev,
+                        .PrevDayPrecipKnown = known->get<bool>(),
+                        .WeatherCode = static_cast<int>(codeValue)};
+  if (!PlausibleConditions(c)) return std::nullopt;
+  return c;
+}
+
+// nullopt: bad; an engaged empty optional inside: the entry is absent.
+template <class Entry, class Decode>
+std::optional<std::optional<Entry>> decodeEntry(const json& doc, const char* key, Decode decode) {
+  const json* v = field(doc, key);
+  if (v == nullptr || v->is_null()) return std::optional<Entry>();
+  if (!v->is_object()) return std::nullopt;
+  auto entry = decode(*v);
+  if (!entry) return std::nullopt;
+  return std::optional<Entry>(std::move(*entry));
+}
+
+json encodeCity(const CityKey& city) {
+  // The key's text read back as a number, so the file holds four decimals.
+  return json{{"latitude", std::stod(city.Latitude)},
+              {"longitude", std::stod(city.Longitude)},
+              {"timezone", city.Timezone}};
+}
+
+// The file's bytes, or nothing when it is not a small regular file. The type
+// is checked before opening (a device is never opened) and again on the open
+// descriptor, which is non-blocking in case a FIFO was swapped in between. A
+// writer's rename in between is fine: the file opened is whole either way.
+std::optional<std::string> readSmallRegularFile(const std::string& path) {
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) ||
+      before.st_size > static_cast<off_t>(WeatherCacheMaxBytes))
+    return std::nullopt;
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat opened {};
+  std::optional<std::string> data;
+  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+      opened.st_size <= static_cast<off_t>(WeatherCacheMaxBytes)) {
+    // One byte more than its size tells a file that grows as we read (ours
+    // never do: they are replaced whole).
+    std::string text(static_cast<size_t>(opened.st_size) + 1, '\0');
+    size_t used = 0;
+    while (used < text.size()) {
+      ssize_t n = ::read(fd, text.data() + used, text.size() - used);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      used += static_cast<size_t>(n);
+    }
+    if (used < text.size()) {
+      text.resize(used);
+      data = std::move(text);
+    }
+  }
+  ::close(fd);
+  return data;
+}
+
+}  // namespace
+
+std::string WeatherCachePathFor(std::string_view dbPath) {
+  return db::joinPath(db::directoryOf(dbPath), WeatherCacheFileName);
+}
+
+CityKey CityKey::Of(const weather::Location& city) {
+  return {coordinate(city.Latitude), coordinate(city.Longitude), city.Timezone};
+}
+
+bool PlausibleConditions(const weather::Conditions& c) {
+  auto within = [](double v, double lo, double hi) {
+    return std::isfinite(v) && v >= lo && v <= hi;
+  };
+  return within(c.TemperatureC, -90, 60) && within(c.PrecipMM, 0, 2000) &&
+         within(c.PrevDayPrecipMM, 0, 2000) && c.WeatherCode >= 0 && c.WeatherCode <= 99;
+}
+
+std::optional<weather::Conditions> WeatherCache::FreshAnswer(const weather::Location& city,
+                                                             std::chrono::seconds period,
+                                                             const model::Time& now) const {
+  if (!Answer || Answer->City != CityKey::Of(city)) return std::nullopt;
+  auto age = now.Sub(Answer->FetchedAt);
+  if (age < -kClockSlack || age >= period) return std::nullopt;
+  return Answer->Conditions;
+}
+
+bool WeatherCache::RecentFailure(const weather::Location& city, const model::Time& now) const {
+  if (!Failure || Failure->City != CityKey::Of(city)) return false;
+  auto age = now.Sub(Failure->FailedAt);
+  return age >= -kClockSlack && age < FailureRetryAfter;
+}
+
+std::string EncodeWeatherCache(const WeatherCache& cache) {
+  json doc = {{"format", kFormat}, {"answer", nullptr}, {"failure", nullptr}};
+  if (cache.Answer) {
+    const auto& a = *cache.Answer;
+    json entry = encodeCity(a.City);
+    entry["fetched_at"] = a.FetchedAt.UTC().FormatRFC3339();
+    entry["conditions"] = {{"temperature_c", a.Conditions.TemperatureC},
+                           {"precip_mm", a.Conditions.PrecipMM},
+                           {"weather_code", a.Conditions.WeatherCode},
+                           {"prev_day_precip_mm", a.Conditions.PrevDayPrecipMM},
+                           {"prev_day_precip_known", a.Conditions.PrevDayPrecipKnown}};
+    doc["answer"] = std::move(entry);
+  }
+  if (cache.Failure) {
+    json entry = encodeCity(cache.Failure->City);
+    entry["failed_at"] = cache.Failure->FailedAt.UTC().FormatRFC3339();
+    doc["failure"] = std::move(entry);
+  }
+  return doc.dump(2) + "\n";
+}
+
+WeatherCache DecodeWeatherCache(std::string_view text, const model::Time& now) {
+  json doc = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!doc.is_object()) return {};
+  const json* format = field(doc, "format");
+  if (format == nullptr || !format->is_number_integer() || format->get<long long>() != kFormat)
+    return {};
+
+  auto answer = decodeEntry<CachedAnswer>(doc, "answer", [&](const json& e) {
+    std::optional<CachedAnswer> out;
+    auto city = decodeCity(e);
+    auto at = decodeTime(e, "fetched_at", now);
+    const json* conditions = field(e, "conditions");
+    if (!city || !at || conditions == nullptr) return out;
+    auto c = decodeConditions(*conditions);
+    if (c) out = CachedAnswer{std::move(*city), *at, *c};
+    return out;
+  });
+  auto failure = decodeEntry<CachedFailure>(doc, "failure", [&](const json& e) {
+    std::optional<CachedFailure> out;
+    auto city = decodeCity(e);
+    auto at = decodeTime(e, "failed_at", now);
+    if (city && at) out = CachedFailure{std::move(*city), *at};
+    return out;
+  });
+  if (!answer || !failure) return {};
+  return WeatherCache{std::move(*answer), std::move(*failure)};
+}
+
+WeatherCache ReadWeatherCache(const std::string& path, const model::Time& now) {
+  auto text = readSmallRegularFile(path);
+  if (!text) return {};
+  return DecodeWeatherCache(*text, now);
+}
+
+Error WriteWeatherCache(const std::string& path, const WeatherCache& cache) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A directory may hold anything: left alone. Anything else in the
+    // cache's place (a FIFO, a link) goes, so that nothing is ever written
+    // through a link to some other file or device.
+    if (S_ISDIR(st.st_mode)) return db::osError("replace", path, EISDIR);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return db::osError("remove", path, errno);
+  }
+  return db::replaceFile(path, EncodeWeatherCache(cache), 0644);
+}
+
+Error StoreAnswer(const std::string& path, const weather::Location& city,
+                  const weather::Conditions& conditions, const model::Time& now) {
+  if (!PlausibleConditions(conditions)) return Error::New("implausible weather conditions");
+  WeatherCache cache;
+  cache.Answer = CachedAnswer{CityKey::Of(city), now, conditions};
+  return WriteWeatherCache(path, cache);
+}
+
+Result<weather::Conditions> CurrentThroughCache(const weather::Service& service,
+                                                const weather::Context& ctx,
+                                                const weather::Location& city,
+                                                const std::string& cachePath,
+                                                std::chrono::seconds period,
+                                                const model::Time& now) {
+  WeatherCache cache = ReadWeatherCache(cachePath, now);
+  if (auto fresh = cache.FreshAnswer(city, period, now)) return *fresh;
+  if (cache.RecentFailure(city, now)) {
+    return Error::New("weather request failed less than a minute ago");
+  }
+
+  Result<weather::Conditions> result = service.Current(ctx, city);
+  // An answer no weather can give is no answer: believed neither now nor later.
+  if (result.ok() && !PlausibleConditions(result.value)) {
+    result = Error::New("implausible weather conditions");
+  }
+  if (result.ok()) {
+    (void)StoreAnswer(cachePath, city, result.value, now);
+  } else {
+    cache.Failure = CachedFailure{CityKey::Of(city), now};
+    (void)WriteWeatherCache(cachePath, cache);
+  }
+  return result;
+}
+
+CachingService::CachingService(std::shared_ptr<const weather::Service> inner,
+                               std::string cachePath)
+    : inner_(std::move(inner)), cachePath_(std::move(cachePath)) {}
+
+Result<weather::Conditions> CachingService::Current(const weather::Context& ctx,
+                                                    const weather::Location& location) const {
+  Result<weather::Conditions> result = inner_->Current(ctx, location);
+  // A failed write only costs the reports one request of their own.
+  if (result.ok()) (void)StoreAnswer(cachePath_, location, result.value, model::Time::Now());
+  return result;
+}
+
+Result<std::vector<weather::Location>> CachingService::SearchCities(const weather::Context& ctx,
+                                                                    std::string_view query,
+                                                                    std::string_view language,
+                                                                    int count) const {
+  return inner_->SearchCities(ctx, query, language, count);
+}
+
+}  // namespace vesk::statuscli

@@ -1,0 +1,122 @@
+#pragma once
+// The last weather answer, shared by every vesk process through a small JSON
+// file beside the database, so that a status bar polling the reports neither
+// floods the weather service nor waits on it.
+//
+// The file is a hint, never a source of truth: a missing, unreadable, odd or
+// hostile file reads as empty, and deleting it is always safe. Writes replace
+// it whole (temporary file and rename), so concurrent writers leave one whole
+// answer and readers never see a part. Nothing here reports an error to the
+// user; write failures come back as values for tests.
+//
+//   auto cache = ReadWeatherCache(path, now);
+//   if (auto c = cache.FreshAnswer(city, period, now)) use(*c);
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/error.hpp"
+#include "model/time.hpp"
+#include "weather/context.hpp"
+#include "weather/location.hpp"
+#include "weather/service.hpp"
+
+namespace vesk::statuscli {
+
+inline constexpr std::string_view WeatherCacheFileName = "weather-cache.json";
+// Anything larger is not ours.
+inline constexpr std::size_t WeatherCacheMaxBytes = 64 * 1024;
+// How long a failed request keeps the reports from asking again.
+inline constexpr std::chrono::seconds FailureRetryAfter{60};
+
+// The cache file beside a database file.
+std::string WeatherCachePathFor(std::string_view dbPath);
+
+// Which city an entry belongs to: the coordinates as the forecast request
+// sends them (four decimals) and the zone name.
+struct CityKey {
+  std::string Latitude;
+  std::string Longitude;
+  std::string Timezone;
+
+  static CityKey Of(const weather::Location& city);
+  friend bool operator==(const CityKey&, const CityKey&) = default;
+};
+
+struct CachedAnswer {
+  CityKey City;
+  model::Time FetchedAt;
+  weather::Conditions Conditions;
+};
+
+struct CachedFailure {
+  CityKey City;
+  model::Time FailedAt;
+};
+
+struct WeatherCache {
+  std::optional<CachedAnswer> Answer;
+  std::optional<CachedFailure> Failure;
+
+  // The answer for this city if it is younger than period.
+  std::optional<weather::Conditions> FreshAnswer(const weather::Location& city,
+                                                 std::chrono::seconds period,
+                                                 const model::Time& now) const;
+  // Whether a request for this city failed less than FailureRetryAfter ago.
+  bool RecentFailure(const weather::Location& city, const model::Time& now) const;
+};
+
+// Whether conditions are finite and physically possible; nothing else is
+// cached or believed from the file.
+bool PlausibleConditions(const weather::Conditions& c);
+
+// The file's text; decoding is strict: any missing or mistyped field, a value
+// out of bounds, or a time after now makes the whole file empty.
+std::string EncodeWeatherCache(const WeatherCache& cache);
+WeatherCache DecodeWeatherCache(std::string_view text, const model::Time& now);
+
+// Reads only a regular file of at most WeatherCacheMaxBytes, without blocking
+// (a FIFO or a device in its place reads as empty).
+WeatherCache ReadWeatherCache(const std::string& path, const model::Time& now);
+// Replaces the file whole. Something that is not a regular file in its place
+// (a FIFO, a symbolic link) is replaced, never written through; a directory
+// is left alone and the write fails.
+Error WriteWeatherCache(const std::string& path, const WeatherCache& cache);
+
+// Records a successful answer, dropping any remembered failure.
+Error StoreAnswer(const std::string& path, const weather::Location& city,
+                  const weather::Conditions& conditions, const model::Time& now);
+
+// The reports' way to the current conditions: a fresh cached answer for the
+// city without any request; nothing while a recent failure stands; otherwise
+// the service is asked and its answer or failure is remembered.
+Result<weather::Conditions> CurrentThroughCache(const weather::Service& service,
+                                                const weather::Context& ctx,
+                                                const weather::Location& city,
+                                                const std::string& cachePath,
+                                                std::chrono::seconds period,
+                                                const model::Time& now = model::Time::Now());
+
+// Forwards every call; each successful Current is also written to the cache
+// file, so the reports next to a running dashboard need not ask.
+class CachingService final : public weather::Service {
+ public:
+  CachingService(std::shared_ptr<const weather::Service> inner, std::string cachePath);
+
+  Result<weather::Conditions> Current(const weather::Context& ctx,
+                                      const weather::Location& location) const override;
+  Result<std::vector<weather::Location>> SearchCities(const weather::Context& ctx,
+                                                      std::string_view query,
+                                                      std::string_view language,
+                                                      int count) const override;
+
+ private:
+  std::shared_ptr<const weather::Service> inner_;
+  std::string cachePath_;
+};
+
+}  // namespace vesk::statuscli

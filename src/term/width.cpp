@@ -28,8 +28,9 @@ struct Icu {
   int32_t (*getIntPropertyValue)(UChar32, UProperty) = nullptr;
   UBool (*hasBinaryProperty)(UChar32, UProperty) = nullptr;
   int8_t (*charType)(UChar32) = nullptr;
+  UChar32 (*toLower)(UChar32) = nullptr;
 
-  bool ok() const { return getIntPropertyValue && hasBinaryProperty && charType; }
+  bool ok() const { return getIntPropertyValue && hasBinaryProperty && charType && toLower; }
 };
 
 // Thread-safe; null when the library cannot be had, and then every character
@@ -45,6 +46,7 @@ const Icu* LoadIcu() {
         dlsym(lib, VESK_ICU_NAME(u_hasBinaryProperty)));
     api.charType =
         reinterpret_cast<decltype(api.charType)>(dlsym(lib, VESK_ICU_NAME(u_charType)));
+    api.toLower = reinterpret_cast<decltype(api.toLower)>(dlsym(lib, VESK_ICU_NAME(u_tolower)));
     return api;
   }();
   return icu.ok() ? &icu : nullptr;
@@ -610,6 +612,25 @@ bool EastAsianAmbiguous() {
 
 void SetEastAsianAmbiguous(std::optional<bool> forced) {
   east_asian_decision.store(forced ? (*forced ? 1 : 0) : -1, std::memory_order_relaxed);
+}
+
+std::string ToLower(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  const Icu* icu = nullptr;
+  while (!s.empty()) {
+    const Rune r = Decode(s);
+    char32_t c = r.value;
+    if (c >= 'A' && c <= 'Z') {
+      c += 'a' - 'A';
+    } else if (c >= 0x80) {
+      if (icu == nullptr) icu = LoadIcu();
+      if (icu != nullptr) c = static_cast<char32_t>(icu->toLower(static_cast<UChar32>(c)));
+    }
+    AppendRune(out, c);
+    s.remove_prefix(static_cast<std::size_t>(r.size));
+  }
+  return out;
 }
 
 }  // namespace vesk::term

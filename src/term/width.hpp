@@ -75,6 +75,10 @@ void AppendRune(std::string& out, char32_t c);
 // sequence becomes U+FFFD too (a lone 0x9B is CSI to an 8-bit terminal).
 std::string SanitizeControls(std::string_view s);
 
+// Lower case character by character (simple case mapping), so "Москва" and
+// "МОСКВА" compare equal; invalid bytes become U+FFFD.
+std::string ToLower(std::string_view s);
+
 // Whether a locale value (as in LANG) names an East Asian locale: language
 // ja, ko or zh, or a CJK multibyte charset.
 bool IsEastAsianLocale(std::string_view locale);

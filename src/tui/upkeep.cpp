@@ -4,7 +4,6 @@
 #include "tui/upkeep.hpp"
 
 #include <fmt/format.h>
-#include <unicode/uchar.h>
 
 #include <cmath>
 #include <vector>
@@ -33,18 +32,6 @@ constexpr double kMaxAirTempC = 70;
 bool plausibleRain(double mm) { return std::isfinite(mm) && mm >= 0 && mm <= kMaxDailyPrecipMM; }
 bool plausibleAirTemp(double c) { return std::isfinite(c) && c >= kMinAirTempC && c <= kMaxAirTempC; }
 
-// Lower case character by character, so "Москва" and "МОСКВА" give one key.
-std::string lowerCase(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  while (!s.empty()) {
-    const term::Rune r = term::DecodeRune(s);
-    term::AppendRune(out, static_cast<char32_t>(u_tolower(static_cast<UChar32>(r.value))));
-    s.remove_prefix(static_cast<std::size_t>(r.size));
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string weatherDayKey(const model::Location& city, const model::Time& now) {
@@ -52,7 +39,7 @@ std::string weatherDayKey(const model::Location& city, const model::Time& now) {
   if (!city.Timezone.empty()) {
     if (Result<model::Zone> z = model::Zone::Load(city.Timezone); z.ok()) zone = z.value;
   }
-  const std::string name = city.Name.empty() ? std::string("default") : lowerCase(city.Name);
+  const std::string name = city.Name.empty() ? std::string("default") : term::ToLower(city.Name);
   return fmt::format("{}|{}|{:.3f},{:.3f}", now.In(zone).DateString(), name, city.Latitude, city.Longitude);
 }
 

@@ -322,3 +322,17 @@ TEST_F(LocaleEnvTest, FirstNonEmptyVariableDecides) {
 
 }  // namespace
 }  // namespace vesk::term
+
+namespace vesk::term {
+namespace {
+
+TEST(ToLower, FoldsEveryScriptCharacterByCharacter) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"Moscow", "moscow"}, {"МОСКВА", "москва"}, {"Ñandú ÄÖ", "ñandú äö"},
+      {"東京 123", "東京 123"}, {"", ""},         {"a\xff", "a\uFFFD"},
+  };
+  for (const auto& [in, want] : cases) EXPECT_EQ(ToLower(in), want) << in;
+}
+
+}  // namespace
+}  // namespace vesk::term

@@ -59,7 +59,7 @@ cmp -s <(gzip -dc "$tmp/root/usr/share/man/man1/vesk.1.gz") "$src/man/vesk.1" ||
   fail "packaged manual page differs from man/vesk.1"
 
 # lintian refuses nothing here but says it when running as root.
-lintian --fail-on error --no-tag-display-limit "$deb" >"$tmp/lintian.log" 2>&1 || {
+lintian --fail-on error --display-info --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || {
   fail "lintian reports errors"
 }
 grep -v 'running with root privileges' "$tmp/lintian.log" || true

@@ -40,6 +40,7 @@ page=$prefix/share/man/man1/vesk.1
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man reports: $warnings"
 rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+grep -q "^vesk $version " <<<"$(tail -n 1 <<<"$rendered")" || fail "manual page footer does not say vesk $version"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES "SEE ALSO"; do
   grep -qx "$section" <<<"$rendered" || fail "manual page has no $section section"
 done

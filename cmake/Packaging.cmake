@@ -11,6 +11,10 @@
 
 include(GNUInstallDirs)
 
+# Installing and packaging need the program, not the tests and benchmarks
+# that "all" would build first (CPack runs the preinstall step too).
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(VESK_MAINTAINER "vesk maintainers <maintainers@vesk.example.org>" CACHE STRING
     "Maintainer field of the Debian package: name and address")
 

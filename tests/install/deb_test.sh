@@ -50,7 +50,8 @@ depends=$(field Depends)
 for dep in libc6 libsqlite3-0 libstdc++6 libcurl4 tzdata; do
   grep -qE "(^|, )${dep//+/\\+}( \(|,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
-dpkg-deb -I "$deb" | grep -q '^ Depends: ' || fail "dpkg-deb -I shows no Depends"
+info=$(dpkg-deb -I "$deb")
+grep -q '^ Depends: ' <<<"$info" || fail "dpkg-deb -I shows no Depends"
 
 dpkg-deb -x "$deb" "$tmp/root"
 out=$("$tmp/root/usr/bin/vesk" -version)

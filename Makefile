@@ -2,8 +2,9 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: run test build setup configure clean bench
+.PHONY: run test build program setup configure clean bench install deb
 
 setup:
 	@bash scripts/setup
@@ -16,8 +17,19 @@ configure: setup $(BUILD)/CMakeCache.txt
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The program alone, without the tests and benchmarks: the quick way to a first run.
+program: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vesk
+
+run: program
 	./$(BUILD)/vesk $(ARGS)
+
+install: program
+	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+
+deb: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vesk vesk_debian_files
+	cd $(BUILD) && cpack -G DEB
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

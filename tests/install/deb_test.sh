@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The Debian package, made by CPack from the already built program: its name,
+# its files and their owner, its control fields with the computed
+# dependencies, a program that runs from the unpacked tree, the manual page
+# it carries, and lintian's verdict (errors fail; warnings are shown).
+# Usage: deb_test.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+build=$1 src=$2 version=$3
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1; then
+  cat "$tmp/cpack.log" >&2
+  echo "FAIL: cpack did not make the package" >&2
+  exit 1
+fi
+deb=$tmp/out/vesk_${version}_$(dpkg --print-architecture).deb
+if [ ! -f "$deb" ]; then
+  echo "FAIL: no $(basename "$deb"); cpack made: $(cd "$tmp/out" && ls ./*.deb 2>/dev/null)" >&2
+  exit 1
+fi
+
+contents=$(dpkg-deb -c "$deb")
+expected='./usr/bin/vesk
+./usr/share/bash-completion/completions/vesk
+./usr/share/doc/vesk/changelog.gz
+./usr/share/doc/vesk/copyright
+./usr/share/fish/vendor_completions.d/vesk.fish
+./usr/share/man/man1/vesk.1.gz
+./usr/share/zsh/vendor-completions/_vesk'
+files=$(awk '$1 !~ /^d/ {print $6}' <<<"$contents" | LC_ALL=C sort)
+if [ "$files" != "$expected" ]; then
+  fail "package files differ from the expected list:"
+  diff <(echo "$expected") <(echo "$files") >&2 || true
+fi
+awk '$2 != "root/root" {bad = 1} END {exit bad}' <<<"$contents" || fail "files not owned by root/root"
+awk '$1 ~ /^-/ && $6 != "./usr/bin/vesk" && $1 != "-rw-r--r--" {bad = 1} END {exit bad}' \
+  <<<"$contents" || fail "data files are not 0644"
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = vesk ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
+[ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
+[[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
+depends=$(field Depends)
+# libc6 and libsqlite3-0 only come from dpkg-shlibdeps; libcurl4 is declared.
+for dep in libc6 libsqlite3-0 libstdc++6 libcurl4 tzdata; do
+  grep -qE "(^|, )${dep//+/\\+}( \(|,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+info=$(dpkg-deb -I "$deb")
+grep -q '^ Depends: ' <<<"$info" || fail "dpkg-deb -I shows no Depends"
+
+dpkg-deb -x "$deb" "$tmp/root"
+out=$("$tmp/root/usr/bin/vesk" -version)
+[ "$out" = "vesk v$version" ] || fail "packaged program printed '$out'"
+cmp -s <(gzip -dc "$tmp/root/usr/share/man/man1/vesk.1.gz") "$src/man/vesk.1" ||
+  fail "packaged manual page differs from man/vesk.1"
+
+# lintian refuses nothing here but says it when running as root.
+lintian --fail-on error --display-info --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || {
+  fail "lintian reports errors"
+}
+grep -v 'running with root privileges' "$tmp/lintian.log" || true
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failed" >&2
+  exit 1
+fi
+echo "Debian package $(basename "$deb"): all checks passed"

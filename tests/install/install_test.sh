@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# A plain install into a temporary prefix: exactly the expected files, a
+# stripped program that runs, a manual page that man renders without
+# warnings, and completions that answer in bash, zsh and fish. The options
+# listed by `vesk -h` must appear in the manual page and in every completion.
+# Usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION
+set -euo pipefail
+build=$1 version=$3
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" --strip >"$tmp/install.log"
+
+expected='bin/vesk
+share/bash-completion/completions/vesk
+share/fish/vendor_completions.d/vesk.fish
+share/man/man1/vesk.1
+share/zsh/site-functions/_vesk'
+actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+if [ "$actual" != "$expected" ]; then
+  fail "installed files differ from the expected list:"
+  diff <(echo "$expected") <(echo "$actual") >&2 || true
+fi
+
+vesk=$prefix/bin/vesk
+case $(file -b "$vesk") in
+  *"not stripped"*) fail "bin/vesk is not stripped" ;;
+  *ELF*", stripped"*) ;;
+  *) fail "bin/vesk: unexpected file type: $(file -b "$vesk")" ;;
+esac
+out=$(HOME="$tmp/home" "$vesk" -version)
+[ "$out" = "vesk v$version" ] || fail "-version printed '$out'"
+[ ! -e "$tmp/home" ] || fail "-version created files under HOME"
+
+page=$prefix/share/man/man1/vesk.1
+warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+[ -z "$warnings" ] || fail "man reports: $warnings"
+rendered=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null)
+grep -q "^vesk $version " <<<"$(tail -n 1 <<<"$rendered")" || fail "manual page footer does not say vesk $version"
+for section in NAME SYNOPSIS DESCRIPTION OPTIONS KEYS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES "SEE ALSO"; do
+  grep -qx "$section" <<<"$rendered" || fail "manual page has no $section section"
+done
+
+# The option names as the program itself lists them, e.g. "version" and "h".
+mapfile -t options < <("$vesk" -h | sed -n 's/^  -\([a-z]*\).*/\1/p')
+[ "${#options[@]}" -ge 6 ] || fail "could not read the options from vesk -h"
+for name in "${options[@]}"; do
+  grep -q -- "^ *-$name\b" <<<"$rendered" || fail "manual page does not list -$name"
+done
+
+# bash: the completion function is called as bash would call it.
+bash_complete() {
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _vesk
+           printf "%s\n" "${COMPREPLY[@]}"' _ \
+    "$prefix/share/bash-completion/completions/vesk" vesk "$@" | LC_ALL=C sort | paste -sd' ' -
+}
+got=$(bash_complete "")
+for name in "${options[@]}"; do
+  [[ " $got " == *" -$name "* ]] || fail "bash does not offer -$name"
+  [[ $name == h ]] || [[ " $got " == *" --$name "* ]] || fail "bash does not offer --$name"
+done
+while IFS='|' read -r words want; do
+  read -ra argv <<<"$words"
+  got=$(bash_complete "${argv[@]}")
+  [ "$got" = "$want" ] || fail "bash completion of '$words': got '$got', want '$want'"
+done <<'EOF'
+-js|-json
+--su|--summary
+-tr|-transparent
+--json =|false true
+--json = t|true
+EOF
+
+# zsh: the completion runs as a function with zsh's helpers stubbed to print.
+zsh_out=$(zsh -f -c '
+  fpath=("$1" $fpath); autoload -Uz _vesk
+  _describe() { print -rl -- "${(@P)4}" }
+  compset() { PREFIX=${PREFIX#*=} }
+  _wanted() { print -r -- "value:$PREFIX:${@[5,-1]}" }
+  PREFIX=-; _vesk; PREFIX=--json=t; _vesk' _ "$prefix/share/zsh/site-functions")
+for name in "${options[@]}"; do
+  grep -q -- "^-$name:" <<<"$zsh_out" || fail "zsh does not offer -$name"
+  [[ $name == h ]] || grep -q -- "^--$name:" <<<"$zsh_out" || fail "zsh does not offer --$name"
+done
+grep -qx 'value:t:true false' <<<"$zsh_out" || fail "zsh does not offer true/false after ="
+
+# fish: its own completion engine, without the user's configuration.
+fish_out=$(fish --no-config -c 'source $argv[1]; complete -C"vesk -"; complete -C"vesk --"' \
+  "$prefix/share/fish/vendor_completions.d/vesk.fish" | cut -f1)
+for name in "${options[@]}"; do
+  grep -qx -- "-$name" <<<"$fish_out" || fail "fish does not offer -$name"
+  [[ $name == h ]] || grep -qx -- "--$name" <<<"$fish_out" || fail "fish does not offer --$name"
+done
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures failed" >&2
+  exit 1
+fi
+echo "install into a temporary prefix: all checks passed"

@@ -34,7 +34,8 @@ int columnOf(Session& s, int y, const std::string& text) {
 }
 
 TEST(Mouse, ClickOnATabLabelSwitchesTab) {
-  Session s;
+  // Wide enough that the weather text never cuts the tab bar, whenever it arrives.
+  Session s({.width = 120, .height = 30});
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitFor("a добавить"));
   click(s, columnOf(s, 1, "Журнал ухода") + 2, 1);

@@ -71,11 +71,16 @@ std::string renderCareLogHeader(const Model& m, int innerWidth) {
 std::string renderCareLogRow(const Model& m, int innerWidth, const model::CareLogEntry& entry) {
   const i18n::Catalog cat = m.catalog();
   const CareLogColumns cols = careLogColWidths(innerWidth);
-  const std::string gap = fillSpaces(2);
+  // Each separator is drawn inside the span before it: the text styles paint
+  // the same background as the fill, so the screen is the same with far fewer
+  // escape sequences for the frame to re-read on every redraw.
+  std::string date = truncateWidth(cat.FormatDateTime(entry.CreatedAt), cols.date);
+  date += "  ";
   // Names and messages come from the database, which anyone may have edited.
-  return mutedStyle().Render(truncateWidth(cat.FormatDateTime(entry.CreatedAt), cols.date)) + gap +
-         textStyle().Render(truncateWidth(safeText(entry.PlantName), cols.plant)) + gap +
-         textStyle().Render(truncateWidth(safeText(cat.TranslateLogMessage(entry.Message)), cols.event));
+  std::string rest = truncateWidth(safeText(entry.PlantName), cols.plant);
+  rest += "  ";
+  rest += truncateWidth(safeText(cat.TranslateLogMessage(entry.Message)), cols.event);
+  return mutedStyle().Render(date) + textStyle().Render(rest);
 }
 
 std::vector<std::string> careLogEntryLines(const Model& m) {

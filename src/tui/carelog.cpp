@@ -46,8 +46,8 @@ void clampCareLogOffset(Model& m) {
 Cmd handleCareLogKey(Model& m, const term::KeyMsg& key) {
   const std::string name = key.String();
   const int page = careLogVisibleLines(m);
-  if (name == "j" || name == keys::Down) scrollCareLogBy(m, 1);
-  else if (name == "k" || name == keys::Up) scrollCareLogBy(m, -1);
+  if (name == keys::LetterJ || name == keys::Down) scrollCareLogBy(m, 1);
+  else if (name == keys::LetterK || name == keys::Up) scrollCareLogBy(m, -1);
   else if (name == keys::PgDown || name == keys::CtrlD) scrollCareLogBy(m, page);
   else if (name == keys::PgUp || name == keys::CtrlU) scrollCareLogBy(m, -page);
   return {};

@@ -30,6 +30,13 @@ inline constexpr std::string_view PgUp = "pgup";
 inline constexpr std::string_view PgDown = "pgdown";
 inline constexpr std::string_view CtrlD = "ctrl+d";
 inline constexpr std::string_view CtrlU = "ctrl+u";
+// Letters of the settings and care-log rooms.
+inline constexpr std::string_view LetterB = "b";
+inline constexpr std::string_view LetterC = "c";
+inline constexpr std::string_view LetterH = "h";
+inline constexpr std::string_view LetterJ = "j";
+inline constexpr std::string_view LetterK = "k";
+inline constexpr std::string_view LetterL = "l";
 }  // namespace keys
 
 // "q" or ctrl+c.

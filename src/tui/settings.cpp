@@ -76,8 +76,8 @@ Cmd afterCityInputEdit(Model& m) {
 
 // Left/right on a row: -1, +1, or 0 for any other key.
 int settingsKeyDirection(std::string_view name) {
-  if (name == "h" || name == keys::Left) return -1;
-  if (name == "l" || name == keys::Right) return +1;
+  if (name == keys::LetterH || name == keys::Left) return -1;
+  if (name == keys::LetterL || name == keys::Right) return +1;
   return 0;
 }
 
@@ -132,15 +132,15 @@ Cmd handleSettingsKey(Model& m, const term::KeyMsg& key) {
   if (m.settings.citySelecting) return handleCitySearchKey(m, key);
 
   const std::string name = key.String();
-  if (name == "b") {
+  if (name == keys::LetterB) {
     openBackupConfirm(m);
     return {};
   }
-  if (name == "j" || name == keys::Down) {
+  if (name == keys::LetterJ || name == keys::Down) {
     moveSettingsCursor(m, +1);
     return {};
   }
-  if (name == "k" || name == keys::Up) {
+  if (name == keys::LetterK || name == keys::Up) {
     moveSettingsCursor(m, -1);
     return {};
   }
@@ -149,7 +149,7 @@ Cmd handleSettingsKey(Model& m, const term::KeyMsg& key) {
   if (int dir = settingsKeyDirection(name); dir != 0) return shiftRow(m, row, dir);
 
   const bool enter = name == keys::Enter || name == keys::Space;
-  if (row == SettingsRow::City && (enter || name == "c")) return beginCitySearch(m);
+  if (row == SettingsRow::City && (enter || name == keys::LetterC)) return beginCitySearch(m);
   if (enter && isSwitchRow(row)) return flipSwitch(m, row);
   return {};
 }

@@ -341,7 +341,7 @@ std::string renderToggleOption(bool on, std::string_view text) {
   return optionInactiveStyle().Render("○ " + std::string(text));
 }
 
-std::string renderSettingsBinaryRow(bool selected, std::string_view label, bool value, const Model& m) {
+std::string renderSettingsBinaryRow(const Model& m, bool selected, std::string_view label, bool value) {
   const i18n::Catalog cat = m.catalog();
   return settingsRowStyle(selected).Render(cursorPrefix(selected) + std::string(label) + ": ") +
          renderToggleOption(value, cat.SettingsYes()) + fillSpaces(2) + renderToggleOption(!value, cat.SettingsNo());
@@ -413,10 +413,10 @@ std::string renderSettingsTab(const Model& m) {
   box += '\n' + renderSettingsWeatherRefreshRow(m, sel(SettingsRow::WeatherRefresh));
   box += '\n' + renderSettingsDefaultIntervalRow(m, sel(SettingsRow::DefaultInterval));
   box += '\n' + renderSettingsFallbackTempRow(m, sel(SettingsRow::FallbackTemp));
-  box += '\n' + renderSettingsBinaryRow(sel(SettingsRow::AutoBackup), cat.SettingsOptionAutoBackup(), m.autoBackup, m);
+  box += '\n' + renderSettingsBinaryRow(m, sel(SettingsRow::AutoBackup), cat.SettingsOptionAutoBackup(), m.autoBackup);
   box += '\n' +
-         renderSettingsBinaryRow(sel(SettingsRow::Transparent), cat.SettingsOptionTransparent(), m.transparent, m);
-  box += '\n' + renderSettingsBinaryRow(sel(SettingsRow::FastBoot), cat.SettingsOptionFastBoot(), m.fastBoot, m);
+         renderSettingsBinaryRow(m, sel(SettingsRow::Transparent), cat.SettingsOptionTransparent(), m.transparent);
+  box += '\n' + renderSettingsBinaryRow(m, sel(SettingsRow::FastBoot), cat.SettingsOptionFastBoot(), m.fastBoot);
 
   std::string out = renderSection(m, box);
   out += '\n';

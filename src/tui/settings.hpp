@@ -70,7 +70,7 @@ std::string renderSettingsCityRow(const Model& m, bool selected);
 std::string renderSettingsWeatherRefreshRow(const Model& m, bool selected);
 std::string renderSettingsDefaultIntervalRow(const Model& m, bool selected);
 std::string renderSettingsFallbackTempRow(const Model& m, bool selected);
-std::string renderSettingsBinaryRow(bool selected, std::string_view label, bool value, const Model& m);
+std::string renderSettingsBinaryRow(const Model& m, bool selected, std::string_view label, bool value);
 std::string renderToggleOption(bool on, std::string_view text);
 std::string renderCitySuggestions(const Model& m);
 // The selected row's description; empty when no row is selected.

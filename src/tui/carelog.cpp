@@ -83,14 +83,6 @@ std::string renderCareLogRow(const Model& m, int innerWidth, const model::CareLo
   return mutedStyle().Render(date) + textStyle().Render(rest);
 }
 
-std::vector<std::string> careLogEntryLines(const Model& m) {
-  const int w = innerTextWidth(m);
-  std::vector<std::string> rows;
-  rows.reserve(m.careLog.size());
-  for (const model::CareLogEntry& e : m.careLog) rows.push_back(renderCareLogRow(m, w, e));
-  return rows;
-}
-
 std::string renderCareLogScrollIndicator(const Model& m, int offset, int end, int total) {
   const term::Style& more = scrollArrowStyle();
   const term::Style& hint = scrollHintStyle();

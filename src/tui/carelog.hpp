@@ -2,7 +2,6 @@
 // The care log tab: the newest care events as a scrollable list.
 
 #include <string>
-#include <vector>
 
 #include "model/plant.hpp"
 #include "term/input.hpp"
@@ -39,7 +38,6 @@ void handleCareLogWheel(Model& m, term::MouseButton button);
 std::string renderCareLogTab(const Model& m);
 std::string renderCareLogHeader(const Model& m, int innerWidth);
 std::string renderCareLogRow(const Model& m, int innerWidth, const model::CareLogEntry& entry);
-std::vector<std::string> careLogEntryLines(const Model& m);
 // "▲ first–end / total ▼", each arrow bright only when there is more that way.
 std::string renderCareLogScrollIndicator(const Model& m, int offset, int end, int total);
 

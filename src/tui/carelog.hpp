@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "model/plant.hpp"
 #include "term/input.hpp"
 #include "tui/messages.hpp"
 
@@ -16,13 +17,29 @@ struct CareLogView {
   friend bool operator==(const CareLogView&, const CareLogView&) = default;
 };
 
+// The widest each column may be; fields are cut to these, never padded.
+struct CareLogColumns {
+  int date = 15;
+  int plant = 16;
+  int event = 10;
+
+  friend bool operator==(const CareLogColumns&, const CareLogColumns&) = default;
+};
+
 int careLogBodyLines(const Model& m);
 int careLogVisibleLines(const Model& m);
+int careLogWheelStep(const Model& m);
+CareLogColumns careLogColWidths(int innerWidth);
 void clampCareLogOffset(Model& m);
 Cmd handleCareLogKey(Model& m, const term::KeyMsg& key);
 // Wheel up scrolls back by a page of at least 3 rows, wheel down forward.
 void handleCareLogWheel(Model& m, term::MouseButton button);
+
 std::string renderCareLogTab(const Model& m);
+std::string renderCareLogHeader(const Model& m, int innerWidth);
+std::string renderCareLogRow(const Model& m, int innerWidth, const model::CareLogEntry& entry);
+// "▲ first–end / total ▼", each arrow bright only when there is more that way.
+std::string renderCareLogScrollIndicator(const Model& m, int offset, int end, int total);
 
 void onCareLogLoaded(Model& m, const careLogLoadedMsg& msg);
 

@@ -30,7 +30,9 @@ inline constexpr std::string_view PgUp = "pgup";
 inline constexpr std::string_view PgDown = "pgdown";
 inline constexpr std::string_view CtrlD = "ctrl+d";
 inline constexpr std::string_view CtrlU = "ctrl+u";
-// Vim-style moves.
+// Letters: vim-style moves and the rooms' own keys.
+inline constexpr std::string_view B = "b";
+inline constexpr std::string_view C = "c";
 inline constexpr std::string_view H = "h";
 inline constexpr std::string_view J = "j";
 inline constexpr std::string_view K = "k";

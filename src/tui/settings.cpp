@@ -2,14 +2,155 @@
 // line of the header.
 #include "tui/settings.hpp"
 
+#include <algorithm>
+#include <cmath>
+
+#include "db/settings.hpp"
+#include "db/store.hpp"
 #include "model/text.hpp"
+#include "term/width.hpp"
+#include "tui/commands.hpp"
+#include "tui/dialogs.hpp"
+#include "tui/keys.hpp"
+#include "tui/layout.hpp"
 #include "tui/model.hpp"
+#include "tui/styles.hpp"
+#include "tui/text.hpp"
+#include "tui/theme.hpp"
+#include "tui/upkeep.hpp"
 #include "tui/view.hpp"
 
 namespace vesk::tui {
 
+namespace {
+
+constexpr int kMinCityQueryRunes = 2;
+
+int runeCount(std::string_view s) {
+  return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+void appendUtf8(std::string& out, char32_t r) {
+  if (r < 0x80) {
+    out += static_cast<char>(r);
+  } else if (r < 0x800) {
+    out += static_cast<char>(0xC0 | (r >> 6));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  } else if (r < 0x10000) {
+    out += static_cast<char>(0xE0 | (r >> 12));
+    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (r >> 18));
+    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (r & 0x3F));
+  }
+}
+
+bool isControl(char32_t r) { return r < 0x20 || r == 0x7f || (r >= 0x80 && r < 0xa0); }
+
+// Runs a setter's save; the model already holds the change.
+Error save(Model& m, auto&& setter) {
+  db::Store* store = m.services.store;
+  if (store == nullptr) return {};
+  Error e = setter(*store);
+  if (e) m.err = e;
+  return e;
+}
+
+Cmd searchFor(const Model& m, std::string query) {
+  return searchCities(m.services.weather, std::move(query), m.cityLanguageCode());
+}
+
+// After an edit of the input: a search once there is enough to go on.
+Cmd afterCityInputEdit(Model& m) {
+  SettingsView& s = m.settings;
+  s.cityCursor = 0;
+  if (runeCount(s.cityInput) < kMinCityQueryRunes) {
+    s.cityCandidates.clear();
+    return {};
+  }
+  return searchFor(m, s.cityInput);
+}
+
+// Left/right on a row: -1, +1, or 0 for any other key.
+int settingsKeyDirection(std::string_view name) {
+  if (name == keys::H || name == keys::Left) return -1;
+  if (name == keys::L || name == keys::Right) return +1;
+  return 0;
+}
+
+bool isSwitchRow(SettingsRow row) {
+  return row == SettingsRow::AutoBackup || row == SettingsRow::Transparent || row == SettingsRow::FastBoot;
+}
+
+Cmd flipSwitch(Model& m, SettingsRow row) {
+  switch (row) {
+    case SettingsRow::AutoBackup: toggleAutoBackup(m); break;
+    case SettingsRow::Transparent: toggleTransparent(m); break;
+    case SettingsRow::FastBoot: toggleFastBoot(m); break;
+    default: break;
+  }
+  return {};
+}
+
+Cmd shiftRow(Model& m, SettingsRow row, int dir) {
+  switch (row) {
+    case SettingsRow::Language:
+      if (toggleLanguage(m)) return {};
+      // The saved city is renamed in the new language.
+      if (m.weatherCity.Name.empty()) return {};
+      return localizeWeatherCity(m.services.weather, m.weatherCity, m.cityLanguageCode());
+    case SettingsRow::City: return {};
+    case SettingsRow::WeatherRefresh:
+      if (shiftWeatherRefreshMinutes(m, dir)) return {};
+      if (m.weatherCity.Name.empty()) return {};
+      return restartWeatherRefreshLoop(m);
+    case SettingsRow::DefaultInterval: shiftDefaultIntervalDays(m, dir); return {};
+    case SettingsRow::FallbackTemp: shiftFallbackTempC(m, dir); return {};
+    case SettingsRow::AutoBackup:
+    case SettingsRow::Transparent:
+    case SettingsRow::FastBoot: return flipSwitch(m, row);
+  }
+  return {};
+}
+
+std::string cursorPrefix(bool selected) { return selected ? "> " : "  "; }
+
+std::string listValue(std::string_view value) { return "< " + std::string(value) + " >"; }
+
+std::string valueRow(bool selected, std::string_view label, std::string_view value) {
+  return settingsRowStyle(selected).Render(cursorPrefix(selected) + std::string(label) + ": " + std::string(value));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- keys
+
 Cmd handleSettingsKey(Model& m, const term::KeyMsg& key) {
-  // The tab's keys arrive with the settings list itself.
+  if (m.settings.citySelecting) return handleCitySearchKey(m, key);
+
+  const std::string name = key.String();
+  if (name == keys::B) {
+    openBackupConfirm(m);
+    return {};
+  }
+  if (name == keys::J || name == keys::Down) {
+    moveSettingsCursor(m, +1);
+    return {};
+  }
+  if (name == keys::K || name == keys::Up) {
+    moveSettingsCursor(m, -1);
+    return {};
+  }
+  if (m.settings.cursor < 0 || m.settings.cursor >= kSettingsRows) return {};
+  const auto row = static_cast<SettingsRow>(m.settings.cursor);
+  if (int dir = settingsKeyDirection(name); dir != 0) return shiftRow(m, row, dir);
+
+  const bool enter = name == keys::Enter || name == keys::Space;
+  if (row == SettingsRow::City && (enter || name == keys::C)) return beginCitySearch(m);
+  if (enter && isSwitchRow(row)) return flipSwitch(m, row);
   return {};
 }
 
@@ -17,17 +158,126 @@ void moveSettingsCursor(Model& m, int step) {
   m.settings.cursor = ((m.settings.cursor + step) % kSettingsRows + kSettingsRows) % kSettingsRows;
 }
 
-std::string renderSettingsTab(const Model& m) { return {}; }
+// ---------------------------------------------------------------- setters
 
-std::string weatherHeaderText(const Model& m) {
+Error toggleLanguage(Model& m) {
+  m.lang = m.lang.Toggle();
+  if (Error e = save(m, [&](db::Store& s) { return s.SetLanguage(m.lang.str()); })) return e;
+  m.status = m.catalog().LanguageChanged();
+  return {};
+}
+
+Error toggleAutoBackup(Model& m) {
+  m.autoBackup = !m.autoBackup;
+  if (Error e = save(m, [&](db::Store& s) { return s.SetAutoBackup(m.autoBackup); })) return e;
   const i18n::Catalog cat = m.catalog();
-  // The name comes from the settings file or the weather service.
-  const std::string city = m.weatherCity.Name.empty() ? cat.WeatherHeaderDefaultCity() : safeText(m.weatherCity.Name);
-  if (m.weatherLoading) return cat.WeatherLoading(city);
-  if (m.weatherReady) {
-    return cat.WeatherHeaderLive(city, m.weatherNow.TemperatureC, cat.WeatherCodeLabel(m.weatherNow.WeatherCode));
+  m.status = m.autoBackup ? cat.SettingsAutoBackupEnabled() : cat.SettingsAutoBackupDisabled();
+  return {};
+}
+
+Error toggleTransparent(Model& m) {
+  m.transparent = !m.transparent;
+  ApplyTransparentMode(m.transparent);
+  if (Error e = save(m, [&](db::Store& s) { return s.SetTransparentMode(m.transparent); })) return e;
+  const i18n::Catalog cat = m.catalog();
+  m.status = m.transparent ? cat.SettingsTransparentEnabled() : cat.SettingsTransparentDisabled();
+  return {};
+}
+
+Error toggleFastBoot(Model& m) {
+  m.fastBoot = !m.fastBoot;
+  if (Error e = save(m, [&](db::Store& s) { return s.SetFastBoot(m.fastBoot); })) return e;
+  const i18n::Catalog cat = m.catalog();
+  m.status = m.fastBoot ? cat.SettingsFastBootEnabled() : cat.SettingsFastBootDisabled();
+  return {};
+}
+
+Error shiftWeatherRefreshMinutes(Model& m, int step) {
+  const int current = db::ClampWeatherRefreshMinutes(m.weatherRefreshMinutes);
+  m.weatherRefreshMinutes = db::ClampWeatherRefreshMinutes(current + step);
+  if (Error e = save(m, [&](db::Store& s) { return s.SetWeatherRefreshMinutes(m.weatherRefreshMinutes); })) return e;
+  m.status = m.catalog().SettingsWeatherRefreshChanged(m.weatherRefreshMinutes);
+  return {};
+}
+
+Error shiftDefaultIntervalDays(Model& m, int step) {
+  const int current = db::NormalizeDefaultIntervalDays(m.defaultIntervalDays);
+  m.defaultIntervalDays = std::clamp(current + step, 1, 365);
+  if (Error e = save(m, [&](db::Store& s) { return s.SetDefaultIntervalDays(m.defaultIntervalDays); })) return e;
+  m.status = m.catalog().SettingsDefaultIntervalChanged(m.defaultIntervalDays);
+  return {};
+}
+
+Error shiftFallbackTempC(Model& m, int step) {
+  model::ModelConfig& cfg = m.modelCfg;
+  if (cfg.Rain.LightMM == 0 && cfg.Season.Spring == 0 && cfg.FallbackTempC == 0) cfg = model::DefaultConfig();
+  double t = cfg.FallbackTempC;
+  // A value the file could not have meant (out of range, or not a number at
+  // all) restarts from the usual room temperature.
+  if (!std::isfinite(t) || t < 1 || t > 40) t = 22;
+  cfg.FallbackTempC = std::clamp(t + (step > 0 ? 1.0 : -1.0), 1.0, 40.0);
+  if (Error e = save(m, [&](db::Store& s) { return s.SetFallbackTempC(cfg.FallbackTempC); })) return e;
+  m.status = m.catalog().SettingsFallbackTempChanged(m.effectiveModelCfg().FallbackTempC);
+  return {};
+}
+
+// ---------------------------------------------------------------- city search
+
+Cmd beginCitySearch(Model& m) {
+  SettingsView& s = m.settings;
+  s.citySelecting = true;
+  if (s.cityInput.empty()) s.cityInput = m.weatherCity.Name;
+  s.cityCandidates.clear();
+  s.cityCursor = 0;
+  const std::string_view query = model::TrimSpace(s.cityInput);
+  if (runeCount(query) < kMinCityQueryRunes) return {};
+  return searchFor(m, std::string(query));
+}
+
+Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key) {
+  SettingsView& s = m.settings;
+  const std::string name = key.String();
+  // The space key alone is no text here; spaces arrive inside pasted text.
+  if (key.IsText() && name != keys::Space) {
+    std::string typed;
+    for (char32_t r : key.runes) {
+      if (!isControl(r)) appendUtf8(typed, r);
+    }
+    if (typed.empty()) return {};
+    s.cityInput += typed;
+    return afterCityInputEdit(m);
   }
-  return cat.WeatherUnavailable(city);
+  if (name == keys::Backspace || name == keys::CtrlH) {
+    if (!s.cityInput.empty()) s.cityInput = trimLastRune(s.cityInput);
+    return afterCityInputEdit(m);
+  }
+  if (name == keys::Up) {
+    if (s.cityCursor > 0) --s.cityCursor;
+    return {};
+  }
+  if (name == keys::Down) {
+    if (s.cityCursor < static_cast<int>(s.cityCandidates.size()) - 1) ++s.cityCursor;
+    return {};
+  }
+  if (name == keys::Enter) return confirmCitySelection(m);
+  if (name == keys::Esc) {
+    s.citySelecting = false;
+    s.cityCandidates.clear();
+    s.cityCursor = 0;
+    s.cityInput = m.weatherCity.Name;
+  }
+  return {};
+}
+
+Cmd confirmCitySelection(Model& m) {
+  SettingsView& s = m.settings;
+  if (s.cityCandidates.empty()) return {};
+  const int n = static_cast<int>(s.cityCandidates.size());
+  const model::Location chosen = s.cityCandidates[s.cityCursor >= 0 && s.cityCursor < n ? s.cityCursor : 0];
+  s.citySelecting = false;
+  s.cityCandidates.clear();
+  s.cityCursor = 0;
+  return chooseWeatherCity(m, chosen);
 }
 
 void onCitySearchLoaded(Model& m, const citySearchLoadedMsg& msg) {
@@ -42,6 +292,160 @@ void onCitySearchLoaded(Model& m, const citySearchLoadedMsg& msg) {
   }
   s.cityCandidates = msg.items;
   if (s.cityCursor >= static_cast<int>(s.cityCandidates.size())) s.cityCursor = 0;
+}
+
+// ---------------------------------------------------------------- drawing
+
+term::Style settingsRowStyle(bool selected) {
+  if (selected) return term::Style().Foreground(term::Color(palette::green)).Bold();
+  return term::Style().Foreground(term::Color(palette::muted));
+}
+
+std::string renderSettingsLanguageRow(const Model& m, bool selected) {
+  return valueRow(selected, m.catalog().SettingsOptionLanguage(),
+                  listValue(m.lang.str() == "ru" ? "Русский" : "English"));
+}
+
+std::string renderSettingsCityRow(const Model& m, bool selected) {
+  const i18n::Catalog cat = m.catalog();
+  std::string value;
+  if (m.settings.citySelecting) {
+    value = model::TrimSpace(m.settings.cityInput).empty() ? cat.SettingsCityInputPlaceholder()
+                                                           : safeText(m.settings.cityInput);
+  } else {
+    value = m.weatherCity.Name.empty() ? cat.SettingsCityNotSelected() : safeText(m.weatherCity.DisplayName());
+  }
+  return valueRow(selected, cat.SettingsOptionCity(), value);
+}
+
+std::string renderSettingsWeatherRefreshRow(const Model& m, bool selected) {
+  const i18n::Catalog cat = m.catalog();
+  return valueRow(selected, cat.SettingsOptionWeatherRefresh(),
+                  listValue(cat.SettingsWeatherRefreshValue(m.weatherRefreshMinutes)));
+}
+
+std::string renderSettingsDefaultIntervalRow(const Model& m, bool selected) {
+  const i18n::Catalog cat = m.catalog();
+  return valueRow(selected, cat.SettingsOptionDefaultInterval(),
+                  listValue(cat.SettingsDefaultIntervalValue(m.defaultIntervalDays)));
+}
+
+std::string renderSettingsFallbackTempRow(const Model& m, bool selected) {
+  const i18n::Catalog cat = m.catalog();
+  return valueRow(selected, cat.SettingsOptionFallbackTemp(),
+                  listValue(cat.SettingsFallbackTempValue(m.effectiveModelCfg().FallbackTempC)));
+}
+
+std::string renderToggleOption(bool on, std::string_view text) {
+  if (on) return optionActiveStyle().Render("● " + std::string(text));
+  return optionInactiveStyle().Render("○ " + std::string(text));
+}
+
+std::string renderSettingsBinaryRow(const Model& m, bool selected, std::string_view label, bool value) {
+  const i18n::Catalog cat = m.catalog();
+  return settingsRowStyle(selected).Render(cursorPrefix(selected) + std::string(label) + ": ") +
+         renderToggleOption(value, cat.SettingsYes()) + fillSpaces(2) + renderToggleOption(!value, cat.SettingsNo());
+}
+
+std::string renderCitySuggestions(const Model& m) {
+  const SettingsView& s = m.settings;
+  std::string out = mutedStyle().Render(m.catalog().SettingsCityResults());
+  for (int i = 0; i < static_cast<int>(s.cityCandidates.size()); ++i) {
+    out += '\n';
+    // Names come from the weather service.
+    const std::string name = safeText(s.cityCandidates[i].DisplayName());
+    out += i == s.cityCursor ? optionActiveStyle().Render("› " + name) : optionInactiveStyle().Render("  " + name);
+  }
+  return out;
+}
+
+std::string settingsOptionDescription(const Model& m) {
+  const i18n::Catalog cat = m.catalog();
+  if (m.settings.cursor < 0 || m.settings.cursor >= kSettingsRows) return {};
+  switch (static_cast<SettingsRow>(m.settings.cursor)) {
+    case SettingsRow::Language: return cat.SettingsDescLanguage();
+    case SettingsRow::City: return cat.SettingsDescCity();
+    case SettingsRow::WeatherRefresh: return cat.SettingsDescWeatherRefresh();
+    case SettingsRow::DefaultInterval: return cat.SettingsDescDefaultInterval();
+    case SettingsRow::FallbackTemp: return cat.SettingsDescFallbackTemp();
+    case SettingsRow::AutoBackup: return cat.SettingsDescAutoBackup();
+    case SettingsRow::Transparent: return cat.SettingsDescTransparent();
+    case SettingsRow::FastBoot: return cat.SettingsDescFastBoot();
+  }
+  return {};
+}
+
+std::string renderSettingsDescriptionRow(const Model& m) {
+  const std::string text = settingsOptionDescription(m);
+  if (text.empty()) return {};
+  const std::string wrapped = wrapBlock("  " + text, headerTextWidth(m));
+  std::string out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t nl = wrapped.find('\n', start);
+    const std::string_view line = std::string_view(wrapped).substr(start, nl - start);
+    if (!line.empty()) out += mutedStyle().Render(line);
+    if (nl == std::string::npos) break;
+    out += '\n';
+    start = nl + 1;
+  }
+  return out;
+}
+
+std::string renderSettingsInfoPathRow(std::string_view label, std::string_view path, int width) {
+  const std::string lead = "  " + std::string(label) + ": ";
+  const int p = term::Width(lead);
+  // Paths come from the environment (the home directory).
+  std::string shown = safeText(path);
+  if (p + 4 < width) shown = truncateWidth(shown, width - p);
+  return mutedStyle().Render(lead + shown);
+}
+
+std::string renderSettingsTab(const Model& m) {
+  const i18n::Catalog cat = m.catalog();
+  const SettingsView& s = m.settings;
+  auto sel = [&](SettingsRow row) { return s.cursor == static_cast<int>(row); };
+
+  std::string box = titleStyle().Render(cat.SettingsTitle());
+  box += '\n' + renderSettingsLanguageRow(m, sel(SettingsRow::Language));
+  box += '\n' + renderSettingsCityRow(m, sel(SettingsRow::City));
+  if (s.citySelecting && !s.cityCandidates.empty()) box += '\n' + renderCitySuggestions(m) + '\n';
+  box += '\n' + renderSettingsWeatherRefreshRow(m, sel(SettingsRow::WeatherRefresh));
+  box += '\n' + renderSettingsDefaultIntervalRow(m, sel(SettingsRow::DefaultInterval));
+  box += '\n' + renderSettingsFallbackTempRow(m, sel(SettingsRow::FallbackTemp));
+  box += '\n' + renderSettingsBinaryRow(m, sel(SettingsRow::AutoBackup), cat.SettingsOptionAutoBackup(), m.autoBackup);
+  box += '\n' +
+         renderSettingsBinaryRow(m, sel(SettingsRow::Transparent), cat.SettingsOptionTransparent(), m.transparent);
+  box += '\n' + renderSettingsBinaryRow(m, sel(SettingsRow::FastBoot), cat.SettingsOptionFastBoot(), m.fastBoot);
+
+  std::string out = renderSection(m, box);
+  out += '\n';
+  out += renderSettingsDescriptionRow(m);
+  out += "\n\n";
+
+  std::string dbPath, settingsPath, settingsBackupPath;
+  if (const db::Store* store = m.services.store) {
+    dbPath = store->DBPath();
+    settingsPath = store->SettingsFilePath();
+    settingsBackupPath = store->SettingsBackupFilePath();
+  }
+  const int w = headerTextWidth(m);
+  out += renderSettingsInfoPathRow(cat.SettingsOptionDatabase(), dbPath, w) + '\n';
+  out += renderSettingsInfoPathRow(cat.SettingsOptionBackup(), dbPath + ".bak", w) + '\n';
+  out += renderSettingsInfoPathRow(cat.SettingsOptionConfig(), settingsPath, w) + '\n';
+  out += renderSettingsInfoPathRow(cat.SettingsOptionConfigBackup(), settingsBackupPath, w);
+  return out;
+}
+
+std::string weatherHeaderText(const Model& m) {
+  const i18n::Catalog cat = m.catalog();
+  // The name comes from the settings file or the weather service.
+  const std::string city = m.weatherCity.Name.empty() ? cat.WeatherHeaderDefaultCity() : safeText(m.weatherCity.Name);
+  if (m.weatherLoading) return cat.WeatherLoading(city);
+  if (m.weatherReady) {
+    return cat.WeatherHeaderLive(city, m.weatherNow.TemperatureC, cat.WeatherCodeLabel(m.weatherNow.WeatherCode));
+  }
+  return cat.WeatherUnavailable(city);
 }
 
 }  // namespace vesk::tui

@@ -3,10 +3,13 @@
 // line of the header.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "model/location.hpp"
 #include "term/input.hpp"
+#include "term/style.hpp"
 #include "tui/messages.hpp"
 
 namespace vesk::tui {
@@ -23,13 +26,60 @@ struct SettingsView {
 
 inline constexpr int kSettingsRows = 8;
 
+// The rows by cursor position.
+enum class SettingsRow : int {
+  Language = 0,
+  City = 1,
+  WeatherRefresh = 2,
+  DefaultInterval = 3,
+  FallbackTemp = 4,
+  AutoBackup = 5,
+  Transparent = 6,
+  FastBoot = 7,
+};
+
 Cmd handleSettingsKey(Model& m, const term::KeyMsg& key);
 // The row cursor moved by step, wrapping round the rows.
 void moveSettingsCursor(Model& m, int step);
-std::string renderSettingsTab(const Model& m);
-std::string weatherHeaderText(const Model& m);
 
+// Each changes one setting in the model, then saves it; the store's error,
+// if any, is returned and the status is left alone. The model keeps the
+// change even when saving failed.
+Error toggleLanguage(Model& m);
+Error toggleAutoBackup(Model& m);
+Error toggleTransparent(Model& m);
+Error toggleFastBoot(Model& m);
+Error shiftWeatherRefreshMinutes(Model& m, int step);
+Error shiftDefaultIntervalDays(Model& m, int step);
+Error shiftFallbackTempC(Model& m, int step);
+
+// The city search: opened on the city row, closed by choosing a suggestion
+// or by Esc.
+Cmd beginCitySearch(Model& m);
+Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key);
+// The highlighted suggestion becomes the weather city; nothing without
+// suggestions.
+Cmd confirmCitySelection(Model& m);
 // Search results, unless the user has typed on since the query was sent.
 void onCitySearchLoaded(Model& m, const citySearchLoadedMsg& msg);
+
+std::string renderSettingsTab(const Model& m);
+term::Style settingsRowStyle(bool selected);
+std::string renderSettingsLanguageRow(const Model& m, bool selected);
+std::string renderSettingsCityRow(const Model& m, bool selected);
+std::string renderSettingsWeatherRefreshRow(const Model& m, bool selected);
+std::string renderSettingsDefaultIntervalRow(const Model& m, bool selected);
+std::string renderSettingsFallbackTempRow(const Model& m, bool selected);
+std::string renderSettingsBinaryRow(const Model& m, bool selected, std::string_view label, bool value);
+std::string renderToggleOption(bool on, std::string_view text);
+std::string renderCitySuggestions(const Model& m);
+// The selected row's description; empty when no row is selected.
+std::string settingsOptionDescription(const Model& m);
+std::string renderSettingsDescriptionRow(const Model& m);
+// "  label: path", the path cut to fit width unless the label leaves it
+// almost no room.
+std::string renderSettingsInfoPathRow(std::string_view label, std::string_view path, int width);
+
+std::string weatherHeaderText(const Model& m);
 
 }  // namespace vesk::tui

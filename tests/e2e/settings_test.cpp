@@ -1,0 +1,165 @@
+// The settings tab in a real terminal: every row changed and found in
+// settings.toml at once, the city search against the local weather service,
+// a hanging service, and the language switch.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "db/settings.hpp"
+#include "db/settings_toml.hpp"
+#include "e2e/harness.hpp"
+
+namespace vesk::e2e {
+namespace {
+
+std::string englishSettings(const std::string& url) {
+  return "language = 'en'\n" + SettingsTOML(url).substr(std::string("language = 'ru'\n").size());
+}
+
+SessionOptions wide() {
+  SessionOptions o;
+  o.width = 100;
+  o.height = 30;
+  return o;
+}
+
+// The file as the settings writer lays it out for `want`.
+std::string written(const db::AppSettings& want) { return db::renderSettingsFile(db::fileFromSettings(want)); }
+
+db::AppSettings current(Session& s) {
+  Result<db::AppSettings> r = db::loadSettingsFileAt(s.SettingsPath().string());
+  EXPECT_TRUE(r.ok()) << r.err.message();
+  return r.value;
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(Settings, EveryRowIsSavedAtOnce) {
+  Session s(wide());
+  s.WriteSettings(englishSettings(s.Weather().URL()));
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitFor("Moscow: 18.5°C"));
+  s.Key("4");
+  ASSERT_TRUE(s.WaitFor("⚙ Settings"));
+  db::AppSettings want = current(s);
+
+  struct Step {
+    std::vector<std::string> keys;
+    std::string status;
+    std::string line;  // a line the file must hold
+    std::function<void(db::AppSettings&)> change;
+  };
+  const Step steps[] = {
+      {{"j", "j", "l"}, "Weather refresh interval: 11 min", "weather_refresh_minutes = 11\n",
+       [](db::AppSettings& a) { a.WeatherRefreshMinutes = 11; }},
+      {{"j", "Right"}, "Default watering interval: 8 days", "default_interval_days = 8\n",
+       [](db::AppSettings& a) { a.DefaultIntervalDays = 8; }},
+      {{"j", "h"}, "Fallback temperature: 21.0°C", "fallback_temp_c = 21.0\n",
+       [](db::AppSettings& a) { a.Model.FallbackTempC = 21; }},
+      {{"j", "Enter"}, "Auto-backup enabled (runs on startup).", "auto_backup = true\n",
+       [](db::AppSettings& a) { a.AutoBackup = true; }},
+      {{"j", "Space"}, "Transparent mode enabled.", "transparent_mode = true\n",
+       [](db::AppSettings& a) { a.TransparentMode = true; }},
+      {{"j", "l"}, "Fastboot disabled (splash and animations on startup).", "fast_boot = false\n",
+       [](db::AppSettings& a) { a.FastBoot = false; }},
+      {{"j", "Left"}, "Язык переключён на русский", "language = 'ru'\n",
+       [](db::AppSettings& a) { a.Language = i18n::RU; }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.status);
+    s.Keys(step.keys);
+    ASSERT_TRUE(s.WaitFor(step.status));
+    step.change(want);
+    const std::string file = s.ReadSettings();
+    EXPECT_EQ(file, written(want));
+    EXPECT_TRUE(has(file, step.line)) << file;
+    EXPECT_TRUE(s.WaitForExactFrame());
+  }
+  s.Key("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+TEST(Settings, CityIsSearchedAndChosen) {
+  Session s(wide());
+  s.WriteSettings(englishSettings(s.Weather().URL()));
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitFor("Moscow: 18.5°C"));
+  // Only after the start-up renaming of the saved city has had its answer.
+  ASSERT_TRUE(s.Weather().WaitForRequests("/v1/search", 1));
+  s.Weather().SetSearchBody(R"({"results":[
+    {"name":"Oslo","admin1":"Oslo","country":"Norway","latitude":59.91,"longitude":10.75,"timezone":"Europe/Oslo"},
+    {"name":"Ōsaka 大阪 O'Hare\u001b[31m","admin1":"大阪府","country":"Japan","latitude":34.69,"longitude":135.5,"timezone":"Asia/Tokyo"}]})");
+  s.Keys({"4", "j", "Enter"});
+  ASSERT_TRUE(s.WaitFor("Suggestions:"));  // the saved name is searched at once
+  for (int i = 0; i < 6; ++i) s.Key("BSpace");
+  ASSERT_TRUE(s.WaitFor("type city name..."));
+  s.Type("Os");
+  ASSERT_TRUE(s.WaitFor("› Oslo, Oslo, Norway"));
+  ASSERT_TRUE(s.WaitForExactFrame());
+  // The escape never reaches the screen; the wide characters keep the frame.
+  EXPECT_TRUE(has(s.Screen(), "  Ōsaka 大阪 O'Hare[31m, 大阪府, Japan")) << Numbered(s.Rows());
+
+  s.Keys({"Down", "Enter"});
+  ASSERT_TRUE(s.WaitFor("City selected: Ōsaka 大阪 O'Hare[31m, 大阪府, Japan"));
+  ASSERT_TRUE(s.WaitForGone("Suggestions:"));
+  ASSERT_TRUE(s.WaitForExactFrame());
+  const db::AppSettings saved = current(s);
+  EXPECT_EQ(saved.WeatherCity.Name, "Ōsaka 大阪 O'Hare[31m");
+  EXPECT_EQ(saved.WeatherCity.Country, "Japan");
+  EXPECT_EQ(saved.WeatherCity.Timezone, "Asia/Tokyo");
+  EXPECT_TRUE(has(s.ReadSettings(), "name = \"Ōsaka 大阪 O'Hare[31m\"\n")) << s.ReadSettings();
+  EXPECT_TRUE(has(s.ReadSettings(), "weather_precip_applied_day = ''\n")) << s.ReadSettings();
+  EXPECT_TRUE(s.Weather().WaitForRequests("/v1/forecast", 2));
+  EXPECT_TRUE(s.WaitFor("18.5°C"));
+  EXPECT_EQ(s.ScreenWithColors().find("\x1b[31m"), std::string::npos);
+}
+
+TEST(Settings, HangingSearchKeepsTypingAliveAndQuitsAtOnce) {
+  Session s(wide());
+  s.WriteSettings(englishSettings(s.Weather().URL()));
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitFor("Moscow: 18.5°C"));
+  s.Weather().SetMode(WeatherServer::Mode::Hang);
+  s.Keys({"4", "j", "c"});
+  ASSERT_TRUE(s.WaitFor("City: Moscow"));
+  s.Type("xyz");
+  ASSERT_TRUE(s.WaitFor("City: Moscowxyz"));
+  EXPECT_FALSE(has(s.Screen(), "failed")) << Numbered(s.Rows());
+  // The latest search gives up at its deadline and says so.
+  ASSERT_TRUE(s.WaitFor("City search failed. Check internet connection."));
+  s.Type("w");
+  ASSERT_TRUE(s.WaitFor("City: Moscowxyzw"));
+  s.Key("q");
+  EXPECT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(s.TerminalProblems(), "");
+}
+
+TEST(Settings, LanguageSwitchRedrawsTheWholeScreen) {
+  Session s(wide());
+  s.WriteSettings(englishSettings(s.Weather().URL()));
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitFor("Moscow: 18.5°C"));
+  s.Key("4");
+  ASSERT_TRUE(s.WaitFor("Interface language: Russian or English."));
+  s.Key("l");
+  ASSERT_TRUE(s.WaitFor("Язык переключён на русский"));
+  ASSERT_TRUE(s.WaitForExactFrame());
+  const std::string ru = s.Screen();
+  for (const char* text : {"Все растения", "⚙ Настройки", "> Язык: < Русский >", "Город: Moscow",
+                           "Язык интерфейса: русский или English.", "База данных: ", "Бэкап конфига: ",
+                           "h/l изменить значение"}) {
+    EXPECT_TRUE(has(ru, text)) << text << "\n" << Numbered(s.Rows());
+  }
+  for (const char* text : {"All Plants", "Settings", "Language", "Database", "Interface"}) {
+    EXPECT_FALSE(has(ru, text)) << text << "\n" << Numbered(s.Rows());
+  }
+  s.Key("h");
+  ASSERT_TRUE(s.WaitFor("Language set to English"));
+  ASSERT_TRUE(s.WaitFor("All Plants"));
+  EXPECT_TRUE(has(s.Screen(), "> Language: < English >"));
+}
+
+}  // namespace
+}  // namespace vesk::e2e

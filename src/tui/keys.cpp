@@ -96,7 +96,7 @@ Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
     key.runes.push_back(r);
   }
   if (key.runes.empty()) return {};
-  if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handleOverlayKey(m, key);
+  if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handlePlantFormPaste(m, key.runes);
   if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting) return handleSettingsKey(m, key);
   return {};
 }

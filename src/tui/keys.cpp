@@ -17,6 +17,9 @@ bool isQuitKey(std::string_view name) { return name == keys::Quit || name == key
 Cmd handleKey(Model& m, const term::KeyMsg& key) {
   const std::string name = key.String();
 
+  // The error screen answers only to quitting.
+  if (m.err) return isQuitKey(name) ? Cmd::Quit() : Cmd{};
+
   if (!m.splashDone()) {
     if (name == keys::Enter) {
       dismissSplash(m);

@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "model/engine.hpp"
+#include "term/ansi.hpp"
 #include "term/layout.hpp"
+#include "term/width.hpp"
 #include "tui/actions.hpp"
 #include "tui/commands.hpp"
 #include "tui/keys.hpp"
@@ -241,8 +243,11 @@ std::string renderScrollIndicator(const Model& m) {
   const std::string text = "col " + std::to_string(g.viewportCol + 1) + "–" +
                            std::to_string(std::min(total, g.viewportCol + shown)) + " / " +
                            std::to_string(total);
-  return fill.Render("  ") + left.Render("◀") + fill.Render(" [") + scrollArrowStyle().Render(track) +
-         fill.Render("] ") + right.Render("▶") + fill.Render("   ") + mutedStyle().Render(text);
+  std::string line = fill.Render("  ") + left.Render("◀") + fill.Render(" [") + scrollArrowStyle().Render(track) +
+                     fill.Render("] ") + right.Render("▶") + fill.Render("   ") + mutedStyle().Render(text);
+  // 42 cells at the least: narrow terminals cut it rather than widen the frame.
+  if (term::Width(line) > plantGridWidth(m)) line = term::ansi::Truncate(line, plantGridWidth(m), kEllipsis);
+  return line;
 }
 
 std::string renderDetailPanel(const Model& m, int width) {

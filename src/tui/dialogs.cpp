@@ -82,8 +82,6 @@ bool isCharacter(char32_t r) {
   return r <= 0x10ffff;
 }
 
-const char* kFormBg = "#272e33";
-
 }  // namespace
 
 Overlay overlayOf(const Dialog& d) {
@@ -249,7 +247,8 @@ void executeBackup(Model& m) {
 int modalBoxWidth(const Model& m) { return std::clamp(termWidth(m) - 8, 36, 54); }
 int modalTextWidth(const Model& m) { return modalBoxWidth(m) - 6; }
 
-term::Style modalOpaque(const term::Style& style) { return style.Background(term::Color(kFormBg)); }
+// Dialogs are opaque whatever the background policy.
+term::Style modalOpaque(const term::Style& style) { return style.Background(term::Color(palette::surface)); }
 
 std::string modalPad(int n) {
   if (n <= 0) return {};

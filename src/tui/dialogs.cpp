@@ -2,10 +2,81 @@
 // how a dialog is laid over the screen.
 #include "tui/dialogs.hpp"
 
-#include "tui/model.hpp"
+#include <algorithm>
+#include <filesystem>
+
 #include "base/overloaded.hpp"
+#include "db/store.hpp"
+#include "term/ansi.hpp"
+#include "term/layout.hpp"
+#include "term/width.hpp"
+#include "tui/actions.hpp"
+#include "tui/keys.hpp"
+#include "tui/layout.hpp"
+#include "tui/model.hpp"
+#include "tui/plants.hpp"
+#include "tui/styles.hpp"
+#include "tui/text.hpp"
+#include "tui/view.hpp"
 
 namespace vesk::tui {
+
+namespace {
+
+constexpr std::size_t kMaxFieldBytes = 40;
+constexpr std::size_t kMaxIntervalBytes = 3;
+constexpr int kFieldCount = 4;
+
+std::vector<std::string> splitBlock(std::string_view s) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t nl = s.find('\n', start);
+    out.emplace_back(s.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
+    if (nl == std::string_view::npos) return out;
+    start = nl + 1;
+  }
+}
+
+std::string joinBlock(const std::vector<std::string>& lines, std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count && i < lines.size(); ++i) {
+    if (i > 0) out += '\n';
+    out += lines[i];
+  }
+  return out;
+}
+
+// Dialog lines spliced over `lines` (already h long) centred, stopping at
+// the first row off the screen.
+std::string centreOver(std::vector<std::string> lines, std::string_view dialog, int w, int h) {
+  const std::vector<std::string> box = splitBlock(dialog);
+  const int dw = term::BlockWidth(dialog);
+  const int n = static_cast<int>(box.size());
+  const int x = std::max((w - dw) / 2, 0);
+  const int y = (h - n) / 2;
+  for (int j = 0; j < n; ++j) {
+    const int row = y + j;
+    if (row < 0 || row >= h) break;
+    lines[static_cast<std::size_t>(row)] = overlayLine(lines[static_cast<std::size_t>(row)], box[static_cast<std::size_t>(j)], x);
+  }
+  return joinBlock(lines, static_cast<std::size_t>(h));
+}
+
+// base at the top left of w x h with plain spaces, h lines long.
+std::vector<std::string> plainArea(std::string_view base, int w, int h) {
+  std::vector<std::string> lines = splitBlock(term::Place(w, h, term::Left, term::Top, base));
+  while (static_cast<int>(lines.size()) < h) lines.emplace_back(static_cast<std::size_t>(w), ' ');
+  return lines;
+}
+
+bool isCharacter(char32_t r) {
+  if (r < 0x20 || r == 0x7f || (r >= 0x80 && r < 0xa0)) return false;
+  if (r >= 0xd800 && r <= 0xdfff) return false;
+  return r <= 0x10ffff;
+}
+
+}  // namespace
 
 Overlay overlayOf(const Dialog& d) {
   return std::visit(overloaded{
@@ -19,12 +90,42 @@ Overlay overlayOf(const Dialog& d) {
                     d);
 }
 
+// ---- the form's fields
+
+void PlantForm::appendRune(char32_t rune) {
+  if (!isCharacter(rune)) return;
+  switch (focus) {
+    case 0:
+    case 1: {
+      std::string& field = focus == 0 ? name : location;
+      if (field.size() < kMaxFieldBytes) term::AppendRune(field, rune);
+      return;
+    }
+    case 2:
+      if (rune >= U'0' && rune <= U'9' && interval.size() < kMaxIntervalBytes) interval += static_cast<char>(rune);
+      return;
+    default: return;
+  }
+}
+
+void PlantForm::backspace() {
+  switch (focus) {
+    case 0: name = trimLastRune(name); return;
+    case 1: location = trimLastRune(location); return;
+    case 2: interval = trimLastRune(interval); return;
+    default: return;
+  }
+}
+
+// ---- opening and closing
+
 void openBackupConfirm(Model& m) {
   m.dialog = BackupDialog{};
   m.status.clear();
 }
 
 void cancelOverlay(Model& m) {
+  // The form's fields and the backup button live in the dialog value.
   m.dialog = NoDialog{};
   m.status.clear();
 }
@@ -44,21 +145,290 @@ Cmd closeOverlayCancelled(Model& m) {
   return {};
 }
 
+// ---- keys
+
 Cmd handleOverlayKey(Model& m, const term::KeyMsg& key) {
-  // The dialogs' keys arrive with the dialogs themselves.
+  switch (m.overlay()) {
+    case Overlay::AddPlant:
+    case Overlay::EditPlant: return handlePlantFormKey(m, key);
+    case Overlay::DeleteConfirm: return handleDeleteConfirmKey(m, key);
+    case Overlay::BackupConfirm: return handleBackupConfirmKey(m, key);
+    case Overlay::None: return {};
+  }
   return {};
 }
 
-std::string renderOverlay(const Model& m) { return {}; }
-
-std::string overlayCenter(std::string_view base, std::string_view dialog, int w, int h) {
-  // Until dialogs are drawn, the screen below shows as it is.
-  return std::string(base);
+Cmd handlePlantFormKey(Model& m, const term::KeyMsg& key) {
+  auto* dialog = std::get_if<PlantFormDialog>(&m.dialog);
+  if (dialog == nullptr) return {};
+  PlantForm& form = dialog->plantForm;
+  const std::string name = key.String();
+  if (name == keys::Space) {
+    if (form.focus == 3) form.outdoor = !form.outdoor;
+    return {};
+  }
+  if (key.IsText()) {
+    for (char32_t r : key.runes) form.appendRune(r);
+    return {};
+  }
+  if (name == keys::Tab || name == keys::Down) {
+    form.focus = (form.focus + 1) % kFieldCount;
+  } else if (name == keys::ShiftTab || name == keys::Up) {
+    form.focus = (form.focus + kFieldCount - 1) % kFieldCount;
+  } else if (name == keys::Backspace || name == keys::CtrlH) {
+    form.backspace();
+  } else if (name == keys::Enter) {
+    return dialog->mode == PlantFormDialog::Mode::Edit ? submitEditPlant(m) : submitAddPlant(m);
+  } else if (name == keys::Esc) {
+    return closeOverlayCancelled(m);
+  }
+  return {};
 }
 
-// Typing into the form arrives with the form itself.
-void PlantForm::appendRune(char32_t rune) {}
+Cmd handlePlantFormPaste(Model& m, std::u32string_view runes) {
+  auto* dialog = std::get_if<PlantFormDialog>(&m.dialog);
+  if (dialog == nullptr) return {};
+  for (char32_t r : runes) dialog->plantForm.appendRune(r);
+  return {};
+}
 
-void PlantForm::backspace() {}
+Cmd handleDeleteConfirmKey(Model& m, const term::KeyMsg& key) {
+  const std::string name = key.String();
+  if (name == "y" || name == "Y" || name == keys::Enter) return deleteSelectedPlant(m);
+  if (name == "n" || name == "N" || name == keys::Esc) return closeOverlayCancelled(m);
+  return {};
+}
+
+Cmd handleBackupConfirmKey(Model& m, const term::KeyMsg& key) {
+  auto* dialog = std::get_if<BackupDialog>(&m.dialog);
+  if (dialog == nullptr) return {};
+  const std::string name = key.String();
+  if (name == "l" || name == keys::Right || name == keys::Down) {
+    dialog->confirmBtn = 1;
+  } else if (name == "h" || name == keys::Left || name == keys::Up) {
+    dialog->confirmBtn = 0;
+  } else if (name == "y" || name == "Y" || (name == keys::Enter && dialog->confirmBtn == 1)) {
+    executeBackup(m);
+  } else if (name == keys::Enter || name == "n" || name == "N" || name == keys::Esc) {
+    return closeOverlayCancelled(m);
+  }
+  return {};
+}
+
+// ---- backup
+
+Result<std::string> backupDatabase(const Model& m) {
+  if (m.services.store == nullptr) return Error::New("no database is open");
+  // Beside the database this run has open, which is the default one in
+  // normal use.
+  const std::string target = m.services.store->DBPath() + ".bak";
+  if (Error e = m.services.store->BackupTo(target)) return e;
+  return std::filesystem::path(target).parent_path().string();
+}
+
+void executeBackup(Model& m) {
+  Result<std::string> dir = backupDatabase(m);
+  cancelOverlay(m);
+  if (!dir.ok()) {
+    m.err = dir.err;
+    return;
+  }
+  m.status = m.catalog().SettingsBackupDone(dir.value);
+}
+
+// ---- dialog building
+
+int modalBoxWidth(const Model& m) { return std::clamp(termWidth(m) - 8, 36, 54); }
+int modalTextWidth(const Model& m) { return modalBoxWidth(m) - 6; }
+
+// Dialogs are opaque whatever the background policy.
+term::Style modalOpaque(const term::Style& style) { return style.Background(term::Color(palette::surface)); }
+
+std::string modalPad(int n) {
+  if (n <= 0) return {};
+  return modalFillStyle().Render(std::string(static_cast<std::size_t>(n), ' '));
+}
+
+std::string modalPadLine(std::string_view line, int width) {
+  if (line.empty()) return modalPad(width);
+  std::string out(line);
+  out += modalPad(width - styledTermWidth(line));
+  return out;
+}
+
+std::string joinModalLines(const std::vector<std::string>& lines, int width) {
+  std::string out;
+  bool first = true;
+  for (const std::string& element : lines) {
+    for (const std::string& line : splitBlock(element)) {
+      if (!first) out += '\n';
+      first = false;
+      out += modalPadLine(line, width);
+    }
+  }
+  return out;
+}
+
+std::string modalStyleWrapped(std::string_view text, int width, const term::Style& style) {
+  const term::Style opaque = modalOpaque(style);
+  std::vector<std::string> out;
+  for (const std::string& line : splitBlock(wrapBlockTerm(text, width))) {
+    out.push_back(modalPadLine(line.empty() ? std::string() : opaque.Render(line), width));
+  }
+  return joinBlock(out, out.size());
+}
+
+std::string renderModal(const Model& m, const std::vector<std::string>& content) {
+  return modalStyle().Width(modalBoxWidth(m)).Render(joinModalLines(content, modalTextWidth(m)));
+}
+
+std::string renderBackupModal(const Model& m, const std::vector<std::string>& content) {
+  return backupModalStyle().Width(modalBoxWidth(m)).Render(joinModalLines(content, modalTextWidth(m)));
+}
+
+std::string renderFormField(std::string_view label, std::string_view value, bool focused, int width) {
+  const std::string shown = safeText(value);
+  std::string head(label);
+  head += ": ";
+  if (focused) return modalPadLine(modalOpaque(formFocusStyle()).Render(truncateTerm(head + shown + "▌", width)), width);
+  if (!shown.empty()) return modalPadLine(modalOpaque(textStyle()).Render(truncateTerm(head + shown, width)), width);
+  // Cut one short so the placeholder still fits.
+  return modalPadLine(modalOpaque(textStyle()).Render(truncateTerm(head, width - 1)) +
+                          modalOpaque(mutedStyle()).Render(std::string(kEllipsis)),
+                      width);
+}
+
+std::string renderFormOutdoor(const Model& m, std::string_view label, bool on, bool focused, int width) {
+  const i18n::Catalog cat = m.catalog();
+  std::string text(label);
+  text += ": ";
+  text += on ? cat.Yes() : cat.No();
+  const term::Style style = modalOpaque(focused ? formFocusStyle() : textStyle());
+  return modalPadLine(style.Render(truncateTerm(text, width)), width);
+}
+
+std::string renderPlantForm(const Model& m, bool isEdit, std::string_view plantName) {
+  const i18n::Catalog cat = m.catalog();
+  const int t = modalTextWidth(m);
+  const auto* dialog = std::get_if<PlantFormDialog>(&m.dialog);
+  const PlantForm form = dialog != nullptr ? dialog->plantForm : PlantForm{};
+  const std::string title = isEdit ? cat.EditPlantTitle(safeText(plantName)) : cat.AddPlantTitle();
+  std::vector<std::string> lines;
+  lines.push_back(modalOpaque(titleStyle()).Render(truncateTerm(title, t)));
+  lines.push_back(renderFormField(cat.FieldName(), form.name, form.focus == 0, t));
+  lines.push_back(renderFormField(cat.FieldLocation(), form.location, form.focus == 1, t));
+  lines.push_back(renderFormField(cat.FieldInterval(), form.interval, form.focus == 2, t));
+  lines.push_back(renderFormOutdoor(m, cat.FieldOutdoor(), form.outdoor, form.focus == 3, t));
+  if (!m.status.empty()) {
+    lines.emplace_back();
+    lines.push_back(modalStyleWrapped(safeText(m.status), t, statusStyle()));
+  }
+  lines.emplace_back();
+  lines.push_back(modalStyleWrapped(cat.AddPlantHint(), t, mutedStyle()));
+  return renderModal(m, lines);
+}
+
+std::string renderDeleteConfirm(const Model& m) {
+  const i18n::Catalog cat = m.catalog();
+  const int t = modalTextWidth(m);
+  const model::Plant* p = selectedPlant(m);
+  const std::string name = p != nullptr ? safeText(p->Name) : std::string();
+  std::vector<std::string> lines;
+  lines.push_back(modalOpaque(dangerStyle()).Render(truncateTerm(cat.DeleteConfirmTitle(name), t)));
+  lines.emplace_back();
+  lines.push_back(modalStyleWrapped(cat.DeleteConfirmBody(), t, textStyle()));
+  lines.emplace_back();
+  lines.push_back(modalStyleWrapped(cat.DeleteConfirmHint(), t, mutedStyle()));
+  return renderModal(m, lines);
+}
+
+std::string renderConfirmButtons(const Model& m) {
+  const i18n::Catalog cat = m.catalog();
+  const auto* dialog = std::get_if<BackupDialog>(&m.dialog);
+  const bool yes = dialog != nullptr && dialog->confirmBtn == 1;
+  auto button = [](const std::string& label, bool active) {
+    return active ? optionActiveStyle().Render("● " + label) : optionInactiveStyle().Render("○ " + label);
+  };
+  return button(cat.No(), !yes) + fillSpaces(2) + button(cat.Yes(), yes);
+}
+
+std::string renderBackupConfirm(const Model& m) {
+  const i18n::Catalog cat = m.catalog();
+  const int t = modalTextWidth(m);
+  std::vector<std::string> lines;
+  lines.push_back(modalOpaque(titleStyle()).Render(truncateTerm(cat.BackupConfirmTitle(), t)));
+  lines.emplace_back();
+  lines.push_back(modalStyleWrapped(cat.BackupConfirmBody(), t, textStyle()));
+  lines.emplace_back();
+  lines.push_back(renderConfirmButtons(m));
+  lines.emplace_back();
+  lines.push_back(modalStyleWrapped(cat.BackupConfirmHint(), t, mutedStyle()));
+  return renderBackupModal(m, lines);
+}
+
+std::string renderOverlay(const Model& m) {
+  switch (m.overlay()) {
+    case Overlay::AddPlant: return renderPlantForm(m, false, {});
+    case Overlay::EditPlant: {
+      const model::Plant* p = selectedPlant(m);
+      return renderPlantForm(m, true, p != nullptr ? std::string_view(p->Name) : std::string_view());
+    }
+    case Overlay::DeleteConfirm: return renderDeleteConfirm(m);
+    case Overlay::BackupConfirm: return renderBackupConfirm(m);
+    case Overlay::None: return {};
+  }
+  return {};
+}
+
+// ---- laying over the screen
+
+std::string backdropLine(int n) {
+  return backdropStyle().Render(std::string(static_cast<std::size_t>(std::max(n, 0)), ' '));
+}
+
+std::string overlayLine(std::string_view baseLine, std::string_view overlay, int x) {
+  const int bw = term::ansi::Width(baseLine);
+  if (x >= bw) return std::string(baseLine);
+  x = std::max(x, 0);
+  const int ow = term::ansi::Width(overlay);
+  std::string out = term::ansi::Cut(baseLine, 0, x);
+  out += overlay;
+  if (x + ow < bw) out += term::ansi::Cut(baseLine, x + ow, bw);
+  return out;
+}
+
+std::string overlayCenter(std::string_view base, std::string_view dialog, int w, int h) {
+  if (w < 1) w = 80;
+  if (h < 1) h = 24;
+  std::vector<std::string> lines;
+  if (!skipBackgrounds()) {
+    lines = splitBlock(term::Place(w, h, term::Left, term::Top, backdropStyle().Render(base),
+                                   term::Color(palette::backdrop)));
+  } else {
+    lines = splitBlock(term::Place(w, h, term::Left, term::Top, base));
+  }
+  while (static_cast<int>(lines.size()) < h) lines.push_back(backdropLine(w));
+  return centreOver(std::move(lines), dialog, w, h);
+}
+
+std::string overlayCompose(std::string_view base, std::string_view overlay, int w, int h) {
+  if (w < 1) w = 80;
+  if (h < 1) h = 24;
+  return centreOver(plainArea(base, w, h), overlay, w, h);
+}
+
+std::string overlayAt(std::string_view base, std::string_view overlay, int x, int y, int w, int h) {
+  if (overlay.empty()) return std::string(base);
+  if (w <= 0) w = 80;
+  if (h <= 0) h = 24;
+  std::vector<std::string> lines = plainArea(base, w, h);
+  const std::vector<std::string> box = splitBlock(overlay);
+  for (std::size_t i = 0; i < box.size(); ++i) {
+    const int row = y + static_cast<int>(i);
+    if (row < 0 || row >= h) break;
+    lines[static_cast<std::size_t>(row)] = overlayLine(lines[static_cast<std::size_t>(row)], box[i], std::max(0, x));
+  }
+  return joinBlock(lines, static_cast<std::size_t>(h));
+}
 
 }  // namespace vesk::tui

@@ -6,8 +6,11 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
+#include "base/error.hpp"
 #include "term/input.hpp"
+#include "term/style.hpp"
 #include "tui/messages.hpp"
 
 namespace vesk::tui {
@@ -22,6 +25,9 @@ struct PlantForm {
   std::string interval;
   bool outdoor = false;
 
+  // Typed or pasted characters: text fields stop taking them once they hold
+  // 40 bytes, the interval takes up to three digits; control characters and
+  // non-characters are dropped.
   void appendRune(char32_t rune);
   void backspace();
 
@@ -59,9 +65,52 @@ void cancelOverlay(Model& m);
 // "q" in a dialog: closed with the cancellation status of that dialog.
 Cmd closeOverlayCancelled(Model& m);
 Cmd handleOverlayKey(Model& m, const term::KeyMsg& key);
-std::string renderOverlay(const Model& m);
+Cmd handlePlantFormKey(Model& m, const term::KeyMsg& key);
+// Pasted text goes into the focused field character by character, as if
+// typed; it never acts as a key (a pasted space does not switch "outdoor").
+Cmd handlePlantFormPaste(Model& m, std::u32string_view runes);
+Cmd handleDeleteConfirmKey(Model& m, const term::KeyMsg& key);
+Cmd handleBackupConfirmKey(Model& m, const term::KeyMsg& key);
 
-// The screen with a dialog centred over it.
+// Copies the database and the settings file beside it; closes the dialog.
+void executeBackup(Model& m);
+// The directory the backups were written to.
+Result<std::string> backupDatabase(const Model& m);
+
+// The open dialog's box; empty when none is open.
+std::string renderOverlay(const Model& m);
+std::string renderPlantForm(const Model& m, bool isEdit, std::string_view plantName);
+std::string renderFormField(std::string_view label, std::string_view value, bool focused, int width);
+std::string renderFormOutdoor(const Model& m, std::string_view label, bool on, bool focused, int width);
+std::string renderDeleteConfirm(const Model& m);
+std::string renderBackupConfirm(const Model& m);
+std::string renderConfirmButtons(const Model& m);
+
+// Dialog geometry: the box's width inside its border, and its text width.
+int modalBoxWidth(const Model& m);
+int modalTextWidth(const Model& m);
+
+// Building a dialog box: every line exactly the text width, on the dialog's
+// own background whatever the background policy.
+term::Style modalOpaque(const term::Style& style);
+std::string modalPad(int n);
+std::string modalPadLine(std::string_view line, int width);
+std::string joinModalLines(const std::vector<std::string>& lines, int width);
+std::string modalStyleWrapped(std::string_view text, int width, const term::Style& style);
+std::string renderModal(const Model& m, const std::vector<std::string>& content);
+std::string renderBackupModal(const Model& m, const std::vector<std::string>& content);
+
+// Laying one block over another, cell-exactly: the cells around the overlay
+// keep their text and colours. w and h are the screen size.
+// The screen dimmed behind a dialog centred over it.
 std::string overlayCenter(std::string_view base, std::string_view dialog, int w, int h);
+// The same centring over the screen as it is.
+std::string overlayCompose(std::string_view base, std::string_view overlay, int w, int h);
+// The overlay's top left at column x, row y.
+std::string overlayAt(std::string_view base, std::string_view overlay, int x, int y, int w, int h);
+// overlay spliced into one line at column x; nothing when x is past its end.
+std::string overlayLine(std::string_view baseLine, std::string_view overlay, int x);
+// n spaces in the backdrop style.
+std::string backdropLine(int n);
 
 }  // namespace vesk::tui

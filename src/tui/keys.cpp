@@ -17,6 +17,9 @@ bool isQuitKey(std::string_view name) { return name == keys::Quit || name == key
 Cmd handleKey(Model& m, const term::KeyMsg& key) {
   const std::string name = key.String();
 
+  // The error screen answers only to quitting.
+  if (m.err) return isQuitKey(name) ? Cmd::Quit() : Cmd{};
+
   if (!m.splashDone()) {
     if (name == keys::Enter) {
       dismissSplash(m);
@@ -96,7 +99,7 @@ Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
     key.runes.push_back(r);
   }
   if (key.runes.empty()) return {};
-  if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handleOverlayKey(m, key);
+  if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handlePlantFormPaste(m, key.runes);
   if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting) return handleSettingsKey(m, key);
   return {};
 }

@@ -3,13 +3,72 @@
 #include "tui/plants.hpp"
 
 #include <algorithm>
+#include <string_view>
 
+#include "model/engine.hpp"
+#include "term/ansi.hpp"
+#include "term/layout.hpp"
+#include "term/width.hpp"
+#include "tui/actions.hpp"
 #include "tui/commands.hpp"
+#include "tui/keys.hpp"
 #include "tui/layout.hpp"
 #include "tui/model.hpp"
+#include "tui/styles.hpp"
+#include "tui/text.hpp"
 #include "tui/upkeep.hpp"
+#include "tui/view.hpp"
 
 namespace vesk::tui {
+
+namespace {
+
+constexpr int kMinCardLines = 4;
+constexpr int kMaxCardLines = 5;
+constexpr int kTrackCells = 20;
+
+int cardTextWidth(int contentWidth) { return std::max(contentWidth - 2, 1); }
+
+std::string_view plantIcon(const model::Plant& p) {
+  if (p.State == model::StateWaterNow) return "💧";
+  if (p.State == model::StateShiftedByRain) return "🌧";
+  return "🌿";
+}
+
+// The icon and name, wrapped to at most two lines.
+std::string cardNameBlock(const model::Plant& p, int textWidth, bool selected) {
+  std::string name(plantIcon(p));
+  name += ' ';
+  name += safeText(p.Name);
+  return styleWrappedMax(name, textWidth, 2, cardNameStyle(selected));
+}
+
+int lineCount(std::string_view s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')) + 1; }
+
+// Name lines plus location, level and action.
+int cardLineCount(const model::Plant& p, int contentWidth) {
+  return lineCount(cardNameBlock(p, cardTextWidth(contentWidth), false)) + 3;
+}
+
+const model::Plant* plantAt(const Model& m, int row, int col) {
+  const int rows = m.grid.rows();
+  if (row < 0 || row >= rows || col < 0 || col >= totalColumns(m)) return nullptr;
+  const std::size_t i = static_cast<std::size_t>(row + rows * col);
+  return i < m.plants.size() ? &m.plants[i] : nullptr;
+}
+
+// h + 2 for visible grid row r.
+int gridRowHeight(const Model& m, int row) {
+  int h = kMinCardLines;
+  for (int k = 0; k < m.grid.cols(); ++k) {
+    if (const model::Plant* p = plantAt(m, row, m.grid.viewportCol + k)) {
+      h = std::max(h, cardLineCount(*p, plantCardContentWidth(m, k)));
+    }
+  }
+  return std::min(h, kMaxCardLines) + 2;
+}
+
+}  // namespace
 
 const model::Plant* selectedPlant(const Model& m) {
   const int i = m.grid.flatIndex();
@@ -48,7 +107,7 @@ void clampCursor(Model& m) {
 
 void scrollToFocused(Model& m) {
   PlantsGrid& g = m.grid;
-  const int shown = g.visCols > 0 ? g.visCols : 3;
+  const int shown = g.cols();
   if (g.cursorCol < g.viewportCol) g.viewportCol = g.cursorCol;
   if (g.cursorCol >= g.viewportCol + shown) g.viewportCol = g.cursorCol - shown + 1;
   if (!m.plants.empty()) g.viewportCol = std::min(g.viewportCol, std::max(0, totalColumns(m) - shown));
@@ -69,16 +128,210 @@ int plantCardContentWidth(const Model& m, int column) {
 }
 
 std::vector<int> plantGridRowHeights(const Model& m) {
-  // The cards arrive with the plants tab itself.
-  return {};
+  std::vector<int> heights;
+  heights.reserve(static_cast<std::size_t>(m.grid.rows()));
+  for (int r = 0; r < m.grid.rows(); ++r) heights.push_back(gridRowHeight(m, r));
+  return heights;
+}
+
+model::Time wateringDate(const Model& m, const model::Plant& p) {
+  return model::WateringDueDateWithConfig(p, m.now(), m.effectiveModelCfg(), m.weatherReady,
+                                          m.weatherNow.TemperatureC);
+}
+
+std::string rowStatusText(const Model& m, const model::Plant& p) {
+  const i18n::Catalog cat = m.catalog();
+  return cat.RowStatusWatering(wateringDate(m, p));
+}
+
+std::string detailStatusText(const Model& m, const model::Plant& p) {
+  const i18n::Catalog cat = m.catalog();
+  if (p.State == model::StateWaterNow) return cat.DetailStatusCritical();
+  if (p.State == model::StateShiftedByRain) return cat.DetailStatusRain(wateringDate(m, p));
+  return cat.DetailStatusScheduled(wateringDate(m, p));
+}
+
+std::string lastLogText(const Model& m, const std::vector<model::CareLogEntry>& entries) {
+  const i18n::Catalog cat = m.catalog();
+  if (entries.empty()) return cat.NoLogEntries();
+  auto it = std::find_if(entries.begin(), entries.end(),
+                         [](const model::CareLogEntry& e) { return e.EventType == "watered"; });
+  const model::CareLogEntry& e = it != entries.end() ? *it : entries.front();
+  return safeText(cat.FormatLogLine(e.CreatedAt, e.Message));
+}
+
+std::string cardActionLine(const Model& m, const model::Plant& p, int textWidth, bool selected) {
+  const i18n::Catalog cat = m.catalog();
+  std::string text = "📅 ";
+  if (p.State == model::StateWaterNow) {
+    text += cat.RowStatusWaterNow();
+    return styleWrappedMax(text, textWidth, 1, cardActionUrgentStyle(selected));
+  }
+  if (p.State == model::StateShiftedByRain) {
+    text += cat.RowStatusShiftedRain(wateringDate(m, p));
+    return styleWrappedMax(text, textWidth, 1, cardActionRainStyle(selected));
+  }
+  text += rowStatusText(m, p);
+  return styleWrappedMax(text, textWidth, 1, cardActionStyle(selected));
+}
+
+PlantCard plantCardBlock(const Model& m, const model::Plant& p, bool selected, int contentWidth) {
+  const int t = cardTextWidth(contentWidth);
+  const i18n::Catalog cat = m.catalog();
+  std::string text = cardNameBlock(p, t, selected);
+  text += '\n';
+  text += styleWrappedMax("📍 " + safeText(cat.Location(p.Location)), t, 1, cardLocationStyle(selected));
+  text += '\n';
+  const term::Color bg = cardBg(selected);
+  text += styledBarOnBg(std::max(t - 7, 4), bg, selected, p.WaterLevel);
+  text += styleBg(term::Style{}, bg).Render(" ");
+  text += styledPercentOnBg(bg, selected, p.WaterLevel);
+  text += '\n';
+  text += cardActionLine(m, p, t, selected);
+  return {std::move(text), cardBorderStyle(selected, p.State == model::StateWaterNow)};
+}
+
+std::string renderGrid(const Model& m) {
+  const PlantsGrid& g = m.grid;
+  std::vector<std::string> rows;
+  rows.reserve(static_cast<std::size_t>(g.rows()));
+  for (int r = 0; r < g.rows(); ++r) {
+    std::vector<PlantCard> cards;
+    int h = kMinCardLines;
+    for (int k = 0; k < g.cols(); ++k) {
+      const int c = g.viewportCol + k;
+      const model::Plant* p = plantAt(m, r, c);
+      if (p == nullptr) {
+        cards.push_back({" ", cardStyle()});
+        continue;
+      }
+      const bool selected = r == g.cursorRow && c == g.cursorCol;
+      cards.push_back(plantCardBlock(m, *p, selected, plantCardContentWidth(m, k)));
+      h = std::max(h, lineCount(cards.back().text));
+    }
+    h = std::min(h, kMaxCardLines);
+    std::vector<std::string> blocks;
+    blocks.reserve(cards.size());
+    for (std::size_t k = 0; k < cards.size(); ++k) {
+      const int width = plantCardContentWidth(m, static_cast<int>(k));
+      blocks.push_back(cards[k].frame.Width(width).Height(h).Render(cards[k].text));
+    }
+    std::vector<std::string_view> views(blocks.begin(), blocks.end());
+    rows.push_back(term::JoinHorizontal(views));
+  }
+  std::vector<std::string_view> views(rows.begin(), rows.end());
+  return term::JoinVertical(views);
+}
+
+std::string renderScrollIndicator(const Model& m) {
+  const PlantsGrid& g = m.grid;
+  const int total = totalColumns(m);
+  const int shown = g.visCols;
+  if (g.visRows <= 0 || shown <= 0 || total <= shown) return {};
+  const int thumb = std::max(1, shown * kTrackCells / total);
+  int offset = static_cast<int>(static_cast<double>(g.viewportCol) / std::max(1, total - shown) *
+                                    (kTrackCells - thumb) +
+                                0.5);
+  if (offset + thumb > kTrackCells) offset = kTrackCells - thumb;
+  offset = std::max(offset, 0);
+
+  std::string track;
+  for (int i = 0; i < kTrackCells; ++i) track += i >= offset && i < offset + thumb ? "█" : "░";
+  const term::Style& left = g.viewportCol > 0 ? scrollArrowStyle() : mutedStyle();
+  const term::Style& right = g.viewportCol + shown < total ? scrollArrowStyle() : mutedStyle();
+  const term::Style fill = fillStyle();
+  const std::string text = "col " + std::to_string(g.viewportCol + 1) + "–" +
+                           std::to_string(std::min(total, g.viewportCol + shown)) + " / " +
+                           std::to_string(total);
+  std::string line = fill.Render("  ") + left.Render("◀") + fill.Render(" [") + scrollArrowStyle().Render(track) +
+                     fill.Render("] ") + right.Render("▶") + fill.Render("   ") + mutedStyle().Render(text);
+  // 42 cells at the least: narrow terminals cut it rather than widen the frame.
+  if (term::Width(line) > plantGridWidth(m)) line = term::ansi::Truncate(line, plantGridWidth(m), kEllipsis);
+  return line;
+}
+
+std::string renderDetailPanel(const Model& m, int width) {
+  const i18n::Catalog cat = m.catalog();
+  const model::Plant* p = selectedPlant(m);
+  if (p == nullptr) {
+    return titleStyle().Render(truncateWidth(cat.DetailsTitle(), width)) + "\n" +
+           mutedStyle().Render(truncateWidth(cat.SelectPlant(), width));
+  }
+  const std::string title = cat.DetailsTitlePlant(safeText(p->Name), safeText(cat.PlantTypeLabel(*p)));
+  std::string out = titleStyle().Render(truncateWidth(title, width));
+  auto bullet = [&](const std::string& text, const term::Style& style) {
+    out += "\n• ";
+    out += style.Render(truncateWidth(text, std::max(width - 2, 1)));
+  };
+  bullet(cat.DetailBaseCycle(p->BaseIntervalDays), detailTextStyle());
+  bullet(cat.DetailStatusPrefix() + detailStatusText(m, *p), detailTextStyle());
+  bullet(cat.DetailLastLogPrefix() + lastLogText(m, m.detailLog), detailTextStyle());
+  if (p->ConsecutivePostpones >= 2) bullet(cat.PostponeTip(p->ConsecutivePostpones), statusStyle());
+  return out;
+}
+
+std::string renderPlantsTab(const Model& m) {
+  if (m.plants.empty()) {
+    return renderSection(m, "\n" + mutedStyle().Render(m.catalog().NoPlants()));
+  }
+  std::string out = "\n";
+  out += renderGrid(m);
+  if (std::string indicator = renderScrollIndicator(m); !indicator.empty()) {
+    out += '\n';
+    out += indicator;
+  }
+  out += "\n\n";
+  out += renderSection(m, renderDetailPanel(m, innerTextWidth(m)));
+  out += '\n';
+  return out;
 }
 
 Cmd handlePlantsKey(Model& m, const term::KeyMsg& key) {
-  // The tab's keys arrive with the plants tab itself.
-  return {};
-}
+  const std::string name = key.String();
+  PlantsGrid& g = m.grid;
+  if (name == "a") {
+    openAddPlant(m);
+    return {};
+  }
+  if (name == "e") {
+    openEditPlant(m);
+    return {};
+  }
+  if (name == "d") {
+    openDeleteConfirm(m);
+    return {};
+  }
+  if (name == "w") return waterSelected(m);
+  if (name == "s") return postponeSelected(m);
 
-std::string renderPlantsTab(const Model& m) { return {}; }
+  if (name == "k" || name == keys::Up) {
+    if (g.cursorRow > 0) {
+      --g.cursorRow;
+      m.status.clear();
+    }
+  } else if (name == "j" || name == keys::Down) {
+    if (g.cursorRow + 1 < g.rows() && g.flatIndex() + 1 < static_cast<int>(m.plants.size())) {
+      ++g.cursorRow;
+      m.status.clear();
+    }
+  } else if (name == "h" || name == keys::Left) {
+    if (g.cursorCol > 0) {
+      --g.cursorCol;
+      scrollToFocused(m);
+      m.status.clear();
+    }
+  } else if (name == "l" || name == keys::Right) {
+    if (g.cursorCol + 1 < totalColumns(m)) {
+      ++g.cursorCol;
+      g.cursorRow = clampCursorRow(m, g.cursorCol, g.cursorRow);
+      scrollToFocused(m);
+      m.status.clear();
+    }
+  } else {
+    return {};
+  }
+  return reloadPlantCareLog(m);
+}
 
 Cmd reloadPlantCareLog(const Model& m) {
   const model::Plant* p = selectedPlant(m);

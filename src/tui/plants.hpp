@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "model/config.hpp"
 #include "model/plant.hpp"
+#include "model/time.hpp"
 #include "term/input.hpp"
+#include "term/style.hpp"
 #include "tui/messages.hpp"
 
 namespace vesk::tui {
@@ -26,6 +29,8 @@ struct PlantsGrid {
 
   // visRows, or 2 while no layout has been computed.
   int rows() const { return visRows > 0 ? visRows : 2; }
+  // visCols, or 3 while no layout has been computed.
+  int cols() const { return visCols > 0 ? visCols : 3; }
   int flatIndex() const { return cursorCol * rows() + cursorRow; }
 
   friend bool operator==(const PlantsGrid&, const PlantsGrid&) = default;
@@ -47,6 +52,25 @@ void scrollToFocused(Model& m);
 std::array<int, 3> plantCardSlotWidths(const Model& m);
 int plantCardContentWidth(const Model& m, int column);
 std::vector<int> plantGridRowHeights(const Model& m);
+
+// A card's text and the frame it is drawn in.
+struct PlantCard {
+  std::string text;
+  term::Style frame;
+};
+PlantCard plantCardBlock(const Model& m, const model::Plant& p, bool selected, int contentWidth);
+std::string cardActionLine(const Model& m, const model::Plant& p, int textWidth, bool selected);
+std::string renderGrid(const Model& m);
+// The sideways scroll line; empty when every column is in view.
+std::string renderScrollIndicator(const Model& m);
+std::string renderDetailPanel(const Model& m, int width);
+
+// When the plant next needs water, for the current weather and settings.
+model::Time wateringDate(const Model& m, const model::Plant& p);
+std::string rowStatusText(const Model& m, const model::Plant& p);
+std::string detailStatusText(const Model& m, const model::Plant& p);
+// The latest watering of the entries (newest first), else the latest entry.
+std::string lastLogText(const Model& m, const std::vector<model::CareLogEntry>& entries);
 
 Cmd handlePlantsKey(Model& m, const term::KeyMsg& key);
 std::string renderPlantsTab(const Model& m);

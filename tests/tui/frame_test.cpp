@@ -35,7 +35,9 @@ TEST_F(DashboardTest, FrameFillsTheTerminalExactly) {
     EXPECT_TRUE(Strip(lines[h - 2]).starts_with(" │  ⌨ Tab/⇧Tab tabs "));
     EXPECT_TRUE(Strip(lines[h - 1]).starts_with(" ╰─"));
     for (int row = 2; row < h - 3; ++row) {
-      EXPECT_EQ(Strip(lines[row]), " │" + std::string(w - 4, ' ') + "│ ") << row;
+      // The frame's sides around whatever the tab draws.
+      EXPECT_TRUE(Strip(lines[row]).starts_with(" │  ")) << row;
+      EXPECT_TRUE(Strip(lines[row]).ends_with("  │ ")) << row;
     }
   }
 }

@@ -1,0 +1,84 @@
+// The plants tab with large gardens: the whole screen drawn (only the cards
+// in view are built), and one cursor key with the screen drawn after it.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "term/colorprofile.hpp"
+#include "tui/calendar.hpp"
+#include "tui/model.hpp"
+#include "tui/plants.hpp"
+
+namespace {
+
+using vesk::tui::Model;
+
+Model garden(int plants, int width, int height) {
+  vesk::term::SetColorProfileDetector([](int) { return vesk::term::ColorProfile::TrueColor; });
+  Model m;
+  m.lang = vesk::i18n::Lang("en");
+  m.splash.splashPhase = vesk::tui::SplashPhase::Done;
+  vesk::tui::setUpTheme(m);
+  const vesk::model::Time now = vesk::model::Time::Now();
+  const char* states[] = {"normal", "water_now", "shifted_by_rain", "normal"};
+  for (int i = 0; i < plants; ++i) {
+    vesk::model::Plant p;
+    p.ID = i + 1;
+    p.Name = "Plant number " + std::to_string(i);
+    p.Location = i % 2 ? "living_room" : "Garden shed";
+    p.BaseIntervalDays = 3 + i % 10;
+    p.IsOutdoor = i % 3 == 0;
+    p.WaterLevel = (i * 7) % 101;
+    p.State = states[i % 4];
+    p.LastUpdatedAt = now;
+    p.CreatedAt = now;
+    m.plants.push_back(std::move(p));
+  }
+  m = vesk::tui::Update(std::move(m), vesk::term::WindowSizeMsg{width, height}).first;
+  return m;
+}
+
+void BM_PlantsView(benchmark::State& state) {
+  const Model m = garden(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                         static_cast<int>(state.range(2)));
+  for (auto _ : state) {
+    std::string screen = vesk::tui::View(m);
+    benchmark::DoNotOptimize(screen);
+  }
+}
+BENCHMARK(BM_PlantsView)
+    ->ArgsProduct({{9, 1000, 10000}, {80}, {24}})
+    ->ArgsProduct({{9, 1000, 10000}, {200}, {60}})
+    ->Unit(benchmark::kMicrosecond);
+
+// The tab's body alone, without the frame around it.
+void BM_PlantsTabBody(benchmark::State& state) {
+  const Model m = garden(static_cast<int>(state.range(0)), 200, 60);
+  for (auto _ : state) benchmark::DoNotOptimize(vesk::tui::renderPlantsTab(m));
+}
+BENCHMARK(BM_PlantsTabBody)->Arg(9)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The one per-plant cost of a frame: the calendar tab's label.
+void BM_CalendarLabelCount(benchmark::State& state) {
+  const Model m = garden(static_cast<int>(state.range(0)), 200, 60);
+  for (auto _ : state) benchmark::DoNotOptimize(vesk::tui::calendarEventCount(m));
+}
+BENCHMARK(BM_CalendarLabelCount)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+void BM_CursorKeyThenView(benchmark::State& state) {
+  Model m = garden(10000, 200, 60);
+  const vesk::term::KeyMsg keys[] = {*vesk::term::ParseKey("j"), *vesk::term::ParseKey("k")};
+  int i = 0;
+  for (auto _ : state) {
+    auto [next, cmd] = vesk::tui::Update(std::move(m), keys[i++ % 2]);
+    m = std::move(next);
+    std::string screen = vesk::tui::View(m);
+    benchmark::DoNotOptimize(screen);
+  }
+}
+BENCHMARK(BM_CursorKeyThenView)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

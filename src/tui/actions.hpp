@@ -1,0 +1,43 @@
+#pragma once
+// What the user does to a plant from the plants tab: water, postpone, add,
+// edit, delete. Each action stores the plant and its care-log entries in one
+// transaction, so a failure leaves nothing of it behind (the error then fills
+// the screen); on success the status line confirms it and the changed lists
+// are reloaded.
+
+#include <optional>
+#include <string>
+
+#include "model/plant.hpp"
+#include "tui/dialogs.hpp"
+#include "tui/messages.hpp"
+
+namespace vesk::tui {
+
+struct Model;
+
+Cmd waterSelected(Model& m);
+Cmd postponeSelected(Model& m);
+
+void openAddPlant(Model& m);
+// Without a focused plant these two only say so in the status line.
+void openEditPlant(Model& m);
+void openDeleteConfirm(Model& m);
+
+PlantForm newPlantForm(int defaultDays);
+PlantForm newPlantFormFrom(const model::Plant& p);
+
+struct PlantFields {
+  std::string name;
+  std::string location;
+  int days = 0;
+};
+// The form's values checked in the order name, location, interval; the first
+// failure goes to the status line.
+std::optional<PlantFields> parsePlantForm(Model& m, const PlantForm& form);
+
+Cmd submitAddPlant(Model& m);
+Cmd submitEditPlant(Model& m);
+Cmd deleteSelectedPlant(Model& m);
+
+}  // namespace vesk::tui

@@ -1,0 +1,91 @@
+// Rooms meeting in a real terminal: the settings tab's "b" opening the backup
+// confirmation, the mouse wheel over the settings list, and a click on a card.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "e2e/harness.hpp"
+
+namespace vesk::e2e {
+namespace {
+
+// An SGR mouse report of a press (and for a click, its release) at a 0-based cell.
+void mouse(Session& s, int button, int x, int y, bool release) {
+  std::string bytes = fmt::format("\x1b[<{};{};{}M", button, x + 1, y + 1);
+  if (release) bytes += fmt::format("\x1b[<{};{};{}m", button, x + 1, y + 1);
+  std::string hex;
+  for (char c : bytes) hex += fmt::format("{:02x} ", static_cast<unsigned char>(c));
+  s.SendHex(hex);
+}
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(AcrossTabs, BackupIsConfirmedFromTheSettingsTab) {
+  Session s;
+  s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "auto_backup = false"));
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitFor("a добавить"));
+  const fs::path dbBackup = s.DataDir() / "data.db.bak";
+  const fs::path settingsBackup = s.DataDir() / "settings.toml.bak";
+  ASSERT_FALSE(fs::exists(dbBackup));
+
+  // Enter on the highlighted "No" cancels.
+  s.Keys({"4", "b"});
+  ASSERT_TRUE(s.WaitFor("Enter/y"));
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor("Бэкап отменён."));
+  EXPECT_FALSE(fs::exists(dbBackup));
+
+  // l moves to "Yes"; Enter backs up both files.
+  s.Keys({"b", "l", "Enter"});
+  ASSERT_TRUE(s.WaitUntil([&] { return fs::exists(dbBackup) && fs::exists(settingsBackup); }));
+  ASSERT_TRUE(s.WaitForGone("Enter/y"));
+  EXPECT_EQ(slurp(settingsBackup), slurp(s.SettingsPath()));
+  EXPECT_EQ(s.SQL("PRAGMA integrity_check;").output.substr(0, 2), "ok");
+}
+
+TEST(AcrossTabs, WheelOverTheSettingsListMovesItsCursor) {
+  Session s({.width = 100, .height = 30});
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitFor("a добавить"));
+  s.Key("4");
+  ASSERT_TRUE(s.WaitFor("⚙ Настройки"));
+  // Wheel up from the first row wraps to the last, fast boot; Space flips it.
+  mouse(s, 64, 20, 6, false);
+  s.Key("Space");
+  ASSERT_TRUE(s.WaitUntil([&] { return s.ReadSettings().find("fast_boot = false") != std::string::npos; }));
+  // Outside the panel the wheel does nothing: Space flips the same row back.
+  mouse(s, 65, 1, 6, false);
+  s.Key("Space");
+  ASSERT_TRUE(s.WaitUntil([&] { return s.ReadSettings().find("fast_boot = true") != std::string::npos; }));
+}
+
+TEST(AcrossTabs, ClickOnACardFocusesThatPlant) {
+  Session s;
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitFor("a добавить"));
+  ASSERT_TRUE(s.WaitForExactFrame());
+  // The focused card has the thick frame; at 80 columns the slots are 24 wide.
+  auto focusedColumn = [&] {
+    const std::vector<std::string> cells = Cells(s.Rows()[3]);
+    for (std::size_t x = 0; x < cells.size(); ++x) {
+      if (cells[x] == "┏") return static_cast<int>(x);
+    }
+    return -1;
+  };
+  ASSERT_EQ(focusedColumn(), 4) << Numbered(s.Rows());
+  mouse(s, 0, 4 + 24 + 5, 5, true);
+  ASSERT_TRUE(s.WaitUntil([&] { return focusedColumn() == 4 + 24; })) << Numbered(s.Rows());
+}
+
+}  // namespace
+}  // namespace vesk::e2e

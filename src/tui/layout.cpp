@@ -23,6 +23,12 @@ int innerTextWidth(const Model& m) { return sectionBoxWidth(m) - 4; }
 int plantGridWidth(const Model& m) { return sectionBoxWidth(m) + 2; }
 int footerY(const Model& m) { return contentBodyHeight(m) + 3; }
 
+bool terminalTooSmall(const Model& m) {
+  constexpr int kMinWidth = 40;
+  constexpr int kMinHeight = 10;
+  return (m.width > 0 && m.width < kMinWidth) || (m.height > 0 && m.height < kMinHeight);
+}
+
 void recalcLayout(Model& m) {
   // The grid fills column by column, so a new row count moves cards between
   // columns; keep the focus on the same plant, not the same slot.

@@ -28,6 +28,10 @@ inline constexpr int frameHeaderY = 1;
 inline constexpr int contentStartY = 2;
 inline constexpr int plantsGridY = 3;
 
+// Below 40 x 10 the screen only asks for a larger terminal and the mouse is
+// ignored; a size of 0 (not reported yet) never counts as too small.
+bool terminalTooSmall(const Model& m);
+
 // Grid size and main width for the current terminal size; keeps the focus on
 // the same plant.
 void recalcLayout(Model& m);

@@ -19,14 +19,7 @@ namespace vesk::tui {
 
 namespace {
 
-constexpr int kMinWidth = 40;
-constexpr int kMinHeight = 10;
 constexpr int kTabGap = 3;
-
-bool tooSmall(const Model& m) {
-  // 0 is a size not reported yet, which never blocks.
-  return (m.width >= 1 && m.width < kMinWidth) || (m.height >= 1 && m.height < kMinHeight);
-}
 
 bool aboutScreenShown(const Model& m) { return m.tab == Tab::About && !m.dialogOpen(); }
 
@@ -157,7 +150,7 @@ void handleSettingsWheel(Model& m, term::MouseButton button) {
 }
 
 Cmd handleMouse(Model& m, const term::MouseMsg& mouse) {
-  if (!m.splashDone() || tooSmall(m)) return {};
+  if (!m.splashDone() || terminalTooSmall(m)) return {};
   if (mouse.action != term::MouseAction::Press) return {};
 
   if (mouse.IsWheel()) {

@@ -20,13 +20,6 @@
 
 namespace vesk::tui {
 
-namespace {
-
-constexpr int kMinWidth = 40;
-constexpr int kMinHeight = 10;
-
-}  // namespace
-
 std::string View(const Model& m) {
   if (m.err) return appStyle().Render(m.catalog().ErrorQuit(safeText(m.err.message())));
   if (!m.splashDone()) return renderSplashScreen(m);
@@ -36,8 +29,7 @@ std::string View(const Model& m) {
 std::string safeText(std::string_view s) { return term::SanitizeControls(s); }
 
 std::string renderMainApp(const Model& m) {
-  // A size of 0 means not reported yet; the 80 x 24 defaults apply then.
-  if ((m.width > 0 && m.width < kMinWidth) || (m.height > 0 && m.height < kMinHeight)) {
+  if (terminalTooSmall(m)) {
     return term::Style().Foreground(palette::yellow).Bold().Render("Terminal too small!");
   }
   if (m.tab == Tab::About && !m.dialogOpen()) return renderAboutScreen(m);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/errorline.hpp"
 #include "cli/options.hpp"
 #include "db/store.hpp"
 #include "statuscli/statuscli.hpp"
@@ -16,8 +17,10 @@ namespace {
 
 constexpr const char* kVersionLine = "vesk v0.1.1";
 
+// Every error line goes through ErrorLine: messages quote rows, paths and
+// answers from outside, which must never reach the terminal raw.
 int fail(const char* prefix, const vesk::Error& err) {
-  std::cerr << prefix << ": " << err.message() << "\n";
+  std::cerr << vesk::cli::ErrorLine(prefix, err.message());
   return 1;
 }
 
@@ -28,11 +31,11 @@ void startupBackup(vesk::db::Store& store) {
   if (!autoBackup.ok() || !autoBackup.value) return;
   auto path = vesk::db::DefaultDBPath();
   if (!path.ok()) {
-    std::cerr << "backup path error: " << path.err.message() << "\n";
+    std::cerr << vesk::cli::ErrorLine("backup path error", path.err.message());
     return;
   }
   if (vesk::Error err = store.BackupTo(path.value + ".bak")) {
-    std::cerr << "auto-backup failed: " << err.message() << "\n";
+    std::cerr << vesk::cli::ErrorLine("auto-backup failed", err.message());
   }
 }
 
@@ -75,7 +78,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (options.status == ParseResult::Status::Bad) {
-    std::cerr << options.error << "\n" << parser.Usage();
+    std::cerr << vesk::cli::SafeLines(options.error) << "\n" << parser.Usage();
     return 2;
   }
 

@@ -1,17 +1,13 @@
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "db/files.hpp"
 #include "db/settings_toml.hpp"
 #include "db/sqlite.hpp"
 #include "db/store.hpp"
@@ -35,47 +31,25 @@ Error Store::BackupTo(const std::string& databaseBackupPath) {
   return backupSettingsTo(SettingsBackupPathFor(databaseBackupPath));
 }
 
-namespace {
-
-Error syncFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return osError("open", path, errno);
-  Error err;
-  if (::fsync(fd) != 0) err = osError("sync", path, errno);
-  ::close(fd);
-  return err;
-}
-
-}  // namespace
-
-// The copy is made under a temporary name and renamed into place only when
-// complete, so a failed backup leaves the previous one whole.
+// The copy is made under the backup's fixed temporary name, held locked for
+// the whole copy, and renamed into place only when complete: a failed or
+// killed backup leaves the previous one whole, and its leftover is removed by
+// the next run (Open) or reused by the next backup.
 Error Store::backupDatabaseTo(const std::string& path) {
   if (Error e = makeDirectories(directoryOf(path))) return e;
-
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    return osError("remove", path, EISDIR);
-  }
 
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   if (ec) return Error::New(fmt::format("abs {}: {}", path, ec.message()));
+  Result<std::string> target = replaceTarget(absolute.string());
+  if (!target.ok()) return target.err;
 
-  static std::atomic<unsigned> counter{0};
-  std::string tmp = fmt::format("{}.tmp-{}-{}", absolute.string(), ::getpid(), counter.fetch_add(1));
-  // VACUUM INTO refuses a file that exists; a leftover of a crashed run may.
-  if (::unlink(tmp.c_str()) != 0 && errno != ENOENT) return osError("remove", tmp, errno);
-
+  // VACUUM INTO accepts an empty file, which is what a fresh temporary is.
+  Result<LockedTemporary> tmp = LockedTemporary::Acquire(target.value, 0644);
+  if (!tmp.ok()) return tmp.err;
   // The path is bound, never spliced into the statement, so no name can change it.
-  Error err = db_->Exec("VACUUM INTO ?", {tmp}).err;
-  if (!err) err = syncFile(tmp);
-  if (!err && ::rename(tmp.c_str(), absolute.c_str()) != 0) err = osError("rename", path, errno);
-  if (err) {
-    ::unlink(tmp.c_str());
-    return err;
-  }
-  return {};
+  if (Error err = db_->Exec("VACUUM INTO ?", {tmp.value.path()}).err) return err;
+  return tmp.value.Commit(target.value);
 }
 
 Error Store::backupSettingsTo(const std::string& path) {

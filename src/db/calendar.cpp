@@ -1,14 +1,14 @@
 // Ticked watering tasks of the calendar.
 #include "db/sqlite.hpp"
 #include "db/store.hpp"
-#include "db/store_internal.hpp"
+#include "db/inserts.hpp"
 
 namespace vesk::db {
 
 Error StoreTx::MarkTaskDone(int64_t plantID, const model::Time& day, std::string_view message) {
   // Noon, well inside the day, whatever reads the stamp.
   model::Time at = model::Time::Date(day.Year(), day.Month(), day.Day(), 12, 0, 0, 0, day.zone());
-  return addCareLogAt(conn_, plantID, "task_done", message, at);
+  return insertCareLog(conn_, plantID, "task_done", message, at);
 }
 
 Error StoreTx::UnmarkTaskDone(int64_t plantID, const model::Time& day) {

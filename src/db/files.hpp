@@ -1,9 +1,15 @@
 #pragma once
 // The small file-system steps the settings, the backups and the store share:
 // paths, directories, whole-file reads and atomic replacement.
+//
+// Files we read or replace must be regular files: a FIFO, a device or a
+// directory where one is expected is refused with an error, never opened
+// for a blocking read or renamed over. A symbolic link is followed only when
+// it leads to a regular file.
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,13 +28,61 @@ Error osError(std::string_view op, std::string_view path, int errnum);
 // Creates dir and its missing parents with permission bits 0755.
 Error makeDirectories(const std::string& dir);
 
-// The whole file; a missing file gives an Error with Code::NotFound.
-Result<std::string> readWholeFile(const std::string& path);
+// The settings and their copies are a few kilobytes; a file far beyond that
+// is not one of ours, and must not be read into memory whole.
+inline constexpr std::size_t kMaxReadBytes = std::size_t{1} << 20;
 
-// Writes data beside path under a temporary name, flushes it to disk and
+// The whole of a regular file (through a link to one). Anything else is
+// refused without blocking, and so is a file above maxBytes. A missing file
+// gives an Error with Code::NotFound.
+Result<std::string> readWholeFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
+
+// The file a replacement of path lands on: path itself when it is a regular
+// file or missing, the regular file at the end of a symbolic link. A link to
+// anything else (or to nothing) and a path that is not a regular file are
+// refused.
+Result<std::string> replaceTarget(const std::string& path);
+
+// The one temporary name a replacement of target is written under. Writers
+// take it under an exclusive advisory lock, so concurrent writers wait for
+// each other, and one left by a writer that died is reused or removed.
+std::string temporaryPathFor(std::string_view target);
+
+// The temporary file of target, created empty and locked. Dropping it
+// without Commit removes it.
+class LockedTemporary {
+ public:
+  LockedTemporary() = default;
+  LockedTemporary(LockedTemporary&& other) noexcept;
+  LockedTemporary& operator=(LockedTemporary&& other) noexcept;
+  LockedTemporary(const LockedTemporary&) = delete;
+  LockedTemporary& operator=(const LockedTemporary&) = delete;
+  ~LockedTemporary();
+
+  // Waits (a bounded time) while another writer holds the name.
+  static Result<LockedTemporary> Acquire(const std::string& target, mode_t mode);
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  // Flushes the file to disk and renames it over target.
+  Error Commit(const std::string& target);
+
+ private:
+  void release();
+  int fd_ = -1;
+  std::string path_;
+};
+
+// Removes what interrupted writers left of a replacement of path: its
+// temporary when no live writer holds it, and files named by the older
+// "<target>.tmp-PID-N" scheme whose process is gone. Best effort.
+void removeStaleTemporaries(const std::string& path);
+
+// Writes data beside path under the temporary name, flushes it to disk and
 // renames it over path, so readers see the old file or the new one, never a
 // part. An existing file keeps its permission bits; a new one gets newFileMode
-// (less the umask). A symbolic link at path is followed, not replaced.
+// (less the umask).
+// A symbolic link at path is followed to its regular file, not replaced.
 Error replaceFile(const std::string& path, std::string_view data, mode_t newFileMode = 0644);
 
 }  // namespace vesk::db

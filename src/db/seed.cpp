@@ -1,5 +1,7 @@
 // Sample garden written into an empty database, so a first start shows every
 // state the dashboard can draw.
+#include "db/inserts.hpp"
+#include "db/sqlite.hpp"
 #include "db/store.hpp"
 #include "model/engine.hpp"
 
@@ -49,31 +51,43 @@ constexpr SampleLog kLog[] = {
 
 }  // namespace
 
+// One transaction, the emptiness check included: a run killed half-way
+// leaves no partial garden behind (which the check would never complete),
+// and two first runs at once cannot both seed.
 Error Store::seed() {
-  const model::Time now = model::Time::Now();
-  int64_t ids[std::size(kPlants)] = {};
-  for (size_t i = 0; i < std::size(kPlants); ++i) {
-    const SamplePlant& s = kPlants[i];
-    model::Plant p;
-    p.Name = s.name;
-    p.Location = s.location;
-    p.BaseIntervalDays = s.baseIntervalDays;
-    p.IsOutdoor = s.outdoor;
-    p.WaterLevel = s.waterLevel;
-    p.State = std::string(s.state);
-    p.LastUpdatedAt = now;
-    p.CreatedAt = now;
-    model::RefreshPlantState(p, now);
-    if (Error err = SavePlant(p)) return err;
-    ids[i] = p.ID;
-  }
-  for (size_t i = 0; i < std::size(kLog); ++i) {
-    const SampleLog& s = kLog[i];
-    // The Ficus was last watered at midsummer noon of this year.
-    model::Time at = i == 0 ? model::Time::Date(now.Year(), 6, 21, 12, 0, 0, 0, now.zone()) : now;
-    if (Error err = addCareLogAt(ids[s.plant], s.eventType, s.message, at)) return err;
-  }
-  return {};
+  return db_->Transaction([](Connection& conn) -> Error {
+    int64_t count = 0;
+    Error err = conn.QueryRow("SELECT COUNT(*) FROM plants", {}, [&](const Row& row) {
+      count = row.Int64(0);
+      return Error{};
+    });
+    if (err || count != 0) return err;
+
+    const model::Time now = model::Time::Now();
+    int64_t ids[std::size(kPlants)] = {};
+    for (size_t i = 0; i < std::size(kPlants); ++i) {
+      const SamplePlant& s = kPlants[i];
+      model::Plant p;
+      p.Name = s.name;
+      p.Location = s.location;
+      p.BaseIntervalDays = s.baseIntervalDays;
+      p.IsOutdoor = s.outdoor;
+      p.WaterLevel = s.waterLevel;
+      p.State = std::string(s.state);
+      p.LastUpdatedAt = now;
+      p.CreatedAt = now;
+      model::RefreshPlantState(p, now);
+      if (Error e = insertPlant(conn, p)) return e;
+      ids[i] = p.ID;
+    }
+    for (size_t i = 0; i < std::size(kLog); ++i) {
+      const SampleLog& s = kLog[i];
+      // The Ficus was last watered at midsummer noon of this year.
+      model::Time at = i == 0 ? model::Time::Date(now.Year(), 6, 21, 12, 0, 0, 0, now.zone()) : now;
+      if (Error e = insertCareLog(conn, ids[s.plant], s.eventType, s.message, at)) return e;
+    }
+    return Error{};
+  });
 }
 
 }  // namespace vesk::db

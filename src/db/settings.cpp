@@ -184,16 +184,16 @@ namespace {
 
 // A setter replaces a file it cannot read with defaults plus its change; the
 // user's text is moved aside first so a typo never costs the rest of the file.
+// What cannot be moved aside (a link to a file too large to read, a FIFO, a
+// device) is not replaced either: the read error stands.
 Error keepUnreadableFile(const std::string& path) {
   std::string aside = path + ".broken";
   Result<std::string> text = readWholeFile(path);
   if (text.ok()) return replaceFile(aside, text.value, 0644);
   if (text.err.code() == Error::Code::NotFound) return {};
   struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-      std::rename(path.c_str(), aside.c_str()) != 0) {
-    return osError("rename", path, errno);
-  }
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return text.err;
+  if (std::rename(path.c_str(), aside.c_str()) != 0) return osError("rename", path, errno);
   return {};
 }
 

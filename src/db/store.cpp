@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "db/files.hpp"
+#include "db/inserts.hpp"
 #include "db/settings_toml.hpp"
 #include "db/sqlite.hpp"
-#include "db/store_internal.hpp"
 
 namespace vesk::db {
 namespace {
@@ -106,6 +107,7 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& path) {
   if (Error err = pool->ExecScript("PRAGMA journal_mode=WAL;")) return err;
   if (Error err = pool->ExecScript("PRAGMA synchronous=NORMAL;")) return err;
   std::unique_ptr<Store> store(new Store(std::move(pool), path));
+  store->removeLeftovers();
   if (Error err = store->migrate()) {
     store->db_->Close();
     return err;
@@ -115,18 +117,22 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& path) {
 
 Error Store::Close() { return db_->Close(); }
 
+// Whatever a killed run was writing is gone by the next start, even when this
+// run writes nothing itself.
+void Store::removeLeftovers() {
+  const std::string settings = settingsFilePath();
+  const std::string backup = dbPath_ + ".bak";
+  for (const std::string& path :
+       {settings, settings + ".broken", backup, SettingsBackupPathFor(backup)}) {
+    removeStaleTemporaries(path);
+  }
+}
+
 Error Store::migrate() {
   if (Error err = db_->ExecScript(kSchema)) return err.Wrap("migrate");
   if (Error err = migrateLegacySettings()) return err.Wrap("migrate legacy settings");
-  int64_t count = 0;
-  Error err = db_->QueryRow("SELECT COUNT(*) FROM plants", {}, [&](const Row& row) {
-    count = row.Int64(0);
-    return Error{};
-  });
-  if (err) return err;
   // Every open checks, so a user who deleted all plants gets the samples back.
-  if (count == 0) return seed();
-  return {};
+  return seed();
 }
 
 Result<std::vector<model::Plant>> Store::ListPlants() {
@@ -174,20 +180,11 @@ Error StoreTx::SavePlant(model::Plant& plant) {
          model::FormatStamp(plant.LastUpdatedAt), plant.ID});
     return r.err;
   }
-  auto r = conn_.Exec(
-      "INSERT INTO plants (name, location, base_interval_days, is_outdoor, water_level, "
-      "consecutive_postpones, state, next_action, last_updated_at, created_at) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      {plant.Name, plant.Location, plant.BaseIntervalDays, plant.IsOutdoor ? 1 : 0,
-       plant.WaterLevel, plant.ConsecutivePostpones, plant.State, plant.NextAction,
-       model::FormatStamp(plant.LastUpdatedAt), model::FormatStamp(plant.CreatedAt)});
-  if (!r.ok()) return r.err;
-  plant.ID = r.value.LastInsertID;
-  return {};
+  return insertPlant(conn_, plant);
 }
 
 Error StoreTx::AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message) {
-  return addCareLogAt(conn_, plantID, eventType, message, model::Time::Now());
+  return insertCareLog(conn_, plantID, eventType, message, model::Time::Now());
 }
 
 Error Store::Transact(const std::function<Error(StoreTx&)>& body) {
@@ -219,16 +216,7 @@ Error Store::AddCareLog(int64_t plantID, std::string_view eventType, std::string
 
 Error Store::addCareLogAt(int64_t plantID, std::string_view eventType, std::string_view message,
                           const model::Time& at) {
-  auto conn = db_->Acquire();
-  if (!conn.ok()) return conn.err;
-  return db::addCareLogAt(*conn.value, plantID, eventType, message, at);
-}
-
-Error addCareLogAt(Connection& conn, int64_t plantID, std::string_view eventType, std::string_view message,
-                   const model::Time& at) {
-  auto r = conn.Exec("INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (?, ?, ?, ?)",
-                     {plantID, eventType, message, model::FormatStamp(at)});
-  return r.err;
+  return insertCareLog(*db_, plantID, eventType, message, at);
 }
 
 Result<std::vector<model::CareLogEntry>> Store::CareLogForPlant(int64_t plantID, int limit) {

@@ -91,7 +91,9 @@ class Store {
   Store(std::unique_ptr<ConnectionPool> db, std::string path);
 
   Error migrate();
+  // Writes the sample garden, in one transaction, when the plants table is empty.
   Error seed();
+  void removeLeftovers();
 
   // Settings steps; the caller holds settingsMu unless noted.
   Result<AppSettings> loadSettingsLocked();

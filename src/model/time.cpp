@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,29 @@ namespace vesk::model {
 namespace {
 
 using namespace std::chrono;
+
+// Days from 1970-01-01 to a proleptic Gregorian date, for any year an int
+// holds (H. Hinnant's days_from_civil), without the date library's year limits.
+constexpr int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr int64_t kEarliestSeconds = daysFromCivil(1678, 1, 1) * kSecondsPerDay;
+constexpr int64_t kEndSeconds = daysFromCivil(2262, 1, 1) * kSecondsPerDay;  // excluded
+constexpr int64_t kNanosPerSecond = 1'000'000'000;
+static_assert(kEarliestSeconds > std::numeric_limits<int64_t>::min() / kNanosPerSecond + kSecondsPerDay);
+static_assert(kEndSeconds < std::numeric_limits<int64_t>::max() / kNanosPerSecond - kSecondsPerDay);
+
+constexpr Instant kEarliest{Nanos(kEarliestSeconds * kNanosPerSecond)};
+constexpr Instant kLatest{Nanos(kEndSeconds * kNanosPerSecond - 1)};
+
+Instant clampInstant(Instant at) { return std::clamp(at, kEarliest, kLatest); }
 
 std::mutex localMu;
 std::atomic<bool> localSet{false};
@@ -119,6 +143,9 @@ int twoDigits(std::string_view s, size_t pos, bool& ok) {
 
 }  // namespace
 
+Instant EarliestInstant() { return kEarliest; }
+Instant LatestInstant() { return kLatest; }
+
 Zone Zone::Named(const date::time_zone* tz) {
   Zone z;
   z.tz_ = tz;
@@ -223,19 +250,42 @@ Time Time::Now() {
 
 Time Time::Date(int year, int month, int day, int hour, int minute, int second,
                 int64_t nanosecond, Zone zone) {
-  // Normalise month into year, then let day arithmetic carry the rest.
-  int m0 = month - 1;
-  year += m0 / 12;
+  // Normalise month into year, then let day and clock arithmetic carry the
+  // rest, in 64-bit seconds: every int input fits, so nothing overflows
+  // before the result is held to the range.
+  int64_t y = year, m0 = int64_t{month} - 1;
+  y += m0 / 12;
   m0 %= 12;
   if (m0 < 0) {
     m0 += 12;
-    year -= 1;
+    y -= 1;
   }
-  auto first = date::local_days{date::year{year} / date::month{static_cast<unsigned>(m0 + 1)} /
-                                date::day{1}};
-  LocalTime local = time_point_cast<Nanos>(first) + date::days(day - 1) + hours(hour) +
-                    minutes(minute) + seconds(second) + Nanos(nanosecond);
-  return Time(zone.FromLocal(local), zone);
+  int64_t secs = (daysFromCivil(y, m0 + 1, 1) + day - 1) * kSecondsPerDay + int64_t{hour} * 3600 +
+                 int64_t{minute} * 60 + second + nanosecond / kNanosPerSecond;
+  int64_t nanos = nanosecond % kNanosPerSecond;
+  // A wall time beyond the range (give or take a day for the zone's offset)
+  // lands on its end.
+  if (secs < kEarliestSeconds + kSecondsPerDay) return Time(kEarliest, zone);
+  if (secs >= kEndSeconds - kSecondsPerDay) return Time(kLatest, zone);
+  LocalTime local{Nanos(secs * kNanosPerSecond + nanos)};
+  return Time(clampInstant(zone.FromLocal(local)), zone);
+}
+
+Time Time::Add(Nanos d) const {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(at_.time_since_epoch().count(), d.count(), &sum)) {
+    return Time(d.count() < 0 ? kEarliest : kLatest, zone_);
+  }
+  return Time(clampInstant(Instant{Nanos(sum)}), zone_);
+}
+
+Nanos Time::Sub(const Time& other) const {
+  int64_t diff = 0;
+  if (__builtin_sub_overflow(at_.time_since_epoch().count(), other.at_.time_since_epoch().count(),
+                             &diff)) {
+    return at_ > other.at_ ? Nanos::max() : Nanos::min();
+  }
+  return Nanos(diff);
 }
 
 Time::Fields Time::fields() const {
@@ -372,9 +422,14 @@ Result<Time> Time::ParseRFC3339(std::string_view s) {
   }
   if (pos != s.size()) return fail();
 
-  LocalTime local = time_point_cast<Nanos>(date::local_days{ymd}) + hours(hour) +
-                    minutes(minute) + seconds(second) + Nanos(nanos);
-  Instant at{Nanos(local.time_since_epoch() - seconds(offset))};
+  // Checked in seconds before any nanosecond arithmetic: a stamp in 2300
+  // must not wrap round into the distant past.
+  const int64_t secs = daysFromCivil(year, month, day) * kSecondsPerDay + hour * 3600 +
+                       minute * 60 + second - offset;
+  if (secs < kEarliestSeconds || secs >= kEndSeconds) {
+    return Error::New("parsing time \"" + std::string(s) + "\": outside the years 1678 to 2261");
+  }
+  Instant at{Nanos(secs * kNanosPerSecond + nanos)};
   if (utc) return Time(at, Zone::UTC());
   Zone local_zone = Zone::Local();
   if (local_zone.OffsetAt(at) == offset) return Time(at, local_zone);

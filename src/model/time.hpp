@@ -20,6 +20,14 @@ using Nanos = std::chrono::nanoseconds;
 using Instant = std::chrono::time_point<std::chrono::system_clock, Nanos>;
 using LocalTime = std::chrono::time_point<date::local_t, Nanos>;
 
+// The instants a Time deals in: 1678-01-01T00:00:00Z up to, not including,
+// 2262-01-01T00:00:00Z, inside the nanosecond clock's own range (about
+// 1677-09 to 2262-04) with room for any zone offset. A stamp outside does not
+// parse, and calendar and clock arithmetic saturate at the ends instead of
+// overflowing.
+Instant EarliestInstant();
+Instant LatestInstant();  // the last nanosecond of the range
+
 // A time zone: UTC, a zone of the system database, or a fixed offset
 // (what a parsed stamp carries when its offset is not the local zone's).
 class Zone {
@@ -75,9 +83,11 @@ class Time {
   static Time Now();
   // Calendar fields in a zone, normalised like a calendar: month 13 is January
   // of the next year, day 0 the last day of the month before, and so on.
+  // Held to the range above.
   static Time Date(int year, int month, int day, int hour, int minute, int second,
                    int64_t nanosecond, Zone zone);
   // RFC 3339 ("2026-12-14T19:24:18+03:00", "...Z"); fractions are accepted.
+  // An instant outside the range above is an error.
   // A stamp whose offset is the local zone's at that instant comes back in
   // the local zone, "Z" in UTC, any other offset as a fixed zone.
   static Result<Time> ParseRFC3339(std::string_view text);
@@ -113,8 +123,9 @@ class Time {
   // still one day (the same wall time on the next date).
   Time AddDate(int years, int months, int days) const;
   Time AddDays(int days) const { return AddDate(0, 0, days); }
-  Time Add(Nanos d) const { return Time(at_ + d, zone_); }
-  Nanos Sub(const Time& other) const { return at_ - other.at_; }
+  // Both saturate: Add at the ends of the range, Sub at the ends of Nanos.
+  Time Add(Nanos d) const;
+  Nanos Sub(const Time& other) const;
 
   bool Before(const Time& o) const { return at_ < o.at_; }
   bool After(const Time& o) const { return at_ > o.at_; }

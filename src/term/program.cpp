@@ -59,10 +59,7 @@ class WorkerPool {
  private:
   void work() {
     // Signals belong to the loop's thread, so a handler never races the loop's writes.
-    sigset_t set;
-    sigemptyset(&set);
-    for (int sig : {SIGWINCH, SIGCONT, SIGTSTP, SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, sig);
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    BlockEndingSignals();
 
     std::unique_lock lock(mu_);
     for (;;) {

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -35,7 +36,6 @@ alignas(16) char gAltStack[64 * 1024];
 stack_t gOldAltStack{};
 bool gAltStackSet = false;
 
-constexpr int kTerminating[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatal[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
@@ -92,7 +92,14 @@ void onTerminate(int sig, siginfo_t* info, void*) {
   // The previous disposition first: should the terminal not take our bytes,
   // the same signal again ends the process instead of waiting on it.
   ::sigaction(sig, &gOld[sig], nullptr);
+  // A terminal that is gone (the very cause of a SIGPIPE) must not cut the
+  // restore short: the bytes fail quietly and the modes are still set back.
+  struct sigaction ignore {}, pipe{};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, &pipe);
   restoreFromHandler();
+  ::sigaction(SIGPIPE, &pipe, nullptr);
   bool fault = (sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL) &&
                info != nullptr && info->si_code > 0;
   // A hardware fault happens again on return and reaches the previous
@@ -133,7 +140,7 @@ void installAll() {
   install(SIGWINCH, onWinch);
   install(SIGCONT, onCont);
   install(SIGTSTP, onStop);
-  for (int sig : kTerminating) installTerminating(sig);
+  for (int sig : EndingSignals()) installTerminating(sig);
   for (int sig : kFatal) installTerminating(sig);
 }
 
@@ -161,6 +168,28 @@ void makeRaw(termios& t) {
 }
 
 }  // namespace
+
+const std::vector<int>& EndingSignals() {
+  static const std::vector<int> signals = [] {
+    std::vector<int> v = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE,
+                          SIGIO,   SIGPWR};
+#ifdef SIGSTKFLT
+    v.push_back(SIGSTKFLT);
+#endif
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) v.push_back(sig);
+    return v;
+  }();
+  return signals;
+}
+
+void BlockEndingSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : {SIGWINCH, SIGCONT, SIGTSTP}) sigaddset(&set, sig);
+  for (int sig : EndingSignals()) sigaddset(&set, sig);
+  pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
 
 std::string EnterSequence(const TerminalModes& modes) {
   std::string s;

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <termios.h>
 
@@ -23,6 +24,15 @@ struct TerminalModes {
 // The bytes that switch the modes on, and the ones that give the terminal back.
 std::string EnterSequence(const TerminalModes& modes);
 std::string RestoreSequence(const TerminalModes& modes);
+
+// Every catchable signal whose default action ends the process without a
+// fault: the terminal is given back on each before it takes its course.
+const std::vector<int>& EndingSignals();
+
+// Blocks, in the calling thread, the signals a RawTerminal handles, so they
+// reach the thread that owns the terminal. For helper threads: a SIGPIPE or
+// SIGXFSZ their own writes cause then fails the write instead of the process.
+void BlockEndingSignals();
 
 // Writes every byte: through EINTR, short writes and a non-blocking descriptor.
 Error WriteAll(int fd, std::string_view bytes);

@@ -132,6 +132,14 @@ Error readInt(const json* v, std::string_view path, int& out) {
   return {};
 }
 
+// A number the weather could really show. Anything else means the answer is
+// broken or hostile, and believing it would drain or flood the garden.
+Error checkRange(std::string_view path, double value, double lo, double hi,
+                 std::string_view unit) {
+  if (value >= lo && value <= hi) return {};
+  return Error::New(fmt::format("{}: {} is outside {}..{}{}", path, value, lo, hi, unit));
+}
+
 // An object, or null/missing read as empty (nullptr).
 Result<const json*> readObject(const json* v, std::string_view path) {
   if (v == nullptr || v->is_null()) return static_cast<const json*>(nullptr);
@@ -152,6 +160,8 @@ Result<json> parseBody(const std::string& body) {
   return doc;
 }
 
+}  // namespace
+
 Result<std::vector<Location>> decodeSearch(const std::string& body) {
   auto doc = parseBody(body);
   if (!doc.ok()) return doc.err;
@@ -171,18 +181,14 @@ Result<std::vector<Location>> decodeSearch(const std::string& body) {
         (e = readText(field(item, "country"), path + ".country", loc.Country)) ||
         (e = readNumber(field(item, "latitude"), path + ".latitude", loc.Latitude)) ||
         (e = readNumber(field(item, "longitude"), path + ".longitude", loc.Longitude)) ||
-        (e = readText(field(item, "timezone"), path + ".timezone", loc.Timezone));
+        (e = readText(field(item, "timezone"), path + ".timezone", loc.Timezone)) ||
+        (e = checkRange(path + ".latitude", loc.Latitude, -90, 90, "")) ||
+        (e = checkRange(path + ".longitude", loc.Longitude, -180, 180, ""));
     if (e) return e;
     out.push_back(std::move(loc));
   }
   return out;
 }
-
-struct Forecast {
-  Conditions now;
-  std::vector<std::string> days;
-  std::vector<double> sums;
-};
 
 Result<Forecast> decodeForecast(const std::string& body) {
   auto doc = parseBody(body);
@@ -195,7 +201,11 @@ Result<Forecast> decodeForecast(const std::string& body) {
     Error e;
     (e = readNumber(field(*c, "temperature_2m"), "current.temperature_2m", f.now.TemperatureC)) ||
         (e = readNumber(field(*c, "precipitation"), "current.precipitation", f.now.PrecipMM)) ||
-        (e = readInt(field(*c, "weather_code"), "current.weather_code", f.now.WeatherCode));
+        (e = readInt(field(*c, "weather_code"), "current.weather_code", f.now.WeatherCode)) ||
+        (e = checkRange("current.temperature_2m", f.now.TemperatureC, kMinTemperatureC,
+                        kMaxTemperatureC, " °C")) ||
+        (e = checkRange("current.precipitation", f.now.PrecipMM, 0, kMaxPrecipitationMM, " mm")) ||
+        (e = checkRange("current.weather_code", f.now.WeatherCode, 0, kMaxWeatherCode, ""));
     if (e) return e;
   }
 
@@ -218,14 +228,13 @@ Result<Forecast> decodeForecast(const std::string& body) {
         double mm = 0;
         std::string path = fmt::format("daily.precipitation_sum[{}]", i);
         if (Error e = readNumber(&(*sums.value)[i], path, mm)) return e;
+        if (Error e = checkRange(path, mm, 0, kMaxPrecipitationMM, " mm")) return e;
         f.sums.push_back(mm);
       }
     }
   }
   return f;
 }
-
-}  // namespace
 
 OpenMeteoService::OpenMeteoService(OpenMeteoOptions options)
     : client(options.Timeout, MaxResponseBytes),

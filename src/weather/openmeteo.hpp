@@ -23,6 +23,13 @@ inline constexpr std::string_view DefaultForecastURL = "https://api.open-meteo.c
 inline constexpr std::chrono::milliseconds ClientTimeout{8000};
 inline constexpr size_t MaxResponseBytes = size_t{1} << 20;
 
+// What a forecast may say and still be believed: the extremes ever measured,
+// with room to spare. An answer beyond them is a failed answer.
+inline constexpr double kMinTemperatureC = -90;
+inline constexpr double kMaxTemperatureC = 60;
+inline constexpr double kMaxPrecipitationMM = 2000;
+inline constexpr int kMaxWeatherCode = 99;
+
 struct OpenMeteoOptions {
   // Base addresses; "/v1/search" and "/v1/forecast" are appended. Empty
   // means the public hosts.
@@ -55,6 +62,18 @@ class OpenMeteoService final : public Service {
 // Base addresses as the settings hold them; empty ones mean the public hosts.
 std::shared_ptr<OpenMeteoService> NewOpenMeteo(std::string geocodingURL = {},
                                                std::string forecastURL = {});
+
+// A forecast answer as decoded, before yesterday's sum is picked from it.
+struct Forecast {
+  Conditions now;
+  std::vector<std::string> days;
+  std::vector<double> sums;
+};
+
+// The answers' decoders: unknown keys are ignored and null reads as zero;
+// anything malformed, non-finite or outside the bounds above is an error.
+Result<Forecast> decodeForecast(const std::string& body);
+Result<std::vector<Location>> decodeSearch(const std::string& body);
 
 // "YYYY-MM-DD" of today + offset days, in the location's zone when it names
 // one the system knows, else in the local zone.

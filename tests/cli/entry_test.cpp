@@ -1,6 +1,8 @@
 // The real binary, run as a user would, with HOME in a temporary directory.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +51,7 @@ class EntryTest : public ::testing::Test {
     if (withHome) env.push_back("HOME=" + home_);
     pid_t pid = ::fork();
     if (pid == 0) {
+      ::alarm(60);  // a run that hangs fails its test instead of the whole suite
       int in = ::open("/dev/null", O_RDONLY);
       int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -67,7 +70,7 @@ class EntryTest : public ::testing::Test {
     Outcome r;
     int wstatus = 0;
     ::waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
     r.out = slurp(outPath);
     r.err = slurp(errPath);
     fs::remove(outPath);
@@ -193,6 +196,50 @@ TEST_F(EntryTest, FirstReportRunCreatesTheSampleGarden) {
   EXPECT_EQ(watering - status, 22u + 2u) << japanese.out;
   std::string plain = both.out.substr(0, both.out.find('\n'));
   EXPECT_EQ(plain.find("WATERING") - plain.find("STATUS"), 12u + 2u) << both.out;
+}
+
+// Error lines quote what failed, and that can be a row written by anyone:
+// its bytes arrive made harmless, never as a terminal's commands.
+TEST_F(EntryTest, ErrorLinesCarryNoControlCharacters) {
+  ASSERT_EQ(run({"-json"}).status, 0);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dataDir() + "/data.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "UPDATE plants SET base_interval_days = "
+                         "char(27) || ']0;owned' || char(7) || char(27) || '[2J' || char(13) WHERE id = 1",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+
+  auto expectOneHarmlessLine = [](const std::string& err) {
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back(), '\n');
+    for (size_t i = 0; i + 1 < err.size(); ++i) {
+      auto b = static_cast<unsigned char>(err[i]);
+      EXPECT_TRUE(b >= 0x20 && b != 0x7F) << "byte " << int(b) << " at " << i << ": " << err;
+    }
+  };
+  for (const char* report : {"-status", "-summary", "-json"}) {
+    SCOPED_TRACE(report);
+    Outcome r = run({report});
+    EXPECT_EQ(r.status, 1);
+    expectOneHarmlessLine(r.err);
+    EXPECT_NE(r.err.find("]0;owned"), std::string::npos) << r.err;  // still told, only defused
+  }
+
+  Outcome bad = run({"-\x1b[2J"});
+  EXPECT_EQ(bad.status, 2);
+  expectOneHarmlessLine(bad.err.substr(0, bad.err.find('\n') + 1));
+}
+
+// A FIFO in place of the settings file once hung every report.
+TEST_F(EntryTest, SettingsThatAreNotARegularFileAreAReportError) {
+  fs::create_directories(dataDir());
+  ASSERT_EQ(::mkfifo((dataDir() + "/settings.toml").c_str(), 0644), 0);
+  Outcome r = run({"-status"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("status error: ", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -187,6 +187,53 @@ TEST_F(StoreTest, RowReaderToleratesOddValuesButRejectsUnreadableRows) {
   EXPECT_NE(plants.err.message().find("base_interval_days"), std::string::npos) << plants.err.message();
 }
 
+// Stamps the nanosecond clock cannot hold are unreadable stamps, by the same
+// rule as text that is no stamp at all: now for plants, zero for the log.
+TEST_F(StoreTest, StampsBeyondTheClocksRangeReadAsUnreadable) {
+  Store& store = open();
+  exec("UPDATE plants SET last_updated_at = '2300-01-01T00:00:00Z', "
+       "created_at = '1600-06-01T12:00:00+03:00' WHERE id = 1");
+  exec("UPDATE care_log SET created_at = '9999-12-31T23:59:59Z' WHERE id = 1");
+
+  model::Time before = model::Time::Now().Add(-std::chrono::seconds(1));
+  auto ficus = store.GetPlant(1);
+  model::Time after = model::Time::Now().Add(std::chrono::seconds(1));
+  ASSERT_TRUE(ficus.ok()) << ficus.err.message();
+  for (const model::Time& t : {ficus.value.LastUpdatedAt, ficus.value.CreatedAt}) {
+    EXPECT_TRUE(t.After(before) && t.Before(after)) << model::FormatStamp(t);
+  }
+  auto log = store.CareLogForPlant(1, 10);
+  ASSERT_TRUE(log.ok());
+  ASSERT_EQ(log.value.size(), 1u);
+  EXPECT_TRUE(log.value[0].CreatedAt.IsZero());
+}
+
+// A first run cut short half-way through the sample garden (here by a
+// failing insert) leaves no plant behind, so the next start writes it whole.
+TEST_F(StoreTest, SampleGardenIsWrittenWholeOrNotAtAll) {
+  fs::create_directories(fs::path(path_).parent_path());
+  exec("CREATE TABLE plants (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+       "location TEXT NOT NULL, base_interval_days INTEGER NOT NULL DEFAULT 7, "
+       "is_outdoor INTEGER NOT NULL DEFAULT 0, water_level REAL NOT NULL DEFAULT 100.0, "
+       "consecutive_postpones INTEGER NOT NULL DEFAULT 0, state TEXT NOT NULL DEFAULT 'normal', "
+       "next_action TEXT NOT NULL DEFAULT '', last_updated_at TEXT NOT NULL, created_at TEXT NOT NULL)");
+  exec("CREATE TABLE care_log (id INTEGER PRIMARY KEY AUTOINCREMENT, plant_id INTEGER NOT NULL, "
+       "event_type TEXT NOT NULL, message TEXT NOT NULL, created_at TEXT NOT NULL)");
+  exec("CREATE TRIGGER cut BEFORE INSERT ON care_log WHEN NEW.event_type = 'alert' "
+       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+
+  auto failed = Store::Open(path_);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_NE(failed.err.message().find("disk full"), std::string::npos) << failed.err.message();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 0);
+
+  exec("DROP TRIGGER cut");
+  open();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 9);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 10);
+}
+
 TEST_F(StoreTest, GetPlantOfAMissingIdIsNoRows) {
   Store& store = open();
   auto missing = store.GetPlant(4242);

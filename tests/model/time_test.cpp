@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <random>
 #include <ctime>
 #include <string>
 
@@ -50,6 +52,101 @@ TEST(Time, ParsesStampsAndPicksTheZone) {
     EXPECT_EQ(r.value.FormatRFC3339(), c.roundTrip) << c.text;
     EXPECT_EQ(r.value.zone() == Zone::Local(), c.local) << c.text;
   }
+}
+
+// The nanosecond clock ends in 1677 and 2262: a stamp beyond is unreadable,
+// never wrapped round into another century.
+TEST(Time, StampsOutsideTheClocksRangeDoNotParse) {
+  struct Case {
+    const char* text;
+    bool ok;
+  } cases[] = {
+      {"2300-01-01T00:00:00Z", false},
+      {"2262-04-11T23:47:16Z", false},
+      {"9999-12-31T23:59:59+14:00", false},
+      {"1677-09-21T00:12:44Z", false},
+      {"0000-01-01T00:00:00Z", false},
+      {"1678-01-01T00:00:00+00:01", false},  // 1677-12-31T23:59Z
+      {"2261-12-31T23:59:59-00:01", false},  // 2262-01-01T00:00:59Z
+      {"1678-01-01T00:00:00Z", true},
+      {"2261-12-31T23:59:59.999999999Z", true},
+  };
+  for (const auto& c : cases) {
+    auto r = Time::ParseRFC3339(c.text);
+    EXPECT_EQ(r.ok(), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(r.value.UTC().FormatRFC3339().substr(0, 19), std::string(c.text).substr(0, 19));
+    } else {
+      EXPECT_NE(r.err.message().find(c.text), std::string::npos) << r.err.message();
+    }
+  }
+}
+
+TEST(Time, ArithmeticSaturatesAtTheEndsOfTheRange) {
+  const Zone utc = Zone::UTC();
+  EXPECT_EQ(Time::Date(3000, 1, 1, 0, 0, 0, 0, utc).instant(), LatestInstant());
+  EXPECT_EQ(Time::Date(1000, 1, 1, 0, 0, 0, 0, utc).instant(), EarliestInstant());
+  EXPECT_EQ(Time::Date(2026, 1, 2147483647, 0, 0, 0, 0, utc).instant(), LatestInstant());
+  EXPECT_EQ(Time::Date(-2147483647, -2147483647, 1, 0, 0, 0, 0, utc).instant(), EarliestInstant());
+
+  const Time late = Time::Date(2261, 12, 1, 0, 0, 0, 0, mustZone("Pacific/Kiritimati"));
+  EXPECT_EQ(late.AddDays(100).instant(), LatestInstant());
+  EXPECT_EQ(late.AddDate(0, 1200, 0).instant(), LatestInstant());
+  EXPECT_EQ(late.Add(Nanos::max()).instant(), LatestInstant());
+  EXPECT_EQ(late.AddDays(100).Year(), 2262);  // the last instant still reads, at +14:00
+
+  const Time early = Time::Date(1678, 1, 5, 0, 0, 0, 0, mustZone("America/New_York"));
+  EXPECT_EQ(early.AddDays(-30).instant(), EarliestInstant());
+  EXPECT_EQ(early.Add(Nanos::min()).instant(), EarliestInstant());
+
+  // 584 years apart is more than a nanosecond count can say.
+  const Time first(EarliestInstant(), utc), last(LatestInstant(), utc);
+  EXPECT_EQ(last.Sub(first), Nanos::max());
+  EXPECT_EQ(first.Sub(last), Nanos::min());
+  EXPECT_EQ(last.Sub(last.Add(-std::chrono::hours(1))), std::chrono::hours(1));
+}
+
+// Random and mutated stamps: every parse ends, and what parses lies in range
+// and writes out to a stamp that reads back as the same second.
+TEST(Time, RandomStampsParseIntoTheRangeOrFail) {
+  Zone::SetLocal(mustZone("Europe/Moscow"));
+  std::mt19937 rng(777);
+  const std::string seeds[] = {"2026-12-14T19:24:18+03:00", "1678-01-01T00:00:00Z",
+                               "2261-12-31T23:59:59.5-11:30", "2024-02-29T12:00:00z"};
+  const std::string alphabet = "0123456789-+:TtZz.,9 \xff";
+  int parsed = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text = seeds[rng() % std::size(seeds)];
+    const int edits = 1 + static_cast<int>(rng() % 4);
+    for (int i = 0; i < edits; ++i) {
+      size_t at = rng() % (text.size() + 1);
+      switch (rng() % 3) {
+        case 0:
+          if (at < text.size()) text[at] = alphabet[rng() % alphabet.size()];
+          break;
+        case 1:
+          text.insert(at, 1, rng() % 2 ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng()));
+          break;
+        default:
+          if (at < text.size()) text.erase(at, 1);
+      }
+    }
+    auto r = Time::ParseRFC3339(text);
+    if (!r.ok()) {
+      EXPECT_FALSE(r.err.message().empty());
+      continue;
+    }
+    ++parsed;
+    EXPECT_GE(r.value.instant(), EarliestInstant()) << text;
+    EXPECT_LE(r.value.instant(), LatestInstant()) << text;
+    auto again = Time::ParseRFC3339(r.value.FormatRFC3339());
+    ASSERT_TRUE(again.ok()) << text << " -> " << r.value.FormatRFC3339();
+    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(again.value.instant()),
+              std::chrono::floor<std::chrono::seconds>(r.value.instant()))
+        << text;
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(parsed, 0);
 }
 
 TEST(Time, CalendarArithmeticAcrossAClockChange) {

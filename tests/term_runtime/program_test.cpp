@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -205,7 +206,8 @@ TEST(Program, ErrorsEndTheRunAndStillGiveTheTerminalBack) {
 // user runs it: signals come from the kernel and from kill.
 class Child {
  public:
-  explicit Child(Pty& pty) {
+  // outputFd, when given, takes the place of the terminal for output.
+  explicit Child(Pty& pty, int outputFd = -1, int closeInChild = -1) {
     pid_ = ::fork();
     if (pid_ == 0) {
       rlimit noCore{0, 0};
@@ -218,7 +220,8 @@ class Child {
       ::close(tty);
       ::close(pty.slave());
       ::close(pty.master());
-      Program<LogModel, Msg> program(LogModel{}, {.mouseCellMotion = true});
+      if (closeInChild >= 0) ::close(closeInChild);
+      Program<LogModel, Msg> program(LogModel{}, {.mouseCellMotion = true, .outputFd = outputFd});
       Error err = program.Run();
       ::_exit(err ? 1 : 0);
     }
@@ -238,8 +241,10 @@ class Child {
 
 std::string signalRestore() { return "\x18\x1b[?2026l" + RestoreSequence({true, true, true}); }
 
+// Every signal whose default action ends the process, and a fault's.
 TEST(ProgramInATerminal, TerminatingAndFatalSignalsGiveTheTerminalBackThenTakeTheirCourse) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGABRT}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGABRT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                  SIGXCPU, SIGXFSZ, SIGPIPE, SIGIO, SIGPWR, SIGRTMIN, SIGRTMAX}) {
     SCOPED_TRACE(strsignal(sig));
     Pty pty;
     Child child(pty);
@@ -253,6 +258,47 @@ TEST(ProgramInATerminal, TerminatingAndFatalSignalsGiveTheTerminalBackThenTakeTh
     ASSERT_EQ(tcgetattr(pty.master(), &after), 0);
     EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
   }
+}
+
+TEST(EndingSignals, NameEverySignalThatEndsAProcessAndCanBeCaught) {
+  const std::vector<int>& v = EndingSignals();
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                  SIGXCPU, SIGXFSZ, SIGPIPE, SIGIO, SIGPWR}) {
+    EXPECT_NE(std::find(v.begin(), v.end(), sig), v.end()) << strsignal(sig);
+  }
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+    EXPECT_NE(std::find(v.begin(), v.end(), sig), v.end()) << sig;
+  }
+  for (int sig : {SIGKILL, SIGSTOP, SIGCHLD, SIGWINCH, SIGCONT, SIGTSTP, SIGURG}) {
+    EXPECT_EQ(std::find(v.begin(), v.end(), sig), v.end()) << strsignal(sig);
+  }
+}
+
+// Output that has gone away (its reader closed) raises SIGPIPE at the next
+// frame: the bytes cannot be restored, the terminal's modes still are.
+TEST(ProgramInATerminal, SigpipeFromGoneOutputStillRestoresTheModes) {
+  Pty pty;
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  Child child(pty, fds[1], fds[0]);
+  ::close(fds[1]);
+  std::string seen;
+  char buf[4096];
+  while (seen.find("entries") == std::string::npos) {  // the first frame
+    pollfd p{fds[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 20000), 1) << "no frame";
+    ssize_t n = ::read(fds[0], buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fds[0]);
+  pty.Write("x");  // a key, so a frame is written into the closed pipe
+  int status = child.Wait();
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  EXPECT_EQ(WTERMSIG(status), SIGPIPE);
+  termios after{};
+  ASSERT_EQ(tcgetattr(pty.master(), &after), 0);
+  EXPECT_EQ(after.c_lflag & (ICANON | ECHO), static_cast<tcflag_t>(ICANON | ECHO));
 }
 
 TEST(ProgramInATerminal, ACrashGivesTheTerminalBack) {

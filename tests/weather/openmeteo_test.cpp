@@ -300,6 +300,46 @@ TEST(OpenMeteoFailure, MalformedForecastBodiesAreErrors) {
   }
 }
 
+// Numbers no weather has: the answer counts as failed, so the callers fall
+// back as for any other failure. The extremes themselves are believed.
+TEST(OpenMeteoFailure, AbsurdValuesAreFailedAnswers) {
+  const char* forecasts[] = {
+      R"({"current":{"temperature_2m":1e300}})",
+      R"({"current":{"temperature_2m":-90.5}})",
+      R"({"current":{"temperature_2m":60.01}})",
+      R"({"current":{"temperature_2m":20,"precipitation":-0.1}})",
+      R"({"current":{"temperature_2m":20,"precipitation":2000.5}})",
+      R"({"current":{"temperature_2m":20,"weather_code":100}})",
+      R"({"current":{"temperature_2m":20,"weather_code":-1}})",
+      R"({"current":{"temperature_2m":20},"daily":{"time":["2024-03-09"],"precipitation_sum":[1e300]}})",
+      R"({"current":{"temperature_2m":20},"daily":{"time":["2024-03-09"],"precipitation_sum":[-5]}})",
+  };
+  for (const char* body : forecasts) {
+    FakeWeather server(200, body);
+    auto got = serviceAt(server.URL()).Current(Context::WithTimeout(5s), kMoscow);
+    EXPECT_FALSE(got.ok()) << body;
+    EXPECT_THAT(got.err.message(), HasSubstr("is outside")) << body;
+    expectZero(got.value);
+  }
+  const char* searches[] = {
+      R"({"results":[{"name":"Nowhere","latitude":90.5,"longitude":0}]})",
+      R"({"results":[{"name":"Nowhere","latitude":0,"longitude":-1e300}]})",
+  };
+  for (const char* body : searches) {
+    FakeWeather server(200, body);
+    auto got = serviceAt(server.URL()).SearchCities(Context::WithTimeout(5s), "Nowhere", "en", 8);
+    EXPECT_FALSE(got.ok()) << body;
+    EXPECT_THAT(got.err.message(), HasSubstr("is outside")) << body;
+  }
+
+  FakeWeather extremes(200, R"({"current":{"temperature_2m":-90,"precipitation":2000,"weather_code":99},
+      "daily":{"time":["2024-03-09"],"precipitation_sum":[2000]}})");
+  auto got = serviceAt(extremes.URL()).Current(Context::WithTimeout(5s), kMoscow);
+  ASSERT_TRUE(got.ok()) << got.err.message();
+  EXPECT_EQ(got.value.TemperatureC, -90);
+  EXPECT_EQ(got.value.WeatherCode, 99);
+}
+
 TEST(OpenMeteoFailure, MalformedSearchBodiesAreErrors) {
   const char* bodies[] = {
       "<html>busy</html>",

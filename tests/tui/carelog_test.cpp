@@ -65,7 +65,9 @@ TEST_F(DashboardTest, CareLogSizesAtHeight24) {
       // Padding, title, header, indicator when shown, the visible rows, padding.
       EXPECT_EQ(static_cast<int>(lines.size()), 4 + (c.indicator.empty() ? 0 : 1) + c.visible);
       EXPECT_EQ(contains(lines, "▲ "), !c.indicator.empty());
-      if (!c.indicator.empty()) EXPECT_TRUE(contains(lines, "▲ " + c.indicator + " ▼"));
+      if (!c.indicator.empty()) {
+        EXPECT_TRUE(contains(lines, "▲ " + c.indicator + " ▼"));
+      }
       EXPECT_TRUE(contains(lines, "Plant " + std::to_string(std::min(c.entries, c.visible) - 1)));
       EXPECT_FALSE(contains(lines, "Plant " + std::to_string(c.visible) + " "));
     }

@@ -194,7 +194,9 @@ TEST_F(SettingsTest, SwitchesFlipWithEveryKeyAndAreSaved) {
     EXPECT_EQ(c.value(m), !before);
     EXPECT_EQ(c.file(saved()), !before);
     EXPECT_EQ(m.status, before ? c.off : c.on);
-    if (c.row == SettingsRow::Transparent) EXPECT_EQ(transparentMode(), !before);
+    if (c.row == SettingsRow::Transparent) {
+      EXPECT_EQ(transparentMode(), !before);
+    }
     m = press(std::move(m), "l");
     EXPECT_EQ(c.value(m), before);
     EXPECT_EQ(c.file(saved()), before);

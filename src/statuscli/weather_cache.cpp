@@ -1,6 +1,5 @@
 #include "statuscli/weather_cache.hpp"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,40 +105,6 @@ json encodeCity(const CityKey& city) {
               {"timezone", city.Timezone}};
 }
 
-// The file's bytes, or nothing when it is not a small regular file. The type
-// is checked before opening (a device is never opened) and again on the open
-// descriptor, which is non-blocking in case a FIFO was swapped in between. A
-// writer's rename in between is fine: the file opened is whole either way.
-std::optional<std::string> readSmallRegularFile(const std::string& path) {
-  struct stat before {};
-  if (::stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode) ||
-      before.st_size > static_cast<off_t>(WeatherCacheMaxBytes))
-    return std::nullopt;
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat opened {};
-  std::optional<std::string> data;
-  if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-      opened.st_size <= static_cast<off_t>(WeatherCacheMaxBytes)) {
-    // One byte more than its size tells a file that grows as we read (ours
-    // never do: they are replaced whole).
-    std::string text(static_cast<size_t>(opened.st_size) + 1, '\0');
-    size_t used = 0;
-    while (used < text.size()) {
-      ssize_t n = ::read(fd, text.data() + used, text.size() - used);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      used += static_cast<size_t>(n);
-    }
-    if (used < text.size()) {
-      text.resize(used);
-      data = std::move(text);
-    }
-  }
-  ::close(fd);
-  return data;
-}
-
 }  // namespace
 
 std::string WeatherCachePathFor(std::string_view dbPath) {
@@ -223,9 +188,11 @@ WeatherCache DecodeWeatherCache(std::string_view text, const model::Time& now) {
 }
 
 WeatherCache ReadWeatherCache(const std::string& path, const model::Time& now) {
-  auto text = readSmallRegularFile(path);
-  if (!text) return {};
-  return DecodeWeatherCache(*text, now);
+  // Only a small regular file is read, never waited on: anything else is as
+  // good as no cache.
+  Result<std::string> text = db::readWholeFile(path, WeatherCacheMaxBytes);
+  if (!text.ok()) return {};
+  return DecodeWeatherCache(text.value, now);
 }
 
 Error WriteWeatherCache(const std::string& path, const WeatherCache& cache) {

@@ -13,6 +13,7 @@
 #include "tui/model.hpp"
 #include "tui/splash.hpp"
 #include "tui/styles.hpp"
+#include "tui/text.hpp"
 
 namespace vesk::tui {
 
@@ -94,16 +95,6 @@ class FogFrame {
   std::vector<std::uint8_t> levels_;
   std::array<std::string, kFogLevels> open_, change_;
 };
-
-std::vector<std::string_view> splitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (true) {
-    const std::size_t nl = text.find('\n');
-    lines.push_back(text.substr(0, nl));
-    if (nl == std::string_view::npos) return lines;
-    text.remove_prefix(nl + 1);
-  }
-}
 
 }  // namespace
 

@@ -27,15 +27,10 @@ constexpr std::size_t kMaxFieldBytes = 40;
 constexpr std::size_t kMaxIntervalBytes = 3;
 constexpr int kFieldCount = 4;
 
+// The lines of a block as strings of their own, to be spliced in place.
 std::vector<std::string> splitBlock(std::string_view s) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t nl = s.find('\n', start);
-    out.emplace_back(s.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start));
-    if (nl == std::string_view::npos) return out;
-    start = nl + 1;
-  }
+  const std::vector<std::string_view> lines = splitLines(s);
+  return {lines.begin(), lines.end()};
 }
 
 std::string joinBlock(const std::vector<std::string>& lines, std::size_t count) {

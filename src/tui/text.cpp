@@ -37,19 +37,6 @@ std::vector<std::string_view> splitWords(std::string_view s) {
   return words;
 }
 
-std::vector<std::string_view> splitLines(std::string_view s) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t nl = s.find('\n', start);
-    if (nl == std::string_view::npos) break;
-    lines.push_back(s.substr(start, nl - start));
-    start = nl + 1;
-  }
-  lines.push_back(s.substr(start));
-  return lines;
-}
-
 template <class Lines>
 std::string joinLines(const Lines& lines) {
   std::string out;
@@ -70,6 +57,19 @@ std::string joinWords(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
+
+std::vector<std::string_view> splitLines(std::string_view s) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t nl = s.find('\n', start);
+    if (nl == std::string_view::npos) break;
+    lines.push_back(s.substr(start, nl - start));
+    start = nl + 1;
+  }
+  lines.push_back(s.substr(start));
+  return lines;
+}
 
 std::string truncateWidth(std::string_view s, int max) {
   if (max <= 0) return "";

@@ -21,6 +21,9 @@ namespace vesk::tui {
 
 inline constexpr std::string_view kEllipsis = "…";
 
+// The lines of a block, without their line feeds; "" gives one empty line.
+std::vector<std::string_view> splitLines(std::string_view s);
+
 // At most max cells, ending in "…" when anything was cut. Escape sequences are
 // cut like text, so a cut styled text may lose its closing reset.
 std::string truncateWidth(std::string_view s, int max);

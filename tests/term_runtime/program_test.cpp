@@ -203,27 +203,30 @@ TEST(Program, ErrorsEndTheRunAndStillGiveTheTerminalBack) {
 }
 
 // A program in a child process whose controlling terminal is the pty, as a
-// user runs it: signals come from the kernel and from kill.
+// user runs it: signals come from the kernel and from kill. Only async-signal-
+// safe calls run between the fork and the exec: this process has threads.
 class Child {
  public:
   // outputFd, when given, takes the place of the terminal for output.
   explicit Child(Pty& pty, int outputFd = -1, int closeInChild = -1) {
+    const std::string tty = ::ttyname(pty.slave());
+    const std::string output = std::to_string(outputFd);
+    const char* program = VESK_TERM_CHILD;
     pid_ = ::fork();
     if (pid_ == 0) {
       rlimit noCore{0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
       ::setsid();
-      int tty = ::open(::ttyname(pty.slave()), O_RDWR);
-      ::ioctl(tty, TIOCSCTTY, 0);
-      ::dup2(tty, 0);
-      ::dup2(tty, 1);
-      ::close(tty);
+      int fd = ::open(tty.c_str(), O_RDWR);
+      ::ioctl(fd, TIOCSCTTY, 0);
+      ::dup2(fd, 0);
+      ::dup2(fd, 1);
+      ::close(fd);
       ::close(pty.slave());
       ::close(pty.master());
       if (closeInChild >= 0) ::close(closeInChild);
-      Program<LogModel, Msg> program(LogModel{}, {.mouseCellMotion = true, .outputFd = outputFd});
-      Error err = program.Run();
-      ::_exit(err ? 1 : 0);
+      ::execl(program, program, output.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
     }
     pty.CloseSlave();
   }

@@ -49,19 +49,30 @@ constexpr SampleLog kLog[] = {
     {8, "weather", "Перенесён из-за дождя: +20% воды"},
 };
 
+template <class DB>
+Result<int64_t> countPlants(DB& db) {
+  int64_t count = 0;
+  Error err = db.QueryRow("SELECT COUNT(*) FROM plants", {}, [&](const Row& row) {
+    count = row.Int64(0);
+    return Error{};
+  });
+  if (err) return err;
+  return count;
+}
+
 }  // namespace
 
-// One transaction, the emptiness check included: a run killed half-way
-// leaves no partial garden behind (which the check would never complete),
-// and two first runs at once cannot both seed.
+// A plain read first: every open checks, and a garden that has plants must
+// not wait for the write lock. The garden itself is one transaction that
+// checks again: a run killed half-way leaves no partial garden behind (which
+// the check would never complete), and two first runs cannot both seed.
 Error Store::seed() {
+  auto existing = countPlants(*db_);
+  if (!existing.ok()) return existing.err;
+  if (existing.value != 0) return {};
   return db_->Transaction([](Connection& conn) -> Error {
-    int64_t count = 0;
-    Error err = conn.QueryRow("SELECT COUNT(*) FROM plants", {}, [&](const Row& row) {
-      count = row.Int64(0);
-      return Error{};
-    });
-    if (err || count != 0) return err;
+    auto count = countPlants(conn);
+    if (!count.ok() || count.value != 0) return count.err;
 
     const model::Time now = model::Time::Now();
     int64_t ids[std::size(kPlants)] = {};

@@ -425,6 +425,9 @@ TEST_F(StoreTest, ReadsProceedWhileAnotherConnectionHoldsTheWriteLock) {
   auto read = std::async(std::launch::async, [&] { return store.ListPlants(); }).get();
   ASSERT_TRUE(read.ok()) << read.err.message();
   EXPECT_EQ(read.value.back().Name, "Ficus");
+  // A report's open of a garden that has plants reads only.
+  auto report = std::async(std::launch::async, [&] { return Store::Open(path_); }).get();
+  ASSERT_TRUE(report.ok()) << report.err.message();
 
   ASSERT_FALSE(writer->ExecScript("COMMIT"));
   auto after = store.GetPlant(1);

@@ -66,7 +66,7 @@ std::vector<std::string> plainArea(std::string_view base, int w, int h) {
 }
 
 bool isCharacter(char32_t r) {
-  if (r < 0x20 || r == 0x7f || (r >= 0x80 && r < 0xa0)) return false;
+  if (isControlRune(r)) return false;
   if (r >= 0xd800 && r <= 0xdfff) return false;
   return r <= 0x10ffff;
 }

@@ -9,6 +9,7 @@
 #include "tui/plants.hpp"
 #include "tui/settings.hpp"
 #include "tui/splash.hpp"
+#include "tui/text.hpp"
 
 namespace vesk::tui {
 
@@ -92,15 +93,13 @@ Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
   // open and never acts as a shortcut. Line breaks and other controls in it
   // are dropped, since no field here holds more than one line.
   if (!m.splashDone()) return {};
-  term::KeyMsg key;
-  key.code = term::Key::Runes;
+  std::u32string runes;
   for (char32_t r : paste.runes) {
-    if (r < 0x20 || r == 0x7f || (r >= 0x80 && r < 0xa0)) continue;
-    key.runes.push_back(r);
+    if (!isControlRune(r)) runes.push_back(r);
   }
-  if (key.runes.empty()) return {};
-  if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handlePlantFormPaste(m, key.runes);
-  if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting) return handleSettingsKey(m, key);
+  if (runes.empty()) return {};
+  if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handlePlantFormPaste(m, runes);
+  if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting) return appendCityInput(m, runes);
   return {};
 }
 

@@ -30,25 +30,6 @@ int runeCount(std::string_view s) {
   return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-void appendUtf8(std::string& out, char32_t r) {
-  if (r < 0x80) {
-    out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    out += static_cast<char>(0xC0 | (r >> 6));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += static_cast<char>(0xE0 | (r >> 12));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (r >> 18));
-    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  }
-}
-
-bool isControl(char32_t r) { return r < 0x20 || r == 0x7f || (r >= 0x80 && r < 0xa0); }
 
 // Runs a setter's save; the model already holds the change.
 Error save(Model& m, auto&& setter) {
@@ -234,19 +215,21 @@ Cmd beginCitySearch(Model& m) {
   return searchFor(m, std::string(query));
 }
 
+Cmd appendCityInput(Model& m, std::u32string_view runes) {
+  std::string typed;
+  for (char32_t r : runes) {
+    if (!isControlRune(r)) term::AppendRune(typed, r);
+  }
+  if (typed.empty()) return {};
+  m.settings.cityInput += typed;
+  return afterCityInputEdit(m);
+}
+
 Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key) {
   SettingsView& s = m.settings;
   const std::string name = key.String();
   // The space key alone is no text here; spaces arrive inside pasted text.
-  if (key.IsText() && name != keys::Space) {
-    std::string typed;
-    for (char32_t r : key.runes) {
-      if (!isControl(r)) appendUtf8(typed, r);
-    }
-    if (typed.empty()) return {};
-    s.cityInput += typed;
-    return afterCityInputEdit(m);
-  }
+  if (key.IsText() && name != keys::Space) return appendCityInput(m, key.runes);
   if (name == keys::Backspace || name == keys::CtrlH) {
     if (!s.cityInput.empty()) s.cityInput = trimLastRune(s.cityInput);
     return afterCityInputEdit(m);

@@ -57,6 +57,8 @@ Error shiftFallbackTempC(Model& m, int step);
 // or by Esc.
 Cmd beginCitySearch(Model& m);
 Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key);
+// Typed or pasted text onto the city input (controls dropped), then a search.
+Cmd appendCityInput(Model& m, std::u32string_view runes);
 // The highlighted suggestion becomes the weather city; nothing without
 // suggestions.
 Cmd confirmCitySelection(Model& m);

@@ -55,6 +55,9 @@ std::string truncateTerm(std::string_view s, int max);
 // and a word wider than a line is cut with "…" onto a line of its own.
 std::string wrapBlockTerm(std::string_view text, int width);
 
+// C0 and C1 controls and DEL: never taken as typed or pasted text.
+inline bool isControlRune(char32_t r) { return r < 0x20 || r == 0x7f || (r >= 0x80 && r < 0xa0); }
+
 // s without its last character (an invalid last byte counts as one).
 std::string trimLastRune(std::string_view s);
 

@@ -280,6 +280,7 @@ TEST_F(SettingsTest, CitySearchKeys) {
   auto [pasted, search] = send(std::move(still), term::PasteMsg{U"d b\x1b"});
   EXPECT_EQ(pasted.settings.cityInput, "жd b");
   EXPECT_TRUE(search);
+  EXPECT_EQ(send(pasted, term::PasteMsg{U" "}).first.settings.cityInput, "жd b ");  // a space alone too
 
   // Backspace: a search while two runes stay, none below.
   auto [back, again] = send(std::move(pasted), testing::key("backspace"));

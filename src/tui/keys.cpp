@@ -92,7 +92,7 @@ Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
   // Pasted text is only ever text: it goes to the one text field that is
   // open and never acts as a shortcut. Line breaks and other controls in it
   // are dropped, since no field here holds more than one line.
-  if (!m.splashDone()) return {};
+  if (m.err || !m.splashDone()) return {};
   std::u32string runes;
   for (char32_t r : paste.runes) {
     if (!isControlRune(r)) runes.push_back(r);

@@ -150,7 +150,8 @@ void handleSettingsWheel(Model& m, term::MouseButton button) {
 }
 
 Cmd handleMouse(Model& m, const term::MouseMsg& mouse) {
-  if (!m.splashDone() || terminalTooSmall(m)) return {};
+  // The error screen answers only to quitting, and the frame behind it is gone.
+  if (m.err || !m.splashDone() || terminalTooSmall(m)) return {};
   if (mouse.action != term::MouseAction::Press) return {};
 
   if (mouse.IsWheel()) {

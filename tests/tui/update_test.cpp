@@ -299,6 +299,26 @@ TEST_F(DashboardTest, LoadErrorsReplaceTheScreen) {
   EXPECT_TRUE(isQuit(send(broken, key("q")).second));
 }
 
+// A click anywhere or a paste never reaches the frame hidden behind the
+// error screen: no tab switch, no dialog, no write.
+TEST_F(DashboardTest, TheErrorScreenTakesNoClickOrPaste) {
+  Model m = send(newModel(), term::WindowSizeMsg{100, 30}).first;
+  m = send(std::move(m), plantsLoadedMsg{store_->ListPlants().value, {}}).first;
+  m = press(std::move(m), "a");  // the add form, open under the error
+  ASSERT_TRUE(m.dialogOpen());
+  m.err = Error::New("locked");
+  for (int y = 0; y < 30; ++y) {
+    for (int x = 0; x < 100; ++x) {
+      auto [next, cmd] = send(m, term::MouseMsg{.x = x, .y = y, .button = term::MouseButton::Left});
+      ASSERT_FALSE(cmd) << x << "," << y;
+      ASSERT_EQ(next.tab, m.tab) << x << "," << y;
+      ASSERT_EQ(next.dialog.index(), m.dialog.index()) << x << "," << y;
+    }
+  }
+  Model pasted = send(m, term::PasteMsg{U"Fern"}).first;
+  EXPECT_EQ(std::get<PlantFormDialog>(pasted.dialog).plantForm.name, "");
+}
+
 TEST_F(DashboardTest, PlantsLoadAsksForTheFocusedPlantsLog) {
   Model m = newModel();
   auto loaded = store_->ListPlants();

@@ -3,6 +3,7 @@
 
 #include <charconv>
 
+#include "db/settings.hpp"
 #include "db/store.hpp"
 #include "model/engine.hpp"
 #include "model/text.hpp"
@@ -14,10 +15,7 @@ namespace vesk::tui {
 
 namespace {
 
-constexpr int kFallbackIntervalDays = 7;
 constexpr int kMaxIntervalDays = 365;
-
-int formDefaultDays(int days) { return days >= 1 && days <= kMaxIntervalDays ? days : kFallbackIntervalDays; }
 
 // Runs one action's writes as one transaction.
 Error transact(Model& m, const std::function<Error(db::StoreTx&)>& body) {
@@ -77,7 +75,7 @@ Cmd postponeSelected(Model& m) {
 
 PlantForm newPlantForm(int defaultDays) {
   PlantForm f;
-  f.interval = std::to_string(formDefaultDays(defaultDays));
+  f.interval = std::to_string(db::NormalizeDefaultIntervalDays(defaultDays));
   return f;
 }
 
@@ -128,7 +126,7 @@ std::optional<PlantFields> parsePlantForm(Model& m, const PlantForm& form) {
     return std::nullopt;
   }
   std::string interval(model::TrimSpace(form.interval));
-  if (interval.empty()) interval = std::to_string(formDefaultDays(m.defaultIntervalDays));
+  if (interval.empty()) interval = std::to_string(db::NormalizeDefaultIntervalDays(m.defaultIntervalDays));
   const char* first = interval.data();
   const char* last = first + interval.size();
   if (*first == '+') ++first;

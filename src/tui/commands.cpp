@@ -2,6 +2,7 @@
 
 #include <stop_token>
 
+#include "db/settings.hpp"
 #include "weather/context.hpp"
 
 namespace vesk::tui {
@@ -85,8 +86,7 @@ Cmd dayProgressTick() {
 }
 
 Cmd weatherRefreshTick(int seq, int minutes) {
-  if (minutes < 1 || minutes > 1440) minutes = 10;
-  return Cmd::Tick(std::chrono::minutes(minutes), [seq] { return Msg(weatherRefreshTickMsg{seq}); });
+  return Cmd::Tick(std::chrono::minutes(db::NormalizeWeatherRefreshMinutes(minutes)), [seq] { return Msg(weatherRefreshTickMsg{seq}); });
 }
 
 }  // namespace vesk::tui

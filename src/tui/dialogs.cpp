@@ -58,13 +58,6 @@ std::string centreOver(std::vector<std::string> lines, std::string_view dialog, 
   return joinBlock(lines, static_cast<std::size_t>(h));
 }
 
-// base at the top left of w x h with plain spaces, h lines long.
-std::vector<std::string> plainArea(std::string_view base, int w, int h) {
-  std::vector<std::string> lines = splitBlock(term::Place(w, h, term::Left, term::Top, base));
-  while (static_cast<int>(lines.size()) < h) lines.emplace_back(static_cast<std::size_t>(w), ' ');
-  return lines;
-}
-
 bool isCharacter(char32_t r) {
   if (isControlRune(r)) return false;
   if (r >= 0xd800 && r <= 0xdfff) return false;
@@ -255,7 +248,7 @@ std::string joinModalLines(const std::vector<std::string>& lines, int width) {
   std::string out;
   bool first = true;
   for (const std::string& element : lines) {
-    for (const std::string& line : splitBlock(element)) {
+    for (std::string_view line : splitLines(element)) {
       if (!first) out += '\n';
       first = false;
       out += modalPadLine(line, width);
@@ -267,7 +260,8 @@ std::string joinModalLines(const std::vector<std::string>& lines, int width) {
 std::string modalStyleWrapped(std::string_view text, int width, const term::Style& style) {
   const term::Style opaque = modalOpaque(style);
   std::vector<std::string> out;
-  for (const std::string& line : splitBlock(wrapBlockTerm(text, width))) {
+  const std::string wrapped = wrapBlockTerm(text, width);
+  for (std::string_view line : splitLines(wrapped)) {
     out.push_back(modalPadLine(line.empty() ? std::string() : opaque.Render(line), width));
   }
   return joinBlock(out, out.size());
@@ -306,7 +300,8 @@ std::string renderPlantForm(const Model& m, bool isEdit, std::string_view plantN
   const i18n::Catalog cat = m.catalog();
   const int t = modalTextWidth(m);
   const auto* dialog = std::get_if<PlantFormDialog>(&m.dialog);
-  const PlantForm form = dialog != nullptr ? dialog->plantForm : PlantForm{};
+  static const PlantForm kNoForm;
+  const PlantForm& form = dialog != nullptr ? dialog->plantForm : kNoForm;
   const std::string title = isEdit ? cat.EditPlantTitle(safeText(plantName)) : cat.AddPlantTitle();
   std::vector<std::string> lines;
   lines.push_back(modalOpaque(titleStyle()).Render(truncateTerm(title, t)));
@@ -341,10 +336,7 @@ std::string renderConfirmButtons(const Model& m) {
   const i18n::Catalog cat = m.catalog();
   const auto* dialog = std::get_if<BackupDialog>(&m.dialog);
   const bool yes = dialog != nullptr && dialog->confirmBtn == 1;
-  auto button = [](const std::string& label, bool active) {
-    return active ? optionActiveStyle().Render("● " + label) : optionInactiveStyle().Render("○ " + label);
-  };
-  return button(cat.No(), !yes) + fillSpaces(2) + button(cat.Yes(), yes);
+  return renderToggleOption(!yes, cat.No()) + fillSpaces(2) + renderToggleOption(yes, cat.Yes());
 }
 
 std::string renderBackupConfirm(const Model& m) {
@@ -377,10 +369,6 @@ std::string renderOverlay(const Model& m) {
 
 // ---- laying over the screen
 
-std::string backdropLine(int n) {
-  return backdropStyle().Render(std::string(static_cast<std::size_t>(std::max(n, 0)), ' '));
-}
-
 std::string overlayLine(std::string_view baseLine, std::string_view overlay, int x) {
   const int bw = term::ansi::Width(baseLine);
   if (x >= bw) return std::string(baseLine);
@@ -395,35 +383,13 @@ std::string overlayLine(std::string_view baseLine, std::string_view overlay, int
 std::string overlayCenter(std::string_view base, std::string_view dialog, int w, int h) {
   if (w < 1) w = 80;
   if (h < 1) h = 24;
-  std::vector<std::string> lines;
-  if (!skipBackgrounds()) {
-    lines = splitBlock(term::Place(w, h, term::Left, term::Top, backdropStyle().Render(base),
+  // Placing gives at least h lines, so every row the dialog may take exists.
+  std::vector<std::string> lines =
+      skipBackgrounds()
+          ? splitBlock(term::Place(w, h, term::Left, term::Top, base))
+          : splitBlock(term::Place(w, h, term::Left, term::Top, backdropStyle().Render(base),
                                    term::Color(palette::backdrop)));
-  } else {
-    lines = splitBlock(term::Place(w, h, term::Left, term::Top, base));
-  }
-  while (static_cast<int>(lines.size()) < h) lines.push_back(backdropLine(w));
   return centreOver(std::move(lines), dialog, w, h);
-}
-
-std::string overlayCompose(std::string_view base, std::string_view overlay, int w, int h) {
-  if (w < 1) w = 80;
-  if (h < 1) h = 24;
-  return centreOver(plainArea(base, w, h), overlay, w, h);
-}
-
-std::string overlayAt(std::string_view base, std::string_view overlay, int x, int y, int w, int h) {
-  if (overlay.empty()) return std::string(base);
-  if (w <= 0) w = 80;
-  if (h <= 0) h = 24;
-  std::vector<std::string> lines = plainArea(base, w, h);
-  const std::vector<std::string> box = splitBlock(overlay);
-  for (std::size_t i = 0; i < box.size(); ++i) {
-    const int row = y + static_cast<int>(i);
-    if (row < 0 || row >= h) break;
-    lines[static_cast<std::size_t>(row)] = overlayLine(lines[static_cast<std::size_t>(row)], box[i], std::max(0, x));
-  }
-  return joinBlock(lines, static_cast<std::size_t>(h));
 }
 
 }  // namespace vesk::tui

@@ -104,13 +104,7 @@ std::string renderBackupModal(const Model& m, const std::vector<std::string>& co
 // keep their text and colours. w and h are the screen size.
 // The screen dimmed behind a dialog centred over it.
 std::string overlayCenter(std::string_view base, std::string_view dialog, int w, int h);
-// The same centring over the screen as it is.
-std::string overlayCompose(std::string_view base, std::string_view overlay, int w, int h);
-// The overlay's top left at column x, row y.
-std::string overlayAt(std::string_view base, std::string_view overlay, int x, int y, int w, int h);
 // overlay spliced into one line at column x; nothing when x is past its end.
 std::string overlayLine(std::string_view baseLine, std::string_view overlay, int x);
-// n spaces in the backdrop style.
-std::string backdropLine(int n);
 
 }  // namespace vesk::tui

@@ -42,12 +42,13 @@ void setUpTheme(const Model& m) {
   ApplyTransparentMode(m.transparent);
 }
 
+// A configuration that was never filled in has all three at exactly zero.
+bool Model::modelCfgUnset() const {
+  return modelCfg.FallbackTempC == 0 && modelCfg.Season.Spring == 0 && modelCfg.Rain.LightMM == 0;
+}
+
 model::ModelConfig Model::effectiveModelCfg() const {
-  // A configuration that was never filled in has all three at exactly zero.
-  if (modelCfg.FallbackTempC == 0 && modelCfg.Season.Spring == 0 && modelCfg.Rain.LightMM == 0) {
-    return model::DefaultConfig();
-  }
-  return model::NormalizeModelConfig(modelCfg);
+  return modelCfgUnset() ? model::DefaultConfig() : model::NormalizeModelConfig(modelCfg);
 }
 
 std::string Model::cityLanguageCode() const { return lang.str() == "ru" ? "ru" : "en"; }

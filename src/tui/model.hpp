@@ -81,6 +81,8 @@ struct Model {
   i18n::Catalog catalog() const { return i18n::Catalog(lang); }
   // The configuration of every engine call of the dashboard.
   model::ModelConfig effectiveModelCfg() const;
+  // Never filled in: the defaults stand in for it.
+  bool modelCfgUnset() const;
   // "ru" or "en", for the weather service.
   std::string cityLanguageCode() const;
   Overlay overlay() const { return overlayOf(dialog); }

@@ -43,11 +43,9 @@ std::string cardNameBlock(const model::Plant& p, int textWidth, bool selected) {
   return styleWrappedMax(name, textWidth, 2, cardNameStyle(selected));
 }
 
-int lineCount(std::string_view s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')) + 1; }
-
 // Name lines plus location, level and action.
 int cardLineCount(const model::Plant& p, int contentWidth) {
-  return lineCount(cardNameBlock(p, cardTextWidth(contentWidth), false)) + 3;
+  return term::BlockHeight(cardNameBlock(p, cardTextWidth(contentWidth), false)) + 3;
 }
 
 const model::Plant* plantAt(const Model& m, int row, int col) {
@@ -207,7 +205,7 @@ std::string renderGrid(const Model& m) {
       }
       const bool selected = r == g.cursorRow && c == g.cursorCol;
       cards.push_back(plantCardBlock(m, *p, selected, plantCardContentWidth(m, k)));
-      h = std::max(h, lineCount(cards.back().text));
+      h = std::max(h, term::BlockHeight(cards.back().text));
     }
     h = std::min(h, kMaxCardLines);
     std::vector<std::string> blocks;

@@ -191,7 +191,7 @@ Error shiftDefaultIntervalDays(Model& m, int step) {
 
 Error shiftFallbackTempC(Model& m, int step) {
   model::ModelConfig& cfg = m.modelCfg;
-  if (cfg.Rain.LightMM == 0 && cfg.Season.Spring == 0 && cfg.FallbackTempC == 0) cfg = model::DefaultConfig();
+  if (m.modelCfgUnset()) cfg = model::DefaultConfig();
   double t = cfg.FallbackTempC;
   // A value the file could not have meant (out of range, or not a number at
   // all) restarts from the usual room temperature.
@@ -317,11 +317,6 @@ std::string renderSettingsFallbackTempRow(const Model& m, bool selected) {
   const i18n::Catalog cat = m.catalog();
   return valueRow(selected, cat.SettingsOptionFallbackTemp(),
                   listValue(cat.SettingsFallbackTempValue(m.effectiveModelCfg().FallbackTempC)));
-}
-
-std::string renderToggleOption(bool on, std::string_view text) {
-  if (on) return optionActiveStyle().Render("● " + std::string(text));
-  return optionInactiveStyle().Render("○ " + std::string(text));
 }
 
 std::string renderSettingsBinaryRow(const Model& m, bool selected, std::string_view label, bool value) {

@@ -73,7 +73,6 @@ std::string renderSettingsWeatherRefreshRow(const Model& m, bool selected);
 std::string renderSettingsDefaultIntervalRow(const Model& m, bool selected);
 std::string renderSettingsFallbackTempRow(const Model& m, bool selected);
 std::string renderSettingsBinaryRow(const Model& m, bool selected, std::string_view label, bool value);
-std::string renderToggleOption(bool on, std::string_view text);
 std::string renderCitySuggestions(const Model& m);
 // The selected row's description; empty when no row is selected.
 std::string settingsOptionDescription(const Model& m);

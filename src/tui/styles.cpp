@@ -188,4 +188,9 @@ std::string fmtPercent(double percent) {
   return std::to_string(n) + "%";
 }
 
+std::string renderToggleOption(bool on, std::string_view text) {
+  if (on) return optionActiveStyle().Render("● " + std::string(text));
+  return optionInactiveStyle().Render("○ " + std::string(text));
+}
+
 }  // namespace vesk::tui

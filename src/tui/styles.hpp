@@ -137,4 +137,7 @@ std::string styledPercentOnBg(term::Color bg, bool selected, double percent);
 // "0%".."100%": percent + 0.5 truncated, clamped.
 std::string fmtPercent(double percent);
 
+// "● text" in the active option style, or "○ text" in the inactive one.
+std::string renderToggleOption(bool on, std::string_view text);
+
 }  // namespace vesk::tui

@@ -307,10 +307,10 @@ TEST_F(DialogTest, ATallDialogIsNotDrawnButItsKeysWork) {
   for (int i = 0; i < 10; ++i) base += (i ? "\n" : "") + std::string(40, '.');
   std::string dialog;
   for (int i = 0; i < 14; ++i) dialog += (i ? "\n" : "") + std::string(10, 'D');
-  EXPECT_EQ(overlayCompose(base, dialog, 40, 10).find('D'), std::string::npos);
+  EXPECT_EQ(overlayCenter(base, dialog, 40, 10).find('D'), std::string::npos);
   // One line taller than the screen loses only its last line.
   const std::string eleven = dialog.substr(0, 11 * 11 - 1);
-  const std::string cut = overlayCompose(base, eleven, 40, 10);
+  const std::string cut = overlayCenter(base, eleven, 40, 10);
   EXPECT_EQ(std::count(cut.begin(), cut.end(), 'D'), 100);
 
   Model m = press(loaded(40, 10), "a");

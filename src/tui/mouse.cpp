@@ -2,7 +2,7 @@
 #include "tui/mouse.hpp"
 
 #include <algorithm>
-#include <numeric>
+#include <array>
 
 #include "term/width.hpp"
 #include "tui/about.hpp"
@@ -19,8 +19,6 @@ namespace vesk::tui {
 
 namespace {
 
-constexpr int kTabGap = 3;
-
 bool aboutScreenShown(const Model& m) { return m.tab == Tab::About && !m.dialogOpen(); }
 
 bool inContentArea(const Model& m, int x, int y) {
@@ -32,18 +30,21 @@ bool inContentArea(const Model& m, int x, int y) {
 
 std::vector<tabRegion> tabRegions(const Model& m) {
   const std::vector<std::string> labels = tabLabels(m);
+  std::array<int, kTabCount> widths{};
+  int navWidth = 0;
+  for (int t = 0; t < kTabCount; ++t) {
+    const term::Style& style = static_cast<int>(m.tab) == t ? tabActiveStyle() : tabInactiveStyle();
+    widths[static_cast<std::size_t>(t)] = term::Width(style.Render(labels[static_cast<std::size_t>(t)]));
+    navWidth += (t > 0 ? kTabGap : 0) + widths[static_cast<std::size_t>(t)];
+  }
   // The header cuts the tab bar to leave room for the weather; what is cut
   // away is not a label any more.
-  const int w = headerTextWidth(m);
-  const int weatherWidth = term::Width(headerWeatherStyle().Render(weatherHeaderText(m)));
-  const int navWidth = term::Width(renderNavLine(m));
-  const int drawnEnd = frameContentX + (navWidth + weatherWidth > w ? std::max(w - weatherWidth - 1, 0) : navWidth);
+  const int drawnEnd = frameContentX + shownTabBarWidth(m, navWidth);
 
   std::vector<tabRegion> regions;
   int x = frameContentX;
   for (int t = 0; t < kTabCount; ++t) {
-    const term::Style& style = static_cast<int>(m.tab) == t ? tabActiveStyle() : tabInactiveStyle();
-    const int width = term::Width(style.Render(labels[static_cast<std::size_t>(t)]));
+    const int width = widths[static_cast<std::size_t>(t)];
     const int x1 = std::min(x + width, drawnEnd);
     if (x1 > x) regions.push_back({static_cast<Tab>(t), x, x1});
     x += width + kTabGap;
@@ -76,7 +77,7 @@ std::optional<CardSlot> plantCardAt(const Model& m, int x, int y) {
   if (x < frameContentX || y < plantsGridY) return std::nullopt;
 
   const std::array<int, 3> slots = plantCardSlotWidths(m);
-  const int shown = std::min(m.grid.visCols > 0 ? m.grid.visCols : 3, static_cast<int>(slots.size()));
+  const int shown = std::min(m.grid.cols(), static_cast<int>(slots.size()));
   std::optional<int> column;
   for (int k = 0, left = 0; k < shown; ++k) {
     const int width = slots[static_cast<std::size_t>(k)];
@@ -106,14 +107,11 @@ bool settingsPanelContains(const Model& m, int x, int y) {
 }
 
 Cmd activateTab(Model& m, Tab tab) {
-  m.tab = tab;
-  m.status.clear();
-  if (tab == Tab::CareLog) clampCareLogOffset(m);
   if (tab == Tab::Calendar) {
     m.calendar.calFocus = CalFocus::Grid;
     m.calendar.taskCursor = 0;
   }
-  return aboutTabCmd(m);
+  return switchTab(m, tab);
 }
 
 Cmd selectPlantCard(Model& m, int row, int column) {
@@ -156,9 +154,7 @@ Cmd handleMouse(Model& m, const term::MouseMsg& mouse) {
 
   if (mouse.IsWheel()) {
     if (careLogPanelContains(m, mouse.x, mouse.y)) {
-      if (mouse.button == term::MouseButton::WheelUp || mouse.button == term::MouseButton::WheelDown) {
-        handleCareLogWheel(m, mouse.button);
-      }
+      handleCareLogWheel(m, mouse.button);
     } else if (settingsPanelContains(m, mouse.x, mouse.y)) {
       handleSettingsWheel(m, mouse.button);
     }

@@ -50,13 +50,26 @@ std::string renderBaseApp(const Model& m) {
   return appStyle().Render(frameStyle().Render(screen));
 }
 
+namespace {
+
+// The tab bar gives way first: the weather stays readable at the right.
+int tabBarRoom(int w, int navWidth, int weatherWidth) {
+  return navWidth + weatherWidth > w ? std::max(w - weatherWidth - 1, 0) : navWidth;
+}
+
+}  // namespace
+
+int shownTabBarWidth(const Model& m, int navWidth) {
+  return tabBarRoom(headerTextWidth(m), navWidth, term::Width(headerWeatherStyle().Render(weatherHeaderText(m))));
+}
+
 std::string renderHeaderBlock(const Model& m) {
   const int w = headerTextWidth(m);
   std::string nav = renderNavLine(m);
   const std::string weather = headerWeatherStyle().Render(weatherHeaderText(m));
   const int weatherWidth = term::Width(weather);
-  // The tab bar gives way first: the weather stays readable at the right.
-  if (term::Width(nav) + weatherWidth > w) nav = truncateWidth(nav, std::max(w - weatherWidth - 1, 0));
+  const int navWidth = term::Width(nav);
+  if (const int room = tabBarRoom(w, navWidth, weatherWidth); room < navWidth) nav = truncateWidth(nav, room);
   const int gap = std::max(w - term::Width(nav) - weatherWidth, 1);
   std::string line = nav + fillSpaces(gap) + weather;
   if (term::Width(line) > w) line = truncateWidth(line, w);
@@ -84,7 +97,7 @@ std::vector<std::string> tabLabels(const Model& m) {
 
 std::string renderNavLine(const Model& m) {
   const std::vector<std::string> labels = tabLabels(m);
-  const std::string gap = fillSpaces(3);
+  const std::string gap = fillSpaces(kTabGap);
   std::string nav;
   for (int t = 0; t < kTabCount; ++t) {
     if (t > 0) nav += gap;

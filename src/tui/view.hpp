@@ -19,6 +19,11 @@ std::string renderMainApp(const Model& m);
 std::string renderBaseApp(const Model& m);
 std::string renderHeaderBlock(const Model& m);
 std::string renderNavLine(const Model& m);
+// Blank cells between two tab labels.
+inline constexpr int kTabGap = 3;
+// How much of a tab bar navWidth cells wide the header shows: all of it, or
+// what the weather at the right leaves of it.
+int shownTabBarWidth(const Model& m, int navWidth);
 std::vector<std::string> tabLabels(const Model& m);
 std::string tabName(const Model& m, Tab t);
 std::string renderContent(const Model& m);

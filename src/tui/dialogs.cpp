@@ -191,9 +191,9 @@ Cmd handleBackupConfirmKey(Model& m, const term::KeyMsg& key) {
   auto* dialog = std::get_if<BackupDialog>(&m.dialog);
   if (dialog == nullptr) return {};
   const std::string name = key.String();
-  if (name == "l" || name == keys::Right || name == keys::Down) {
+  if (name == keys::L || name == keys::Right || name == keys::Down) {
     dialog->confirmBtn = 1;
-  } else if (name == "h" || name == keys::Left || name == keys::Up) {
+  } else if (name == keys::H || name == keys::Left || name == keys::Up) {
     dialog->confirmBtn = 0;
   } else if (name == "y" || name == "Y" || (name == keys::Enter && dialog->confirmBtn == 1)) {
     executeBackup(m);

@@ -9,7 +9,6 @@
 
 #include "i18n/catalog.hpp"
 #include "term/input.hpp"
-#include "tui/messages.hpp"
 
 namespace vesk::tui {
 

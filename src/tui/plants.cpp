@@ -302,23 +302,23 @@ Cmd handlePlantsKey(Model& m, const term::KeyMsg& key) {
   if (name == "w") return waterSelected(m);
   if (name == "s") return postponeSelected(m);
 
-  if (name == "k" || name == keys::Up) {
+  if (name == keys::K || name == keys::Up) {
     if (g.cursorRow > 0) {
       --g.cursorRow;
       m.status.clear();
     }
-  } else if (name == "j" || name == keys::Down) {
+  } else if (name == keys::J || name == keys::Down) {
     if (g.cursorRow + 1 < g.rows() && g.flatIndex() + 1 < static_cast<int>(m.plants.size())) {
       ++g.cursorRow;
       m.status.clear();
     }
-  } else if (name == "h" || name == keys::Left) {
+  } else if (name == keys::H || name == keys::Left) {
     if (g.cursorCol > 0) {
       --g.cursorCol;
       scrollToFocused(m);
       m.status.clear();
     }
-  } else if (name == "l" || name == keys::Right) {
+  } else if (name == keys::L || name == keys::Right) {
     if (g.cursorCol + 1 < totalColumns(m)) {
       ++g.cursorCol;
       g.cursorRow = clampCursorRow(m, g.cursorCol, g.cursorRow);

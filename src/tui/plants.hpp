@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "model/config.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
 #include "term/input.hpp"

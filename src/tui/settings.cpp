@@ -357,15 +357,11 @@ std::string renderSettingsDescriptionRow(const Model& m) {
   const std::string text = settingsOptionDescription(m);
   if (text.empty()) return {};
   const std::string wrapped = wrapBlock("  " + text, headerTextWidth(m));
+  const std::vector<std::string_view> lines = splitLines(wrapped);
   std::string out;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t nl = wrapped.find('\n', start);
-    const std::string_view line = std::string_view(wrapped).substr(start, nl - start);
-    if (!line.empty()) out += mutedStyle().Render(line);
-    if (nl == std::string::npos) break;
-    out += '\n';
-    start = nl + 1;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += '\n';
+    if (!lines[i].empty()) out += mutedStyle().Render(lines[i]);
   }
   return out;
 }

@@ -210,8 +210,9 @@ void WeatherServer::serve(const httplib::Request& req, httplib::Response& res,
   }
 }
 
-std::string SettingsTOML(const std::string& weatherURL, bool fastBoot, const std::string& extra) {
-  std::string out = "language = 'ru'\n";
+std::string SettingsTOML(const std::string& weatherURL, bool fastBoot, const std::string& extra,
+                         const std::string& language) {
+  std::string out = "language = '" + language + "'\n";
   out += fmt::format("fast_boot = {}\n", fastBoot ? "true" : "false");
   out += extra;
   if (!extra.empty() && extra.back() != '\n') out += '\n';

@@ -77,10 +77,11 @@ class WeatherServer {
   std::map<std::string, int> requests_;
 };
 
-// The settings file the tests start from: fast boot on, Russian, the weather
-// service at `weatherURL`. `extra` lines go into the top-level table.
+// The settings file the tests start from: fast boot on, Russian unless
+// `language` says otherwise, the weather service at `weatherURL`. `extra`
+// lines go into the top-level table.
 std::string SettingsTOML(const std::string& weatherURL, bool fastBoot = true,
-                         const std::string& extra = "");
+                         const std::string& extra = "", const std::string& language = "ru");
 
 struct SessionOptions {
   std::string binary;  // empty: $VESK_BINARY

@@ -365,6 +365,14 @@ void Session::SendHex(const std::string& hexBytes) {
   tmux(args);
 }
 
+void Session::Mouse(int button, int x, int y, bool release) {
+  std::string bytes = fmt::format("\x1b[<{};{};{}M", button, x + 1, y + 1);
+  if (release) bytes += fmt::format("\x1b[<{};{};{}m", button, x + 1, y + 1);
+  std::string hex;
+  for (char c : bytes) hex += fmt::format("{:02x} ", static_cast<unsigned char>(c));
+  SendHex(hex);
+}
+
 void Session::Resize(int width, int height) {
   tmux({"resize-window", "-t", "vesk", "-x", std::to_string(width), "-y", std::to_string(height)});
   width_ = width;

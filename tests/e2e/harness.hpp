@@ -130,6 +130,9 @@ class Session {
   void Key(const std::string& name) { Keys({name}); }
   void Type(const std::string& literal);      // typed text, sent as is
   void SendHex(const std::string& hexBytes);  // raw bytes: "1b 5b 41"
+  // An SGR mouse report of a press at a 0-based cell and, for a click, its
+  // release; button 0 is the left button, 64 and 65 the wheel.
+  void Mouse(int button, int x, int y, bool release = true);
   void Resize(int width, int height);
 
   // The screen's rows as text, each filled out with blanks to Width() cells;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,11 +11,6 @@
 
 namespace vesk::e2e {
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(AcrossTabs, BackupIsConfirmedFromTheSettingsTab) {
   Session s;
@@ -38,7 +32,7 @@ TEST(AcrossTabs, BackupIsConfirmedFromTheSettingsTab) {
   s.Keys({"b", "l", "Enter"});
   ASSERT_TRUE(s.WaitUntil([&] { return fs::exists(dbBackup) && fs::exists(settingsBackup); }));
   ASSERT_TRUE(s.WaitForGone("Enter/y"));
-  EXPECT_EQ(slurp(settingsBackup), slurp(s.SettingsPath()));
+  EXPECT_EQ(readFile(settingsBackup), readFile(s.SettingsPath()));
   EXPECT_EQ(s.SQL("PRAGMA integrity_check;").output.substr(0, 2), "ok");
 }
 

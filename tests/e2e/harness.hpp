@@ -29,6 +29,9 @@ struct ProcessResult {
   std::string output;
 };
 
+// The whole file, bytes as they are; empty when it cannot be read.
+std::string readFile(const fs::path& path);
+
 // Runs argv with exactly the given environment (nothing is inherited).
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env);
 

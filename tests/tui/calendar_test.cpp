@@ -104,16 +104,6 @@ class CalendarTest : public DashboardTest {
       if (tasks[i].PlantName == name) m.calendar.taskCursor = static_cast<int>(i);
     }
   }
-
-  int64_t count(const std::string& sqlText) {
-    auto conn = db::Connection::Open((dir_ / "data.db").string());
-    int64_t n = -1;
-    EXPECT_FALSE(conn.value->QueryRow(sqlText, {}, [&](const db::Row& row) {
-      n = row.Int64(0);
-      return Error{};
-    }));
-    return n;
-  }
 };
 
 TEST_F(CalendarTest, CellModeFollowsTheHeight) {
@@ -329,12 +319,7 @@ TEST_F(CalendarTest, UntickingRemovesTheMarkAndKeepsTheLevel) {
 TEST_F(CalendarTest, AFailedTickStoresNeitherMarkNorWatering) {
   Model m = calendarModel();
   const int64_t id = plantNamed(m, "Monstera")->ID;
-  {
-    auto conn = db::Connection::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(conn.value->Exec("CREATE TRIGGER refuse BEFORE UPDATE ON plants "
-                                 "BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END")
-                    .ok());
-  }
+  exec("CREATE TRIGGER refuse BEFORE UPDATE ON plants BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END");
   m.calendar.calFocus = CalFocus::Tasks;
   m.status = "before";
   EXPECT_FALSE(toggleSelectedTask(m));

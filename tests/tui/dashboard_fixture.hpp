@@ -7,12 +7,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "db/sqlite.hpp"
 #include "db/store.hpp"
 #include "term/colorprofile.hpp"
 #include "term/input.hpp"
@@ -165,6 +167,38 @@ class DashboardTest : public ::testing::Test {
     auto plants = store_->ListPlants();
     ASSERT_TRUE(plants.ok());
     for (const auto& p : plants.value) ASSERT_FALSE(store_->DeletePlant(p.ID));
+  }
+
+  // Raw SQL on the store's file through a connection of its own, for what
+  // the store has no call for (triggers that refuse a write, counts); a
+  // failing statement fails the test.
+  void exec(const std::string& sql) {
+    auto conn = db::Connection::Open((dir_ / "data.db").string());
+    ASSERT_TRUE(conn.ok()) << conn.err.message();
+    auto r = conn.value->Exec(sql);
+    ASSERT_TRUE(r.ok()) << sql << ": " << r.err.message();
+  }
+  // Hands the first row of sql to read; no row or a failure fails the test.
+  void firstRow(const std::string& sql, const std::function<void(const db::Row&)>& read) {
+    auto conn = db::Connection::Open((dir_ / "data.db").string());
+    ASSERT_TRUE(conn.ok()) << conn.err.message();
+    Error err = conn.value->QueryRow(sql, {}, [&](const db::Row& row) {
+      read(row);
+      return Error{};
+    });
+    EXPECT_FALSE(err) << sql << ": " << err.message();
+  }
+  // The first column of the first row as text ("" for NULL, and on failure).
+  std::string queryText(const std::string& sql) {
+    std::string out;
+    firstRow(sql, [&](const db::Row& row) { out = row.Text(0); });
+    return out;
+  }
+  // The first column of the first row as an integer (-1 on failure).
+  int64_t count(const std::string& sql) {
+    int64_t n = -1;
+    firstRow(sql, [&](const db::Row& row) { n = row.Int64(0); });
+    return n;
   }
 
   static std::pair<Model, Cmd> send(Model m, const Msg& msg) { return Update(std::move(m), msg); }

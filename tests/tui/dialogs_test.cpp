@@ -2,7 +2,6 @@
 // dialog is laid over the screen; on a real store.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -33,29 +32,6 @@ class DialogTest : public testing::DashboardTest {
     for (const Msg& msg : testing::runCommands(loadPlants(store_.get()))) m = send(std::move(m), msg).first;
     return m;
   }
-
-  void exec(const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir_ / "data.db").string().c_str(), &db), SQLITE_OK);
-    char* msg = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-    sqlite3_free(msg);
-    sqlite3_close(db);
-  }
-  // The first column of the first row, as text.
-  std::string query(const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open((dir_ / "data.db").string().c_str(), &db);
-    sqlite3_stmt* st = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-      if (const unsigned char* t = sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(t);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-  }
-  int count(const std::string& sql) { return std::stoi(query(sql)); }
 
   // The add form filled in: each field cleared and then pasted.
   Model fillForm(Model m, const std::u32string& name, const std::u32string& location, const std::u32string& interval) {
@@ -109,7 +85,7 @@ TEST_F(DialogTest, AddPlantValidatesInOrder) {
     EXPECT_EQ(after.overlay(), Overlay::None);
     EXPECT_EQ(after.status, "Plant added: Fern");
     EXPECT_EQ(count("SELECT base_interval_days FROM plants WHERE name = 'Fern'"), c.storedInterval);
-    EXPECT_EQ(query("SELECT event_type FROM care_log WHERE plant_id = (SELECT id FROM plants WHERE name = 'Fern')"),
+    EXPECT_EQ(queryText("SELECT event_type FROM care_log WHERE plant_id = (SELECT id FROM plants WHERE name = 'Fern')"),
               "added");
     after = reload(std::move(after));
     EXPECT_EQ(after.plants.size(), 10u);
@@ -170,7 +146,7 @@ TEST_F(DialogTest, EditKeepsOrResetsThePostponeStreak) {
     auto stored = store_->GetPlant(id);
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored.value.ConsecutivePostpones, c.postpones);
-    EXPECT_EQ(query("SELECT message FROM care_log WHERE plant_id = " + std::to_string(id) + " ORDER BY id DESC"),
+    EXPECT_EQ(queryText("SELECT message FROM care_log WHERE plant_id = " + std::to_string(id) + " ORDER BY id DESC"),
               "Plant settings updated (cycle: " + term::PasteMsg{c.interval}.String() + " days)");
   }
   // esc leaves the plant as it was.
@@ -185,7 +161,7 @@ TEST_F(DialogTest, WaterAndPostponeStoreTheirEntries) {
   EXPECT_EQ(postponed.status, "Watering postponed: " + selectedPlant(postponed)->Name);
   EXPECT_EQ(testing::runCommands(cmd).size(), 2u);  // recent log and the plant's log
   // Newest first: the suggestion after the postponement.
-  EXPECT_EQ(query("SELECT group_concat(event_type || ':' || message, '|') FROM (SELECT * FROM care_log WHERE plant_id = " +
+  EXPECT_EQ(queryText("SELECT group_concat(event_type || ':' || message, '|') FROM (SELECT * FROM care_log WHERE plant_id = " +
                   id + " ORDER BY id DESC LIMIT 2)"),
             "suggestion:Recommendation: increase cycle to 8 days|postponed:Watering postponed (+1 day)");
   EXPECT_EQ(count("SELECT consecutive_postpones FROM plants WHERE id = " + id), 6);
@@ -193,7 +169,7 @@ TEST_F(DialogTest, WaterAndPostponeStoreTheirEntries) {
   Model watered = press(std::move(postponed), "w");
   EXPECT_EQ(count("SELECT water_level FROM plants WHERE id = " + id), 100);
   EXPECT_EQ(count("SELECT consecutive_postpones FROM plants WHERE id = " + id), 0);
-  EXPECT_EQ(query("SELECT message FROM care_log WHERE plant_id = " + id + " ORDER BY id DESC"),
+  EXPECT_EQ(queryText("SELECT message FROM care_log WHERE plant_id = " + id + " ORDER BY id DESC"),
             "Normal watering (2L water added)");
 }
 
@@ -213,8 +189,8 @@ TEST_F(DialogTest, AnActionIsStoredWholeOrNotAtAll) {
     SCOPED_TRACE(c.name);
     Model m = withFocused(loaded(), 7, 5);
     const model::Plant before = *selectedPlant(m);
-    const std::string plants = query("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants");
-    const int entries = count("SELECT COUNT(*) FROM care_log");
+    const std::string plants = queryText("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants");
+    const int64_t entries = count("SELECT COUNT(*) FROM care_log");
     exec("CREATE TRIGGER refuse BEFORE INSERT ON care_log WHEN new.event_type = '" + c.refusedEvent +
          "' BEGIN SELECT RAISE(ABORT, 'log is full'); END");
     for (const std::string& k : c.keys) m = press(std::move(m), k);
@@ -222,7 +198,7 @@ TEST_F(DialogTest, AnActionIsStoredWholeOrNotAtAll) {
 
     ASSERT_TRUE(m.err);
     EXPECT_NE(m.err.message().find("log is full"), std::string::npos);
-    EXPECT_EQ(query("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants"), plants);
+    EXPECT_EQ(queryText("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants"), plants);
     EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), entries);
     EXPECT_EQ(selectedPlant(m)->ConsecutivePostpones, before.ConsecutivePostpones);  // memory as stored
     EXPECT_EQ(selectedPlant(m)->Name, before.Name);

@@ -95,13 +95,6 @@ class UpkeepTest : public DashboardTest {
 
   // In list order, as the model holds them.
   std::vector<double> storedLevels() { return levels(store_->ListPlants().value); }
-
-  void sql(const std::string& statement) {
-    auto conn = db::Connection::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(conn.ok()) << conn.err.message();
-    auto r = conn.value->Exec(statement);
-    ASSERT_TRUE(r.ok()) << r.err.message();
-  }
 };
 
 TEST_F(UpkeepTest, RainWatersOutdoorPlantsOncePerDayKey) {
@@ -209,7 +202,7 @@ TEST_F(UpkeepTest, AFailedWriteStoresNoneOfTheRain) {
   ASSERT_FALSE(store_->SetWeatherPrecipAppliedDay(m.weatherAppliedDayKey));
   // The second outdoor plant's write fails after the first has gone through.
   ASSERT_FALSE(m.plants[0].IsOutdoor);
-  sql("CREATE TRIGGER refuse BEFORE UPDATE ON plants WHEN old.id = " + std::to_string(m.plants[2].ID) +
+  exec("CREATE TRIGGER refuse BEFORE UPDATE ON plants WHEN old.id = " + std::to_string(m.plants[2].ID) +
       " BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END");
   const std::vector<model::Plant> before = m.plants;
 
@@ -228,7 +221,7 @@ TEST_F(UpkeepTest, AFailedWriteStoresNoneOfTheRain) {
   EXPECT_EQ(failed.status, "before");
 
   // Once the write goes through, the rain is applied exactly once.
-  sql("DROP TRIGGER refuse");
+  exec("DROP TRIGGER refuse");
   failed.err = {};
   Model wet = send(failed, rain(failed, 12)).first;
   ASSERT_FALSE(wet.err) << wet.err.message();

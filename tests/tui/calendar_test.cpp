@@ -244,8 +244,7 @@ TEST_F(CalendarTest, TickingATaskWatersThePlant) {
     // Watered, Monstera is no longer due today.
     Model after = send(ticked, *reloaded).first;
     EXPECT_EQ(calendarEventCount(after), 0);
-    TearDown();
-    SetUp();
+    ASSERT_NO_FATAL_FAILURE(freshStore());
   }
 }
 

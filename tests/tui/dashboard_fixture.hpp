@@ -142,6 +142,15 @@ class DashboardTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
+  // The sample garden again, for a loop whose cases each need it; call as
+  // ASSERT_NO_FATAL_FAILURE(freshStore()) so that a store that fails to
+  // reopen ends the test instead of leaving the next case a null one.
+  void freshStore() {
+    TearDown();
+    SetUp();
+    ASSERT_NE(store_, nullptr);
+  }
+
   // Settings in English with fast boot on and the given [weather_city] name.
   void writeSettings(const std::string& city, const std::string& extra = "") {
     std::ofstream(dir_ / "settings.toml") << "language = \"en\"\nfast_boot = true\n" << extra

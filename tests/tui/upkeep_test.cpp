@@ -143,8 +143,7 @@ TEST_F(UpkeepTest, RainWatersOutdoorPlantsOncePerDayKey) {
     setClock(again, noon.AddDays(1));
     EXPECT_EQ(send(again, rain(again, c.prevDayMM, c.known, c.nowMM)).first.status, c.status);
     EXPECT_EQ(weatherEntries().size(), 4u);
-    TearDown();
-    SetUp();
+    ASSERT_NO_FATAL_FAILURE(freshStore());
   }
 }
 
@@ -191,8 +190,7 @@ TEST_F(UpkeepTest, NothingChangedStoresNothing) {
     EXPECT_TRUE(weatherEntries().empty());
     EXPECT_EQ(storedLevels(), (std::vector<double>{40, 40}));
     EXPECT_EQ(after.plants[0].WaterLevel, 40);
-    TearDown();
-    SetUp();
+    ASSERT_NO_FATAL_FAILURE(freshStore());
   }
 }
 

@@ -263,10 +263,10 @@ TEST_F(MouseTest, WheelDoesNothingOnTheOtherTabs) {
 class CardClickTest : public MouseTest {
  protected:
   void SetUp() override {
-    MouseTest::SetUp();
+    ASSERT_NO_FATAL_FAILURE(MouseTest::SetUp());
     m_ = dashboard();
     heights_ = plantGridRowHeights(m_);
-    if (heights_.empty()) GTEST_SKIP() << "the plant grid reports no row heights yet";
+    ASSERT_FALSE(heights_.empty()) << "the plant grid reports no row heights";
   }
   // A point inside the card at (row, visible column).
   std::pair<int, int> inside(int row, int column) {

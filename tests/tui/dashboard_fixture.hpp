@@ -16,6 +16,7 @@
 
 #include "db/sqlite.hpp"
 #include "db/store.hpp"
+#include "term/ansi.hpp"
 #include "term/colorprofile.hpp"
 #include "term/input.hpp"
 #include "term/width.hpp"
@@ -116,6 +117,22 @@ inline std::vector<std::string> splitLines(const std::string& s) {
     if (nl == std::string::npos) return out;
     start = nl + 1;
   }
+}
+
+// No escape sequence but colour changes, no control character.
+inline bool onlySGR(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] == '\x1b') {
+      const std::size_t n = term::EscapeLength(std::string_view(s).substr(i));
+      if (!term::ansi::IsSGR(std::string_view(s).substr(i, n))) return false;
+      i += n;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if ((c < 0x20 && c != '\n') || c == 0x7f) return false;
+    ++i;
+  }
+  return true;
 }
 
 class DashboardTest : public ::testing::Test {

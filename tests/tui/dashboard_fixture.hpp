@@ -189,6 +189,14 @@ class DashboardTest : public ::testing::Test {
     return m;
   }
 
+  // The sample garden loaded into a w x h window, in English.
+  Model loadedModel(int w = 80, int h = 24) {
+    Model m = newModel();
+    m = send(std::move(m), term::WindowSizeMsg{w, h}).first;
+    for (const Msg& msg : runCommands(loadPlants(store_.get()))) m = send(std::move(m), msg).first;
+    return m;
+  }
+
   void removeSamplePlants() {
     auto plants = store_->ListPlants();
     ASSERT_TRUE(plants.ok());

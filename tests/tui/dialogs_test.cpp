@@ -22,12 +22,6 @@ term::PasteMsg paste(std::u32string text) { return term::PasteMsg{std::move(text
 
 class DialogTest : public testing::DashboardTest {
  protected:
-  // The sample garden loaded at 80 x 24, in English.
-  Model loaded(int w = 80, int h = 24) {
-    Model m = newModel();
-    m = send(std::move(m), term::WindowSizeMsg{w, h}).first;
-    return reload(std::move(m));
-  }
   Model reload(Model m) {
     for (const Msg& msg : testing::runCommands(loadPlants(store_.get()))) m = send(std::move(m), msg).first;
     return m;
@@ -71,7 +65,7 @@ TEST_F(DialogTest, AddPlantValidatesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(term::PasteMsg{c.name}.String() + " / " + term::PasteMsg{c.interval}.String());
-    Model m = loaded();
+    Model m = loadedModel();
     m.defaultIntervalDays = 12;
     m = fillForm(press(std::move(m), "a"), c.name, c.location, c.interval);
     auto [after, cmd] = send(std::move(m), testing::key("enter"));
@@ -94,7 +88,7 @@ TEST_F(DialogTest, AddPlantValidatesInOrder) {
 }
 
 TEST_F(DialogTest, PasteObeysTheTypedRules) {
-  Model m = press(loaded(), "a");
+  Model m = press(loadedModel(), "a");
   m = send(std::move(m), paste(U"q\tab\ncd\r\x1b\u0085e")).first;
   m = press(std::move(m), "tab");
   m = send(std::move(m), paste(std::u32string(30, U'ж'))).first;  // 2 bytes each
@@ -111,7 +105,7 @@ TEST_F(DialogTest, PasteObeysTheTypedRules) {
 }
 
 TEST_F(DialogTest, TypedKeysFillTheForm) {
-  Model m = press(loaded(), "a");
+  Model m = press(loadedModel(), "a");
   for (const char* k : {"F", "e", "r", "n", "backspace", "tab", "H", "down", "backspace", "backspace",
                         "1", "x", "2", "3", "4", "tab", " ", "shift+tab", "up"}) {
     m = press(std::move(m), k);
@@ -135,7 +129,7 @@ TEST_F(DialogTest, EditKeepsOrResetsThePostponeStreak) {
   };
   for (const Case& c : {Case{U"8", 0}, Case{U"5", 3}, Case{U"7", 3}}) {
     SCOPED_TRACE(term::PasteMsg{c.interval}.String());
-    Model m = withFocused(loaded(), 7, 3);
+    Model m = withFocused(loadedModel(), 7, 3);
     const int64_t id = selectedPlant(m)->ID;
     m = press(std::move(m), "e");
     ASSERT_EQ(m.overlay(), Overlay::EditPlant);
@@ -150,12 +144,12 @@ TEST_F(DialogTest, EditKeepsOrResetsThePostponeStreak) {
               "Plant settings updated (cycle: " + term::PasteMsg{c.interval}.String() + " days)");
   }
   // esc leaves the plant as it was.
-  Model m = press(press(press(loaded(), "e"), "x"), "esc");
+  Model m = press(press(press(loadedModel(), "e"), "x"), "esc");
   EXPECT_EQ(m.status, "Edit cancelled");
 }
 
 TEST_F(DialogTest, WaterAndPostponeStoreTheirEntries) {
-  Model m = withFocused(loaded(), 7, 5);
+  Model m = withFocused(loadedModel(), 7, 5);
   const std::string id = std::to_string(selectedPlant(m)->ID);
   auto [postponed, cmd] = send(std::move(m), testing::key("s"));
   EXPECT_EQ(postponed.status, "Watering postponed: " + selectedPlant(postponed)->Name);
@@ -187,7 +181,7 @@ TEST_F(DialogTest, AnActionIsStoredWholeOrNotAtAll) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Model m = withFocused(loaded(), 7, 5);
+    Model m = withFocused(loadedModel(), 7, 5);
     const model::Plant before = *selectedPlant(m);
     const std::string plants = queryText("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants");
     const int64_t entries = count("SELECT COUNT(*) FROM care_log");
@@ -215,7 +209,7 @@ TEST_F(DialogTest, DeleteConfirmationKeys) {
   for (Case c : {Case{"y", true}, Case{"Y", true}, Case{"enter", true}, Case{"n", false}, Case{"N", false},
                  Case{"esc", false}, Case{"q", false}}) {
     SCOPED_TRACE(c.key);
-    Model m = press(loaded(), "d");
+    Model m = press(loadedModel(), "d");
     ASSERT_EQ(m.overlay(), Overlay::DeleteConfirm);
     const model::Plant p = *selectedPlant(m);
     EXPECT_NE(term::ansi::Strip(View(m)).find("Delete plant \"" + p.Name + "\"?"), std::string::npos);
@@ -237,7 +231,7 @@ TEST_F(DialogTest, DeleteConfirmationKeys) {
 
 TEST_F(DialogTest, NoPlantSelectedOpensNothing) {
   removeSamplePlants();
-  Model m = loaded();
+  Model m = loadedModel();
   for (const char* k : {"e", "d"}) {
     m = press(std::move(m), k);
     EXPECT_EQ(m.overlay(), Overlay::None);
@@ -254,7 +248,7 @@ TEST_F(DialogTest, DialogGeometry) {
   };
   for (Case c : {Case{40, 36}, Case{80, 54}, Case{200, 54}}) {
     SCOPED_TRACE(c.width);
-    Model m = loaded(c.width, 30);
+    Model m = loadedModel(c.width, 30);
     EXPECT_EQ(modalTextWidth(m), c.box - 6);
     for (Overlay o : {Overlay::AddPlant, Overlay::EditPlant, Overlay::DeleteConfirm, Overlay::BackupConfirm}) {
       m.dialog = testing::dialogOf(o);
@@ -289,7 +283,7 @@ TEST_F(DialogTest, ATallDialogIsNotDrawnButItsKeysWork) {
   const std::string cut = overlayCompose(base, eleven, 40, 10);
   EXPECT_EQ(std::count(cut.begin(), cut.end(), 'D'), 100);
 
-  Model m = press(loaded(40, 10), "a");
+  Model m = press(loadedModel(40, 10), "a");
   EXPECT_EQ(term::ansi::Strip(View(m)).find("ADD PLANT"), std::string::npos);
   m = fillForm(std::move(m), U"Fern", U"Hall", U"9");
   m = press(std::move(m), "enter");
@@ -298,7 +292,7 @@ TEST_F(DialogTest, ATallDialogIsNotDrawnButItsKeysWork) {
 
 TEST_F(DialogTest, BackupConfirmation) {
   const std::filesystem::path dbBak = dir_ / "data.db.bak", settingsBak = dir_ / "settings.toml.bak";
-  Model m = loaded();
+  Model m = loadedModel();
   m.status = "old";
   openBackupConfirm(m);
   EXPECT_EQ(m.status, "");
@@ -325,7 +319,7 @@ TEST_F(DialogTest, BackupConfirmation) {
 }
 
 TEST_F(DialogTest, TransparentModeKeepsTheDialogOpaqueButNotItsButtons) {
-  Model m = loaded();
+  Model m = loadedModel();
   ApplyTransparentMode(true);
   openBackupConfirm(m);
   const std::string box = renderBackupConfirm(m);

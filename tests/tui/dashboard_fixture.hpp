@@ -80,6 +80,29 @@ inline Dialog dialogOf(Overlay o) {
   return NoDialog{};
 }
 
+// Each footer, by tab and open dialog, with the hints on it that take a
+// click: the hint's key as drawn (the same in both languages) and the key a
+// click on it presses, in footer order.
+struct FooterClicks {
+  const char* name;
+  Tab tab;
+  Overlay overlay;
+  std::vector<std::pair<std::string, std::string>> clicks;
+};
+inline const std::vector<FooterClicks>& footerClickCases() {
+  static const std::vector<FooterClicks> cases = {
+      {"plants", Tab::Plants, Overlay::None, {{"a", "a"}, {"e", "e"}, {"w", "w"}, {"s", "s"}, {"d", "d"}, {"q", "q"}}},
+      {"calendar", Tab::Calendar, Overlay::None, {{"Enter/Space", "enter"}, {"Space", " "}, {"Esc", "esc"}, {"q", "q"}}},
+      {"care log", Tab::CareLog, Overlay::None, {{"q", "q"}}},
+      {"settings", Tab::Settings, Overlay::None, {{"Space", " "}, {"b", "b"}, {"q", "q"}}},
+      {"about", Tab::About, Overlay::None, {{"q", "q"}}},
+      {"backup", Tab::Settings, Overlay::BackupConfirm, {{"Enter/y", "enter"}, {"n/Esc", "n"}}},
+      {"form", Tab::Plants, Overlay::AddPlant, {{"Esc", "esc"}}},
+      {"delete", Tab::Plants, Overlay::DeleteConfirm, {{"Esc", "esc"}}},
+  };
+  return cases;
+}
+
 inline bool isQuit(const Cmd& cmd) { return cmd.kind() == Cmd::Kind::Quit; }
 
 // The messages of every background command in cmd, run here and now.

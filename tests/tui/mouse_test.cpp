@@ -124,32 +124,17 @@ TEST_F(MouseTest, ClickingALabelActivatesItsTab) {
 }
 
 TEST_F(MouseTest, ClickableFooterHintsAndTheirKeys) {
-  struct Case {
-    std::string name;
-    Tab tab;
-    Overlay overlay;
-    std::vector<std::string> keys;
-  };
-  const Case cases[] = {
-      {"plants", Tab::Plants, Overlay::None, {"a", "e", "w", "s", "d", "q"}},
-      {"calendar", Tab::Calendar, Overlay::None, {"enter", " ", "esc", "q"}},
-      {"care log", Tab::CareLog, Overlay::None, {"q"}},
-      {"settings", Tab::Settings, Overlay::None, {" ", "b", "q"}},
-      {"about", Tab::About, Overlay::None, {"q"}},
-      {"backup", Tab::Settings, Overlay::BackupConfirm, {"enter", "n"}},
-      {"form", Tab::Plants, Overlay::AddPlant, {"esc"}},
-      {"delete", Tab::Plants, Overlay::DeleteConfirm, {"esc"}},
-  };
   for (i18n::Lang lang : {i18n::EN, i18n::RU}) {
-    for (const Case& c : cases) {
+    for (const testing::FooterClicks& c : testing::footerClickCases()) {
       SCOPED_TRACE(lang.str() + " " + c.name);
       Model m = loadedModel(200, 60);
       m.lang = lang;
       m.tab = c.tab;
       m.dialog = dialogOf(c.overlay);
-      std::vector<std::string> keys;
+      std::vector<std::string> keys, want;
       for (const FooterRegion& r : footerHintLayout(currentFooterHints(m), 500).regions) keys.push_back(r.Key);
-      EXPECT_EQ(keys, c.keys);
+      for (const auto& click : c.clicks) want.push_back(click.second);
+      EXPECT_EQ(keys, want);
     }
   }
 }

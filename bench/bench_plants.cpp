@@ -6,7 +6,6 @@
 #include <string>
 
 #include "term/colorprofile.hpp"
-#include "tui/calendar.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
 
@@ -58,13 +57,6 @@ void BM_PlantsTabBody(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(vesk::tui::renderPlantsTab(m));
 }
 BENCHMARK(BM_PlantsTabBody)->Arg(9)->Arg(10000)->Unit(benchmark::kMicrosecond);
-
-// The one per-plant cost of a frame: the calendar tab's label.
-void BM_CalendarLabelCount(benchmark::State& state) {
-  const Model m = garden(static_cast<int>(state.range(0)), 200, 60);
-  for (auto _ : state) benchmark::DoNotOptimize(vesk::tui::calendarEventCount(m));
-}
-BENCHMARK(BM_CalendarLabelCount)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_CursorKeyThenView(benchmark::State& state) {
   Model m = garden(10000, 200, 60);

@@ -2,55 +2,22 @@
 // true-colour terminal, and one settings change with its file write.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <string>
 
-#include "db/store.hpp"
-#include "term/colorprofile.hpp"
+#include "dashboard.hpp"
 #include "term/input.hpp"
-#include "tui/commands.hpp"
 #include "tui/model.hpp"
 #include "tui/settings.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-using vesk::tui::Model;
-
-struct Dashboard {
-  fs::path dir;
-  std::unique_ptr<vesk::db::Store> store;
-  Model model;
-
-  explicit Dashboard(vesk::tui::Tab tab) {
-    dir = fs::temp_directory_path() / ("vesk-bench-tabs-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "settings.toml") << "language = \"en\"\nfast_boot = true\n";
-    store = std::move(vesk::db::Store::Open((dir / "data.db").string()).value);
-    // Fifty entries: the most the dashboard ever holds.
-    auto plants = store->ListPlants();
-    for (int i = 0; i < 50; ++i) {
-      store->AddCareLog(plants.value[i % plants.value.size()].ID, "watered",
-                        "Полив нормальный (внесено 2л воды)");
-    }
-    vesk::term::SetColorProfileDetector([](int) { return vesk::term::ColorProfile::TrueColor; });
-    model = vesk::tui::New({.store = store.get(), .weather = nullptr, .clock = {}}, false);
-    vesk::tui::setUpTheme(model);
-    model.weatherLoading = false;
-    auto log = store->AllCareLog(vesk::tui::kCareLogLimit);
-    model = vesk::tui::Update(std::move(model), vesk::tui::plantsLoadedMsg{plants.value, {}}).first;
-    model = vesk::tui::Update(std::move(model), vesk::tui::careLogLoadedMsg{log.value, {}}).first;
-    model = vesk::tui::Update(std::move(model), vesk::term::WindowSizeMsg{200, 60}).first;
+// At 200 x 60, with fifty entries in the care log: the most the dashboard
+// ever holds.
+struct Dashboard : vesk::bench::Dashboard {
+  explicit Dashboard(vesk::tui::Tab tab) : vesk::bench::Dashboard("tabs", 200, 60, 50) {
     model.tab = tab;
     model.status = "Default watering interval: 8 days";
-  }
-  ~Dashboard() {
-    store.reset();
-    fs::remove_all(dir);
   }
 };
 

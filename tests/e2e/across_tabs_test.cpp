@@ -4,30 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "e2e/harness.hpp"
 
 namespace vesk::e2e {
 namespace {
-
-// An SGR mouse report of a press (and for a click, its release) at a 0-based cell.
-void mouse(Session& s, int button, int x, int y, bool release) {
-  std::string bytes = fmt::format("\x1b[<{};{};{}M", button, x + 1, y + 1);
-  if (release) bytes += fmt::format("\x1b[<{};{};{}m", button, x + 1, y + 1);
-  std::string hex;
-  for (char c : bytes) hex += fmt::format("{:02x} ", static_cast<unsigned char>(c));
-  s.SendHex(hex);
-}
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(AcrossTabs, BackupIsConfirmedFromTheSettingsTab) {
   Session s;
@@ -49,7 +32,7 @@ TEST(AcrossTabs, BackupIsConfirmedFromTheSettingsTab) {
   s.Keys({"b", "l", "Enter"});
   ASSERT_TRUE(s.WaitUntil([&] { return fs::exists(dbBackup) && fs::exists(settingsBackup); }));
   ASSERT_TRUE(s.WaitForGone("Enter/y"));
-  EXPECT_EQ(slurp(settingsBackup), slurp(s.SettingsPath()));
+  EXPECT_EQ(readFile(settingsBackup), readFile(s.SettingsPath()));
   EXPECT_EQ(s.SQL("PRAGMA integrity_check;").output.substr(0, 2), "ok");
 }
 
@@ -60,11 +43,11 @@ TEST(AcrossTabs, WheelOverTheSettingsListMovesItsCursor) {
   s.Key("4");
   ASSERT_TRUE(s.WaitFor("⚙ Настройки"));
   // Wheel up from the first row wraps to the last, fast boot; Space flips it.
-  mouse(s, 64, 20, 6, false);
+  s.Mouse(64, 20, 6, false);
   s.Key("Space");
   ASSERT_TRUE(s.WaitUntil([&] { return s.ReadSettings().find("fast_boot = false") != std::string::npos; }));
   // Outside the panel the wheel does nothing: Space flips the same row back.
-  mouse(s, 65, 1, 6, false);
+  s.Mouse(65, 1, 6, false);
   s.Key("Space");
   ASSERT_TRUE(s.WaitUntil([&] { return s.ReadSettings().find("fast_boot = true") != std::string::npos; }));
 }
@@ -83,7 +66,7 @@ TEST(AcrossTabs, ClickOnACardFocusesThatPlant) {
     return -1;
   };
   ASSERT_EQ(focusedColumn(), 4) << Numbered(s.Rows());
-  mouse(s, 0, 4 + 24 + 5, 5, true);
+  s.Mouse(0, 4 + 24 + 5, 5);
   ASSERT_TRUE(s.WaitUntil([&] { return focusedColumn() == 4 + 24; })) << Numbered(s.Rows());
 }
 

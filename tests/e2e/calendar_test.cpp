@@ -11,11 +11,6 @@
 namespace vesk::e2e {
 namespace {
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-  if (auto at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
-
 TEST(Calendar, ShowsTodaysUrgentWateringAndTicksItOff) {
   const char* enMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                             "July",    "August",   "September", "October", "November", "December"};
@@ -37,7 +32,7 @@ TEST(Calendar, ShowsTodaysUrgentWateringAndTicksItOff) {
     options.width = 110;
     options.height = 34;
     Session s(options);
-    s.WriteSettings(replaced(SettingsTOML(s.Weather().URL()), "language = 'ru'", std::string("language = '") + c.lang + "'"));
+    s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "", c.lang));
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.WaitFor(c.tab));
     s.Key("2");

@@ -14,7 +14,7 @@ TEST(CareLog, ShowsTheSampleHistoryInEnglish) {
   options.width = 100;
   options.height = 30;
   Session s(options);
-  s.WriteSettings("language = 'en'\n" + SettingsTOML(s.Weather().URL()).substr(std::string("language = 'ru'\n").size()));
+  s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "", "en"));
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitFor("All Plants"));
   s.Key("3");

@@ -87,20 +87,22 @@ TEST(Dashboard, QuitKeysEndWithStatusZeroAndRestoreTheTerminal) {
   struct Case {
     std::vector<std::string> before;
     std::string quit;
+    std::string ready;  // text that shows the screen is up; empty: wait until it holds still
   };
-  const Case cases[] = {{{}, "q"}, {{}, "C-c"}, {{"3"}, "q"}, {{"5"}, "C-c"}};
+  const Case cases[] = {
+      {{}, "q", ""},
+      {{}, "C-c", ""},
+      {{"3"}, "q", ""},
+      // The About screen animates and never holds still; its footer shows it is up.
+      {{"5"}, "C-c", "перейти к вкладке"},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE("quit with " + c.quit + " after " + std::to_string(c.before.size()) + " keys");
     Session s;
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.WaitFor("Все растения"));
     if (!c.before.empty()) s.Keys(c.before);
-    // The About screen animates and never holds still; its footer shows it is up.
-    if (c.before == std::vector<std::string>{"5"}) {
-      ASSERT_TRUE(s.WaitFor("перейти к вкладке"));
-    } else {
-      ASSERT_TRUE(s.WaitStable());
-    }
+    ASSERT_TRUE(c.ready.empty() ? s.WaitStable() : s.WaitFor(c.ready));
     s.Key(c.quit);
     EXPECT_EQ(s.WaitForExit(), 0);
     EXPECT_EQ(s.TerminalProblems(), "");

@@ -44,13 +44,6 @@ std::string shellQuote(std::string_view s) {
   return out + "'";
 }
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
 void writeFile(const fs::path& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << text;
@@ -67,6 +60,13 @@ std::vector<std::string> splitLines(const std::string& text) {
 std::atomic<int> sessionCounter{0};
 
 }  // namespace
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
 
 ProcessResult RunProcess(const std::vector<std::string>& argv,
                          const std::vector<std::string>& env) {
@@ -210,8 +210,9 @@ void WeatherServer::serve(const httplib::Request& req, httplib::Response& res,
   }
 }
 
-std::string SettingsTOML(const std::string& weatherURL, bool fastBoot, const std::string& extra) {
-  std::string out = "language = 'ru'\n";
+std::string SettingsTOML(const std::string& weatherURL, bool fastBoot, const std::string& extra,
+                         const std::string& language) {
+  std::string out = "language = '" + language + "'\n";
   out += fmt::format("fast_boot = {}\n", fastBoot ? "true" : "false");
   out += extra;
   if (!extra.empty() && extra.back() != '\n') out += '\n';
@@ -362,6 +363,14 @@ void Session::SendHex(const std::string& hexBytes) {
   std::string byte;
   while (in >> byte) args.push_back(byte);
   tmux(args);
+}
+
+void Session::Mouse(int button, int x, int y, bool release) {
+  std::string bytes = fmt::format("\x1b[<{};{};{}M", button, x + 1, y + 1);
+  if (release) bytes += fmt::format("\x1b[<{};{};{}m", button, x + 1, y + 1);
+  std::string hex;
+  for (char c : bytes) hex += fmt::format("{:02x} ", static_cast<unsigned char>(c));
+  SendHex(hex);
 }
 
 void Session::Resize(int width, int height) {

@@ -29,6 +29,9 @@ struct ProcessResult {
   std::string output;
 };
 
+// The whole file, bytes as they are; empty when it cannot be read.
+std::string readFile(const fs::path& path);
+
 // Runs argv with exactly the given environment (nothing is inherited).
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::vector<std::string>& env);
 
@@ -77,10 +80,11 @@ class WeatherServer {
   std::map<std::string, int> requests_;
 };
 
-// The settings file the tests start from: fast boot on, Russian, the weather
-// service at `weatherURL`. `extra` lines go into the top-level table.
+// The settings file the tests start from: fast boot on, Russian unless
+// `language` says otherwise, the weather service at `weatherURL`. `extra`
+// lines go into the top-level table.
 std::string SettingsTOML(const std::string& weatherURL, bool fastBoot = true,
-                         const std::string& extra = "");
+                         const std::string& extra = "", const std::string& language = "ru");
 
 struct SessionOptions {
   std::string binary;  // empty: $VESK_BINARY
@@ -129,6 +133,9 @@ class Session {
   void Key(const std::string& name) { Keys({name}); }
   void Type(const std::string& literal);      // typed text, sent as is
   void SendHex(const std::string& hexBytes);  // raw bytes: "1b 5b 41"
+  // An SGR mouse report of a press at a 0-based cell and, for a click, its
+  // release; button 0 is the left button, 64 and 65 the wheel.
+  void Mouse(int button, int x, int y, bool release = true);
   void Resize(int width, int height);
 
   // The screen's rows as text, each filled out with blanks to Width() cells;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fmt/format.h>
-
 #include <string>
 #include <vector>
 
@@ -11,15 +9,6 @@
 
 namespace vesk::e2e {
 namespace {
-
-// A left click at a 0-based cell, as an SGR mouse report (press, release).
-void click(Session& s, int x, int y) {
-  std::string hex;
-  for (char c : fmt::format("\x1b[<0;{};{}M\x1b[<0;{};{}m", x + 1, y + 1, x + 1, y + 1)) {
-    hex += fmt::format("{:02x} ", static_cast<unsigned char>(c));
-  }
-  s.SendHex(hex);
-}
 
 // The column where `text` starts on screen row y.
 int columnOf(Session& s, int y, const std::string& text) {
@@ -38,9 +27,9 @@ TEST(Mouse, ClickOnATabLabelSwitchesTab) {
   Session s({.width = 120, .height = 30});
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitFor("a добавить"));
-  click(s, columnOf(s, 1, "Журнал ухода") + 2, 1);
+  s.Mouse(0, columnOf(s, 1, "Журнал ухода") + 2, 1);
   ASSERT_TRUE(s.WaitFor("PgUp/PgDn страница"));
-  click(s, columnOf(s, 1, "Календарь") + 1, 1);
+  s.Mouse(0, columnOf(s, 1, "Календарь") + 1, 1);
   ASSERT_TRUE(s.WaitFor("Enter/Space задачи"));
 }
 
@@ -51,8 +40,8 @@ TEST(Mouse, ClickOnTheFooterQuitQuits) {
   s.Key("3");
   ASSERT_TRUE(s.WaitFor("q выход"));
   // A hint that only explains keys does nothing.
-  click(s, columnOf(s, 22, "PgUp/PgDn"), 22);
-  click(s, columnOf(s, 22, "q выход"), 22);
+  s.Mouse(0, columnOf(s, 22, "PgUp/PgDn"), 22);
+  s.Mouse(0, columnOf(s, 22, "q выход"), 22);
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(s.TerminalProblems(), "");
 }
@@ -63,7 +52,7 @@ TEST(Mouse, AboutFooterQuitQuits) {
   ASSERT_TRUE(s.WaitFor("a добавить"));
   s.Key("5");
   ASSERT_TRUE(s.WaitFor("q выход"));
-  click(s, columnOf(s, 23, "q выход") + 2, 23);
+  s.Mouse(0, columnOf(s, 23, "q выход") + 2, 23);
   EXPECT_EQ(s.WaitForExit(), 0);
 }
 

@@ -12,12 +12,6 @@
 namespace vesk::e2e {
 namespace {
 
-std::string settingsIn(Session& s, const std::string& language) {
-  std::string toml = SettingsTOML(s.Weather().URL());
-  toml.replace(toml.find("'ru'"), 4, "'" + language + "'");
-  return toml;
-}
-
 bool shows(Session& s, const std::string& text) { return s.Screen().find(text) != std::string::npos; }
 
 TEST(PlantsTab, SampleGardenInBothLanguages) {
@@ -27,7 +21,7 @@ TEST(PlantsTab, SampleGardenInBothLanguages) {
   for (const Case& c : {Case{"en", "📅 WATER TODAY!", "📋 DETAILS: "}, Case{"ru", "📅 ПОЛИТЬ СЕГОДНЯ!", "📋 ДЕТАЛИ: "}}) {
     SCOPED_TRACE(c.language);
     Session s;
-    s.WriteSettings(settingsIn(s, c.language));
+    s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "", c.language));
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.WaitFor(c.waterToday));
     ASSERT_TRUE(s.WaitForExactFrame());
@@ -50,7 +44,7 @@ TEST(PlantsTab, SampleGardenInBothLanguages) {
 
 TEST(PlantsTab, AddWaterPostponeEditDelete) {
   Session s;
-  s.WriteSettings(settingsIn(s, "en"));
+  s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "", "en"));
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitFor("WATER TODAY!"));
 

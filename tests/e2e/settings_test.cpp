@@ -14,15 +14,17 @@
 namespace vesk::e2e {
 namespace {
 
-std::string englishSettings(const std::string& url) {
-  return "language = 'en'\n" + SettingsTOML(url).substr(std::string("language = 'ru'\n").size());
-}
-
 SessionOptions wide() {
   SessionOptions o;
   o.width = 100;
   o.height = 30;
   return o;
+}
+
+// Every test here starts the same way: English, the weather already shown.
+bool startInEnglish(Session& s) {
+  s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "", "en"));
+  return s.Start() && s.WaitFor("Moscow: 18.5°C");
 }
 
 // The file as the settings writer lays it out for `want`.
@@ -38,9 +40,7 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST(Settings, EveryRowIsSavedAtOnce) {
   Session s(wide());
-  s.WriteSettings(englishSettings(s.Weather().URL()));
-  ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitFor("Moscow: 18.5°C"));
+  ASSERT_TRUE(startInEnglish(s));
   s.Key("4");
   ASSERT_TRUE(s.WaitFor("⚙ Settings"));
   db::AppSettings want = current(s);
@@ -83,9 +83,7 @@ TEST(Settings, EveryRowIsSavedAtOnce) {
 
 TEST(Settings, CityIsSearchedAndChosen) {
   Session s(wide());
-  s.WriteSettings(englishSettings(s.Weather().URL()));
-  ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitFor("Moscow: 18.5°C"));
+  ASSERT_TRUE(startInEnglish(s));
   // Only after the start-up renaming of the saved city has had its answer.
   ASSERT_TRUE(s.Weather().WaitForRequests("/v1/search", 1));
   s.Weather().SetSearchBody(R"({"results":[
@@ -118,9 +116,7 @@ TEST(Settings, CityIsSearchedAndChosen) {
 
 TEST(Settings, HangingSearchKeepsTypingAliveAndQuitsAtOnce) {
   Session s(wide());
-  s.WriteSettings(englishSettings(s.Weather().URL()));
-  ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitFor("Moscow: 18.5°C"));
+  ASSERT_TRUE(startInEnglish(s));
   s.Weather().SetMode(WeatherServer::Mode::Hang);
   s.Keys({"4", "j", "c"});
   ASSERT_TRUE(s.WaitFor("City: Moscow"));
@@ -138,9 +134,7 @@ TEST(Settings, HangingSearchKeepsTypingAliveAndQuitsAtOnce) {
 
 TEST(Settings, LanguageSwitchRedrawsTheWholeScreen) {
   Session s(wide());
-  s.WriteSettings(englishSettings(s.Weather().URL()));
-  ASSERT_TRUE(s.Start());
-  ASSERT_TRUE(s.WaitFor("Moscow: 18.5°C"));
+  ASSERT_TRUE(startInEnglish(s));
   s.Key("4");
   ASSERT_TRUE(s.WaitFor("Interface language: Russian or English."));
   s.Key("l");

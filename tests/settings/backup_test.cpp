@@ -12,24 +12,11 @@
 namespace vesk::db {
 namespace {
 
-class BackupTest : public vesk::testing::DataDirTest {
+class BackupTest : public vesk::testing::StoreDirTest {
  protected:
-  void TearDown() override {
-    store_.reset();
-    DataDirTest::TearDown();
-  }
-  Store& open(const std::string& dir) {
-    std::filesystem::create_directories(dir);
-    auto opened = Store::Open(dir + "/data.db");
-    EXPECT_TRUE(opened.ok()) << opened.err.message();
-    store_ = std::move(opened.value);
-    return *store_;
-  }
   static long long plantCount(const std::string& dbFile) {
     return queryInt(dbFile, "SELECT COUNT(*) FROM plants");
   }
-
-  std::unique_ptr<Store> store_;
 };
 
 TEST_F(BackupTest, FirstBackupOnAFreshInstallCreatesTheSettingsFileToo) {

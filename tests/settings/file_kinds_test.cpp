@@ -30,20 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FileKindsTest : public vesk::testing::DataDirTest {
- protected:
-  void TearDown() override {
-    store_.reset();
-    DataDirTest::TearDown();
-  }
-  Store& open() {
-    auto opened = Store::Open(path("data.db"));
-    EXPECT_TRUE(opened.ok()) << opened.err.message();
-    store_ = std::move(opened.value);
-    return *store_;
-  }
-  std::string settingsPath() const { return path("settings.toml"); }
-
+class FileKindsTest : public vesk::testing::StoreDirTest {
  public:
   void makeFifo(const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }
 
@@ -54,8 +41,6 @@ class FileKindsTest : public vesk::testing::DataDirTest {
     std::sort(out.begin(), out.end());
     return out;
   }
-
-  std::unique_ptr<Store> store_;
 };
 
 // Each case puts something at settings.toml that must be neither read nor

@@ -8,8 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
+
+#include "db/store.hpp"
 
 namespace vesk::testing {
 
@@ -79,6 +82,28 @@ class DataDirTest : public ::testing::Test {
  private:
   std::string savedHome_;
   bool hadHome_ = false;
+};
+
+// The data directory with a Store opened on it on demand, closed before the
+// directory goes.
+class StoreDirTest : public DataDirTest {
+ protected:
+  void TearDown() override {
+    store_.reset();
+    DataDirTest::TearDown();
+  }
+  // The store on dir/data.db (the data directory when dir is empty).
+  db::Store& open(const std::string& dir = "") {
+    const std::string dbDir = dir.empty() ? root_ : dir;
+    std::filesystem::create_directories(dbDir);
+    auto opened = db::Store::Open(dbDir + "/data.db");
+    EXPECT_TRUE(opened.ok()) << opened.err.message();
+    store_ = std::move(opened.value);
+    return *store_;
+  }
+  std::string settingsPath() const { return path("settings.toml"); }
+
+  std::unique_ptr<db::Store> store_;
 };
 
 // The file a fresh installation gets, spelled out independently of the writer.

@@ -22,27 +22,12 @@ namespace {
 // Two records are the same when they write the same file.
 std::string asFile(const AppSettings& s) { return renderSettingsFile(fileFromSettings(s)); }
 
-class SettingsStoreTest : public vesk::testing::DataDirTest {
+class SettingsStoreTest : public vesk::testing::StoreDirTest {
  protected:
   void SetUp() override {
-    DataDirTest::SetUp();
+    StoreDirTest::SetUp();
     ::umask(022);
   }
-  void TearDown() override {
-    store_.reset();
-    DataDirTest::TearDown();
-  }
-  Store& open(const std::string& dir = "") {
-    std::string dbDir = dir.empty() ? root_ : dir;
-    std::filesystem::create_directories(dbDir);
-    auto opened = Store::Open(dbDir + "/data.db");
-    EXPECT_TRUE(opened.ok()) << opened.err.message();
-    store_ = std::move(opened.value);
-    return *store_;
-  }
-  std::string settingsPath() const { return path("settings.toml"); }
-
-  std::unique_ptr<Store> store_;
 };
 
 TEST_F(SettingsStoreTest, FirstReadCreatesTheDefaultFile) {

@@ -12,6 +12,7 @@
 #include "statuscli/jsonwriter.hpp"
 #include "statuscli/report.hpp"
 #include "statuscli/statuscli.hpp"
+#include "statuscli/support.hpp"
 #include "term/width.hpp"
 
 namespace vesk::statuscli {
@@ -21,58 +22,17 @@ namespace fs = std::filesystem;
 using model::Plant;
 using model::Time;
 
-// A data directory of its own, an open store with its sample plants removed,
-// and a settings file the test writes.
-class ReportTest : public ::testing::Test {
+// The store of its own with no plants, and English settings.
+class ReportTest : public testing::StoreTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vesk-report-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    auto opened = db::Store::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(opened.ok()) << opened.err.message();
-    store_ = std::move(opened.value);
-    auto plants = store_->ListPlants();
-    ASSERT_TRUE(plants.ok());
-    for (const auto& p : plants.value) ASSERT_FALSE(store_->DeletePlant(p.ID));
+    ASSERT_NO_FATAL_FAILURE(StoreTest::SetUp());
     writeSettings("language = 'en'\n");
-  }
-  void TearDown() override {
-    store_.reset();
-    term::SetEastAsianAmbiguous(std::nullopt);
-    fs::remove_all(dir_);
   }
 
   void writeSettings(const std::string& text) {
     std::ofstream(dir_ / "settings.toml") << text;
   }
-
-  Plant& add(std::string name, double level, int interval, bool outdoor = false,
-             std::string state = "normal") {
-    Plant p;
-    p.Name = std::move(name);
-    p.Location = "office";
-    p.BaseIntervalDays = interval;
-    p.IsOutdoor = outdoor;
-    p.WaterLevel = level;
-    p.State = std::move(state);
-    p.LastUpdatedAt = Time::Now();
-    EXPECT_FALSE(store_->SavePlant(p));
-    saved_.push_back(p);
-    return saved_.back();
-  }
-
-  std::string run(Error (*report)(std::ostream&, db::Store&)) {
-    std::ostringstream out;
-    Error err = report(out, *store_);
-    EXPECT_FALSE(err) << err.message();
-    return out.str();
-  }
-
-  fs::path dir_;
-  std::unique_ptr<db::Store> store_;
-  std::deque<Plant> saved_;
 };
 
 TEST_F(ReportTest, NoPlantsInBothLanguages) {

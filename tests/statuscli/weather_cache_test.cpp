@@ -16,6 +16,7 @@
 #include "db/store.hpp"
 #include "statuscli/report.hpp"
 #include "statuscli/statuscli.hpp"
+#include "statuscli/support.hpp"
 #include "weather/openmeteo.hpp"
 #include "weather/servers.hpp"
 
@@ -51,33 +52,12 @@ struct Weather {
 
 // A data directory with an open store (one outdoor plant) and a city pointing
 // at the loopback service.
-class WeatherCacheTest : public ::testing::Test {
+class WeatherCacheTest : public testing::StoreTest {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vesk-wcache-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    auto opened = db::Store::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(opened.ok()) << opened.err.message();
-    store_ = std::move(opened.value);
-    auto plants = store_->ListPlants();
-    ASSERT_TRUE(plants.ok());
-    for (const auto& p : plants.value) ASSERT_FALSE(store_->DeletePlant(p.ID));
-    model::Plant p;
-    p.Name = "Out";
-    p.Location = "garden";
-    p.BaseIntervalDays = 7;
-    p.IsOutdoor = true;
-    p.WaterLevel = 50;
-    p.State = "normal";
-    p.LastUpdatedAt = Time::Now();
-    ASSERT_FALSE(store_->SavePlant(p));
+    ASSERT_NO_FATAL_FAILURE(StoreTest::SetUp());
+    add("Out", 50, 7, /*outdoor=*/true, "normal", "garden");
     setCity(55.7558, 37.6173, "Europe/Moscow");
-  }
-  void TearDown() override {
-    store_.reset();
-    fs::remove_all(dir_);
   }
 
   void setCity(double lat, double lon, const std::string& zone, int refreshMinutes = 10) {
@@ -98,12 +78,6 @@ class WeatherCacheTest : public ::testing::Test {
     return s.value;
   }
 
-  std::string report(Error (*print)(std::ostream&, db::Store&)) {
-    std::ostringstream out;
-    EXPECT_FALSE(print(out, *store_));
-    return out.str();
-  }
-
   json readCache() { return json::parse(std::ifstream(cachePath())); }
   void writeCache(const json& doc) { std::ofstream(cachePath()) << doc.dump(); }
   // Moves one entry's stamp back by the given age.
@@ -114,8 +88,6 @@ class WeatherCacheTest : public ::testing::Test {
   }
 
   Weather weather_;
-  fs::path dir_;
-  std::unique_ptr<db::Store> store_;
 };
 
 TEST_F(WeatherCacheTest, ReportsAskOncePerPeriodAndPerCity) {
@@ -136,13 +108,13 @@ TEST_F(WeatherCacheTest, ReportsAskOncePerPeriodAndPerCity) {
   EXPECT_EQ(doc["answer"]["conditions"]["precip_mm"], 0.5);
 
   // Within the period: the same live result, and the service is not asked.
-  std::string summary = report(PrintSummary);
+  std::string summary = run(PrintSummary);
   Snapshot second = load();
   EXPECT_EQ(requests(), 1);
   EXPECT_TRUE(second.liveWeather);
   EXPECT_EQ(second.liveTempC, 35);
   age("answer", "fetched_at", std::chrono::minutes(4));
-  EXPECT_EQ(report(PrintSummary), summary);
+  EXPECT_EQ(run(PrintSummary), summary);
   EXPECT_EQ(requests(), 1);
 
   // Older than weather_refresh_minutes: asked again.
@@ -176,10 +148,10 @@ TEST_F(WeatherCacheTest, FailureIsNotRetriedWithinAMinuteAndFallsBack) {
   EXPECT_TRUE(readCache()["failure"].is_object());
 
   weather_.status = 200;
-  std::string quiet = report(Print);
+  std::string quiet = run(Print);
   EXPECT_EQ(requests(), 1);
   setCity(0, 0, "Europe/Moscow");
-  EXPECT_EQ(report(Print), quiet);  // the same as without any weather
+  EXPECT_EQ(run(Print), quiet);  // the same as without any weather
 
   // A failure a minute old no longer holds the reports back, and the answer
   // that follows replaces it.

@@ -96,6 +96,18 @@ class CalendarTest : public DashboardTest {
     return loaded ? send(std::move(m), *loaded).first : m;
   }
 
+  // Ficus made a one-day plant, full and stored, with 16 July selected: a
+  // one-day plant stays due tomorrow even after watering. Its id in id.
+  void dailyFicus(Model& m, int64_t& id) {
+    model::Plant* daily = plantNamed(m, "Ficus");
+    ASSERT_NE(daily, nullptr);
+    daily->BaseIntervalDays = 1;
+    daily->WaterLevel = 100;
+    id = daily->ID;
+    ASSERT_FALSE(store_->SavePlant(*daily));
+    select(m, 2026, 7, 16);
+  }
+
   // Focus on the task list, on the named plant's task of the selected day.
   static void focusTask(Model& m, std::string_view name) {
     m.calendar.calFocus = CalFocus::Tasks;
@@ -103,16 +115,6 @@ class CalendarTest : public DashboardTest {
     for (std::size_t i = 0; i < tasks.size(); ++i) {
       if (tasks[i].PlantName == name) m.calendar.taskCursor = static_cast<int>(i);
     }
-  }
-
-  int64_t count(const std::string& sqlText) {
-    auto conn = db::Connection::Open((dir_ / "data.db").string());
-    int64_t n = -1;
-    EXPECT_FALSE(conn.value->QueryRow(sqlText, {}, [&](const db::Row& row) {
-      n = row.Int64(0);
-      return Error{};
-    }));
-    return n;
   }
 };
 
@@ -248,26 +250,16 @@ TEST_F(CalendarTest, TickingATaskWatersThePlant) {
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0].Message, en ? "Task completed: water Monstera" : "Задача выполнена: полить Monstera");
     EXPECT_EQ(marks[0].CreatedAt.FormatRFC3339(), localDate(2026, 7, 15, 12).FormatRFC3339());
-    const std::vector<Msg> msgs = runCommands(cmd);
-    const auto* reloaded = find<careLogLoadedMsg>(msgs);
-    ASSERT_NE(reloaded, nullptr);
     // Watered, Monstera is no longer due today.
-    Model after = send(ticked, *reloaded).first;
-    EXPECT_EQ(calendarEventCount(after), 0);
-    TearDown();
-    SetUp();
+    EXPECT_EQ(calendarEventCount(reload(ticked, cmd)), 0);
+    ASSERT_NO_FATAL_FAILURE(freshStore());
   }
 }
 
 TEST_F(CalendarTest, TheNewerOfAWateringAndAMarkDecides) {
   Model m = calendarModel();
-  // A one-day plant stays due tomorrow even after watering.
-  model::Plant* daily = plantNamed(m, "Ficus");
-  daily->BaseIntervalDays = 1;
-  daily->WaterLevel = 100;
-  const int64_t id = daily->ID;
-  ASSERT_FALSE(store_->SavePlant(*daily));
-  select(m, 2026, 7, 16);
+  int64_t id = 0;
+  ASSERT_NO_FATAL_FAILURE(dailyFicus(m, id));
   const auto watered = entry(id, "watered", "2026-07-16T08:00:00+03:00");
   // +14:00 and -10:00 stamps count on their own dates.
   const auto mark = entry(id, "task_done", "2026-07-16T12:00:00+14:00");
@@ -298,12 +290,8 @@ TEST_F(CalendarTest, TheNewerOfAWateringAndAMarkDecides) {
 
 TEST_F(CalendarTest, UntickingRemovesTheMarkAndKeepsTheLevel) {
   Model m = calendarModel();
-  model::Plant* daily = plantNamed(m, "Ficus");
-  daily->BaseIntervalDays = 1;
-  daily->WaterLevel = 100;
-  const int64_t id = daily->ID;
-  ASSERT_FALSE(store_->SavePlant(*daily));
-  select(m, 2026, 7, 16);
+  int64_t id = 0;
+  ASSERT_NO_FATAL_FAILURE(dailyFicus(m, id));
   focusTask(m, "Ficus");
 
   Cmd cmd = toggleSelectedTask(m);
@@ -329,12 +317,7 @@ TEST_F(CalendarTest, UntickingRemovesTheMarkAndKeepsTheLevel) {
 TEST_F(CalendarTest, AFailedTickStoresNeitherMarkNorWatering) {
   Model m = calendarModel();
   const int64_t id = plantNamed(m, "Monstera")->ID;
-  {
-    auto conn = db::Connection::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(conn.value->Exec("CREATE TRIGGER refuse BEFORE UPDATE ON plants "
-                                 "BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END")
-                    .ok());
-  }
+  exec("CREATE TRIGGER refuse BEFORE UPDATE ON plants BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END");
   m.calendar.calFocus = CalFocus::Tasks;
   m.status = "before";
   EXPECT_FALSE(toggleSelectedTask(m));

@@ -7,13 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "db/sqlite.hpp"
 #include "db/store.hpp"
+#include "term/ansi.hpp"
 #include "term/colorprofile.hpp"
 #include "term/input.hpp"
 #include "term/width.hpp"
@@ -77,6 +80,29 @@ inline Dialog dialogOf(Overlay o) {
   return NoDialog{};
 }
 
+// Each footer, by tab and open dialog, with the hints on it that take a
+// click: the hint's key as drawn (the same in both languages) and the key a
+// click on it presses, in footer order.
+struct FooterClicks {
+  const char* name;
+  Tab tab;
+  Overlay overlay;
+  std::vector<std::pair<std::string, std::string>> clicks;
+};
+inline const std::vector<FooterClicks>& footerClickCases() {
+  static const std::vector<FooterClicks> cases = {
+      {"plants", Tab::Plants, Overlay::None, {{"a", "a"}, {"e", "e"}, {"w", "w"}, {"s", "s"}, {"d", "d"}, {"q", "q"}}},
+      {"calendar", Tab::Calendar, Overlay::None, {{"Enter/Space", "enter"}, {"Space", " "}, {"Esc", "esc"}, {"q", "q"}}},
+      {"care log", Tab::CareLog, Overlay::None, {{"q", "q"}}},
+      {"settings", Tab::Settings, Overlay::None, {{"Space", " "}, {"b", "b"}, {"q", "q"}}},
+      {"about", Tab::About, Overlay::None, {{"q", "q"}}},
+      {"backup", Tab::Settings, Overlay::BackupConfirm, {{"Enter/y", "enter"}, {"n/Esc", "n"}}},
+      {"form", Tab::Plants, Overlay::AddPlant, {{"Esc", "esc"}}},
+      {"delete", Tab::Plants, Overlay::DeleteConfirm, {{"Esc", "esc"}}},
+  };
+  return cases;
+}
+
 inline bool isQuit(const Cmd& cmd) { return cmd.kind() == Cmd::Kind::Quit; }
 
 // The messages of every background command in cmd, run here and now.
@@ -116,6 +142,22 @@ inline std::vector<std::string> splitLines(const std::string& s) {
   }
 }
 
+// No escape sequence but colour changes, no control character.
+inline bool onlySGR(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (s[i] == '\x1b') {
+      const std::size_t n = term::EscapeLength(std::string_view(s).substr(i));
+      if (!term::ansi::IsSGR(std::string_view(s).substr(i, n))) return false;
+      i += n;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if ((c < 0x20 && c != '\n') || c == 0x7f) return false;
+    ++i;
+  }
+  return true;
+}
+
 class DashboardTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -140,6 +182,15 @@ class DashboardTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
+  // The sample garden again, for a loop whose cases each need it; call as
+  // ASSERT_NO_FATAL_FAILURE(freshStore()) so that a store that fails to
+  // reopen ends the test instead of leaving the next case a null one.
+  void freshStore() {
+    TearDown();
+    SetUp();
+    ASSERT_NE(store_, nullptr);
+  }
+
   // Settings in English with fast boot on and the given [weather_city] name.
   void writeSettings(const std::string& city, const std::string& extra = "") {
     std::ofstream(dir_ / "settings.toml") << "language = \"en\"\nfast_boot = true\n" << extra
@@ -161,10 +212,50 @@ class DashboardTest : public ::testing::Test {
     return m;
   }
 
+  // The sample garden loaded into a w x h window, in English.
+  Model loadedModel(int w = 80, int h = 24) {
+    Model m = newModel();
+    m = send(std::move(m), term::WindowSizeMsg{w, h}).first;
+    for (const Msg& msg : runCommands(loadPlants(store_.get()))) m = send(std::move(m), msg).first;
+    return m;
+  }
+
   void removeSamplePlants() {
     auto plants = store_->ListPlants();
     ASSERT_TRUE(plants.ok());
     for (const auto& p : plants.value) ASSERT_FALSE(store_->DeletePlant(p.ID));
+  }
+
+  // Raw SQL on the store's file through a connection of its own, for what
+  // the store has no call for (triggers that refuse a write, counts); a
+  // failing statement fails the test.
+  void exec(const std::string& sql) {
+    auto conn = db::Connection::Open((dir_ / "data.db").string());
+    ASSERT_TRUE(conn.ok()) << conn.err.message();
+    auto r = conn.value->Exec(sql);
+    ASSERT_TRUE(r.ok()) << sql << ": " << r.err.message();
+  }
+  // Hands the first row of sql to read; no row or a failure fails the test.
+  void firstRow(const std::string& sql, const std::function<void(const db::Row&)>& read) {
+    auto conn = db::Connection::Open((dir_ / "data.db").string());
+    ASSERT_TRUE(conn.ok()) << conn.err.message();
+    Error err = conn.value->QueryRow(sql, {}, [&](const db::Row& row) {
+      read(row);
+      return Error{};
+    });
+    EXPECT_FALSE(err) << sql << ": " << err.message();
+  }
+  // The first column of the first row as text ("" for NULL, and on failure).
+  std::string queryText(const std::string& sql) {
+    std::string out;
+    firstRow(sql, [&](const db::Row& row) { out = row.Text(0); });
+    return out;
+  }
+  // The first column of the first row as an integer (-1 on failure).
+  int64_t count(const std::string& sql) {
+    int64_t n = -1;
+    firstRow(sql, [&](const db::Row& row) { n = row.Int64(0); });
+    return n;
   }
 
   static std::pair<Model, Cmd> send(Model m, const Msg& msg) { return Update(std::move(m), msg); }

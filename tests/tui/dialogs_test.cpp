@@ -2,7 +2,6 @@
 // dialog is laid over the screen; on a real store.
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <string>
@@ -23,39 +22,10 @@ term::PasteMsg paste(std::u32string text) { return term::PasteMsg{std::move(text
 
 class DialogTest : public testing::DashboardTest {
  protected:
-  // The sample garden loaded at 80 x 24, in English.
-  Model loaded(int w = 80, int h = 24) {
-    Model m = newModel();
-    m = send(std::move(m), term::WindowSizeMsg{w, h}).first;
-    return reload(std::move(m));
-  }
   Model reload(Model m) {
     for (const Msg& msg : testing::runCommands(loadPlants(store_.get()))) m = send(std::move(m), msg).first;
     return m;
   }
-
-  void exec(const std::string& sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir_ / "data.db").string().c_str(), &db), SQLITE_OK);
-    char* msg = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg), SQLITE_OK) << (msg ? msg : "");
-    sqlite3_free(msg);
-    sqlite3_close(db);
-  }
-  // The first column of the first row, as text.
-  std::string query(const std::string& sql) {
-    sqlite3* db = nullptr;
-    sqlite3_open((dir_ / "data.db").string().c_str(), &db);
-    sqlite3_stmt* st = nullptr;
-    std::string out;
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
-      if (const unsigned char* t = sqlite3_column_text(st, 0)) out = reinterpret_cast<const char*>(t);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return out;
-  }
-  int count(const std::string& sql) { return std::stoi(query(sql)); }
 
   // The add form filled in: each field cleared and then pasted.
   Model fillForm(Model m, const std::u32string& name, const std::u32string& location, const std::u32string& interval) {
@@ -95,7 +65,7 @@ TEST_F(DialogTest, AddPlantValidatesInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(term::PasteMsg{c.name}.String() + " / " + term::PasteMsg{c.interval}.String());
-    Model m = loaded();
+    Model m = loadedModel();
     m.defaultIntervalDays = 12;
     m = fillForm(press(std::move(m), "a"), c.name, c.location, c.interval);
     auto [after, cmd] = send(std::move(m), testing::key("enter"));
@@ -109,7 +79,7 @@ TEST_F(DialogTest, AddPlantValidatesInOrder) {
     EXPECT_EQ(after.overlay(), Overlay::None);
     EXPECT_EQ(after.status, "Plant added: Fern");
     EXPECT_EQ(count("SELECT base_interval_days FROM plants WHERE name = 'Fern'"), c.storedInterval);
-    EXPECT_EQ(query("SELECT event_type FROM care_log WHERE plant_id = (SELECT id FROM plants WHERE name = 'Fern')"),
+    EXPECT_EQ(queryText("SELECT event_type FROM care_log WHERE plant_id = (SELECT id FROM plants WHERE name = 'Fern')"),
               "added");
     after = reload(std::move(after));
     EXPECT_EQ(after.plants.size(), 10u);
@@ -118,7 +88,7 @@ TEST_F(DialogTest, AddPlantValidatesInOrder) {
 }
 
 TEST_F(DialogTest, PasteObeysTheTypedRules) {
-  Model m = press(loaded(), "a");
+  Model m = press(loadedModel(), "a");
   m = send(std::move(m), paste(U"q\tab\ncd\r\x1b\u0085e")).first;
   m = press(std::move(m), "tab");
   m = send(std::move(m), paste(std::u32string(30, U'ж'))).first;  // 2 bytes each
@@ -135,7 +105,7 @@ TEST_F(DialogTest, PasteObeysTheTypedRules) {
 }
 
 TEST_F(DialogTest, TypedKeysFillTheForm) {
-  Model m = press(loaded(), "a");
+  Model m = press(loadedModel(), "a");
   for (const char* k : {"F", "e", "r", "n", "backspace", "tab", "H", "down", "backspace", "backspace",
                         "1", "x", "2", "3", "4", "tab", " ", "shift+tab", "up"}) {
     m = press(std::move(m), k);
@@ -159,7 +129,7 @@ TEST_F(DialogTest, EditKeepsOrResetsThePostponeStreak) {
   };
   for (const Case& c : {Case{U"8", 0}, Case{U"5", 3}, Case{U"7", 3}}) {
     SCOPED_TRACE(term::PasteMsg{c.interval}.String());
-    Model m = withFocused(loaded(), 7, 3);
+    Model m = withFocused(loadedModel(), 7, 3);
     const int64_t id = selectedPlant(m)->ID;
     m = press(std::move(m), "e");
     ASSERT_EQ(m.overlay(), Overlay::EditPlant);
@@ -170,22 +140,22 @@ TEST_F(DialogTest, EditKeepsOrResetsThePostponeStreak) {
     auto stored = store_->GetPlant(id);
     ASSERT_TRUE(stored.ok());
     EXPECT_EQ(stored.value.ConsecutivePostpones, c.postpones);
-    EXPECT_EQ(query("SELECT message FROM care_log WHERE plant_id = " + std::to_string(id) + " ORDER BY id DESC"),
+    EXPECT_EQ(queryText("SELECT message FROM care_log WHERE plant_id = " + std::to_string(id) + " ORDER BY id DESC"),
               "Plant settings updated (cycle: " + term::PasteMsg{c.interval}.String() + " days)");
   }
   // esc leaves the plant as it was.
-  Model m = press(press(press(loaded(), "e"), "x"), "esc");
+  Model m = press(press(press(loadedModel(), "e"), "x"), "esc");
   EXPECT_EQ(m.status, "Edit cancelled");
 }
 
 TEST_F(DialogTest, WaterAndPostponeStoreTheirEntries) {
-  Model m = withFocused(loaded(), 7, 5);
+  Model m = withFocused(loadedModel(), 7, 5);
   const std::string id = std::to_string(selectedPlant(m)->ID);
   auto [postponed, cmd] = send(std::move(m), testing::key("s"));
   EXPECT_EQ(postponed.status, "Watering postponed: " + selectedPlant(postponed)->Name);
   EXPECT_EQ(testing::runCommands(cmd).size(), 2u);  // recent log and the plant's log
   // Newest first: the suggestion after the postponement.
-  EXPECT_EQ(query("SELECT group_concat(event_type || ':' || message, '|') FROM (SELECT * FROM care_log WHERE plant_id = " +
+  EXPECT_EQ(queryText("SELECT group_concat(event_type || ':' || message, '|') FROM (SELECT * FROM care_log WHERE plant_id = " +
                   id + " ORDER BY id DESC LIMIT 2)"),
             "suggestion:Recommendation: increase cycle to 8 days|postponed:Watering postponed (+1 day)");
   EXPECT_EQ(count("SELECT consecutive_postpones FROM plants WHERE id = " + id), 6);
@@ -193,7 +163,7 @@ TEST_F(DialogTest, WaterAndPostponeStoreTheirEntries) {
   Model watered = press(std::move(postponed), "w");
   EXPECT_EQ(count("SELECT water_level FROM plants WHERE id = " + id), 100);
   EXPECT_EQ(count("SELECT consecutive_postpones FROM plants WHERE id = " + id), 0);
-  EXPECT_EQ(query("SELECT message FROM care_log WHERE plant_id = " + id + " ORDER BY id DESC"),
+  EXPECT_EQ(queryText("SELECT message FROM care_log WHERE plant_id = " + id + " ORDER BY id DESC"),
             "Normal watering (2L water added)");
 }
 
@@ -211,10 +181,10 @@ TEST_F(DialogTest, AnActionIsStoredWholeOrNotAtAll) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Model m = withFocused(loaded(), 7, 5);
+    Model m = withFocused(loadedModel(), 7, 5);
     const model::Plant before = *selectedPlant(m);
-    const std::string plants = query("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants");
-    const int entries = count("SELECT COUNT(*) FROM care_log");
+    const std::string plants = queryText("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants");
+    const int64_t entries = count("SELECT COUNT(*) FROM care_log");
     exec("CREATE TRIGGER refuse BEFORE INSERT ON care_log WHEN new.event_type = '" + c.refusedEvent +
          "' BEGIN SELECT RAISE(ABORT, 'log is full'); END");
     for (const std::string& k : c.keys) m = press(std::move(m), k);
@@ -222,7 +192,7 @@ TEST_F(DialogTest, AnActionIsStoredWholeOrNotAtAll) {
 
     ASSERT_TRUE(m.err);
     EXPECT_NE(m.err.message().find("log is full"), std::string::npos);
-    EXPECT_EQ(query("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants"), plants);
+    EXPECT_EQ(queryText("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants"), plants);
     EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), entries);
     EXPECT_EQ(selectedPlant(m)->ConsecutivePostpones, before.ConsecutivePostpones);  // memory as stored
     EXPECT_EQ(selectedPlant(m)->Name, before.Name);
@@ -239,7 +209,7 @@ TEST_F(DialogTest, DeleteConfirmationKeys) {
   for (Case c : {Case{"y", true}, Case{"Y", true}, Case{"enter", true}, Case{"n", false}, Case{"N", false},
                  Case{"esc", false}, Case{"q", false}}) {
     SCOPED_TRACE(c.key);
-    Model m = press(loaded(), "d");
+    Model m = press(loadedModel(), "d");
     ASSERT_EQ(m.overlay(), Overlay::DeleteConfirm);
     const model::Plant p = *selectedPlant(m);
     EXPECT_NE(term::ansi::Strip(View(m)).find("Delete plant \"" + p.Name + "\"?"), std::string::npos);
@@ -261,7 +231,7 @@ TEST_F(DialogTest, DeleteConfirmationKeys) {
 
 TEST_F(DialogTest, NoPlantSelectedOpensNothing) {
   removeSamplePlants();
-  Model m = loaded();
+  Model m = loadedModel();
   for (const char* k : {"e", "d"}) {
     m = press(std::move(m), k);
     EXPECT_EQ(m.overlay(), Overlay::None);
@@ -278,7 +248,7 @@ TEST_F(DialogTest, DialogGeometry) {
   };
   for (Case c : {Case{40, 36}, Case{80, 54}, Case{200, 54}}) {
     SCOPED_TRACE(c.width);
-    Model m = loaded(c.width, 30);
+    Model m = loadedModel(c.width, 30);
     EXPECT_EQ(modalTextWidth(m), c.box - 6);
     for (Overlay o : {Overlay::AddPlant, Overlay::EditPlant, Overlay::DeleteConfirm, Overlay::BackupConfirm}) {
       m.dialog = testing::dialogOf(o);
@@ -313,7 +283,7 @@ TEST_F(DialogTest, ATallDialogIsNotDrawnButItsKeysWork) {
   const std::string cut = overlayCenter(base, eleven, 40, 10);
   EXPECT_EQ(std::count(cut.begin(), cut.end(), 'D'), 100);
 
-  Model m = press(loaded(40, 10), "a");
+  Model m = press(loadedModel(40, 10), "a");
   EXPECT_EQ(term::ansi::Strip(View(m)).find("ADD PLANT"), std::string::npos);
   m = fillForm(std::move(m), U"Fern", U"Hall", U"9");
   m = press(std::move(m), "enter");
@@ -322,7 +292,7 @@ TEST_F(DialogTest, ATallDialogIsNotDrawnButItsKeysWork) {
 
 TEST_F(DialogTest, BackupConfirmation) {
   const std::filesystem::path dbBak = dir_ / "data.db.bak", settingsBak = dir_ / "settings.toml.bak";
-  Model m = loaded();
+  Model m = loadedModel();
   m.status = "old";
   openBackupConfirm(m);
   EXPECT_EQ(m.status, "");
@@ -349,7 +319,7 @@ TEST_F(DialogTest, BackupConfirmation) {
 }
 
 TEST_F(DialogTest, TransparentModeKeepsTheDialogOpaqueButNotItsButtons) {
-  Model m = loaded();
+  Model m = loadedModel();
   ApplyTransparentMode(true);
   openBackupConfirm(m);
   const std::string box = renderBackupConfirm(m);

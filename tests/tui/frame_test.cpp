@@ -140,33 +140,17 @@ TEST_F(DashboardTest, FooterFollowsTheContext) {
 // What a click on each footer hint stands for, in every state; the hints
 // that only explain keys are not clickable.
 TEST_F(DashboardTest, FooterClickKeys) {
-  using Clicks = std::vector<std::pair<std::string, std::string>>;
-  struct Case {
-    Tab tab;
-    Overlay overlay;
-    Clicks clicks;
-  };
-  const Case cases[] = {
-      {Tab::Settings, Overlay::BackupConfirm, {{"Enter/y", "enter"}, {"n/Esc", "n"}}},
-      {Tab::Plants, Overlay::AddPlant, {{"Esc", "esc"}}},
-      {Tab::Plants, Overlay::DeleteConfirm, {{"Esc", "esc"}}},
-      {Tab::Plants, Overlay::None, {{"a", "a"}, {"e", "e"}, {"w", "w"}, {"s", "s"}, {"d", "d"}, {"q", "q"}}},
-      {Tab::Calendar, Overlay::None, {{"Enter/Space", "enter"}, {"Space", " "}, {"Esc", "esc"}, {"q", "q"}}},
-      {Tab::CareLog, Overlay::None, {{"q", "q"}}},
-      {Tab::Settings, Overlay::None, {{"Space", " "}, {"b", "b"}, {"q", "q"}}},
-      {Tab::About, Overlay::None, {{"q", "q"}}},
-  };
   for (const char* lang : {"en", "ru"}) {
     Model m = newModel();
     m.lang = i18n::Lang(lang);
-    for (const Case& c : cases) {
+    for (const testing::FooterClicks& c : testing::footerClickCases()) {
       m.tab = c.tab;
       m.dialog = testing::dialogOf(c.overlay);
-      Clicks clicks;
+      std::vector<std::pair<std::string, std::string>> clicks;
       for (const i18n::FooterHint& hint : currentFooterHints(m)) {
         if (!footerHintClickKey(hint).empty()) clicks.emplace_back(hint.Key, footerHintClickKey(hint));
       }
-      EXPECT_EQ(clicks, c.clicks) << lang << " tab " << static_cast<int>(c.tab);
+      EXPECT_EQ(clicks, c.clicks) << lang << " " << c.name;
     }
   }
 }

@@ -20,12 +20,6 @@ term::MouseMsg mouseAt(int x, int y, term::MouseButton b = term::MouseButton::Le
 
 class MouseTest : public DashboardTest {
  protected:
-  Model dashboard(int w = 80, int h = 24) {
-    Model m = newModel();
-    m = send(std::move(m), term::WindowSizeMsg{w, h}).first;
-    auto plants = store_->ListPlants();
-    return send(std::move(m), plantsLoadedMsg{plants.value, {}}).first;
-  }
   static int labelStart(const Model& m, Tab t) {
     for (const tabRegion& r : tabRegions(m)) {
       if (r.tab == t) return r.x0;
@@ -58,7 +52,7 @@ TEST_F(MouseTest, IgnoredDuringTheSplashAndOnTooSmallTerminals) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Model m = dashboard();
+    Model m = loadedModel();
     const int x = labelStart(m, Tab::Calendar);
     m.width = c.w;
     m.height = c.h;
@@ -70,7 +64,7 @@ TEST_F(MouseTest, IgnoredDuringTheSplashAndOnTooSmallTerminals) {
 TEST_F(MouseTest, TabRegionsFollowTheLabelsInBothLanguages) {
   for (i18n::Lang lang : {i18n::EN, i18n::RU}) {
     SCOPED_TRACE(lang.str());
-    Model m = dashboard(200, 60);
+    Model m = loadedModel(200, 60);
     m.lang = lang;
     const std::vector<std::string> labels = tabLabels(m);
     const std::vector<tabRegion> regions = tabRegions(m);
@@ -90,7 +84,7 @@ TEST_F(MouseTest, TabRegionsFollowTheLabelsInBothLanguages) {
   }
   // At 80 columns the Russian tab bar gives way to the weather: nothing
   // under the weather text is a tab.
-  Model m = dashboard();
+  Model m = loadedModel();
   m.lang = i18n::RU;
   const std::vector<tabRegion> regions = tabRegions(m);
   ASSERT_FALSE(regions.empty());
@@ -100,7 +94,7 @@ TEST_F(MouseTest, TabRegionsFollowTheLabelsInBothLanguages) {
 }
 
 TEST_F(MouseTest, ClickingALabelActivatesItsTab) {
-  Model m = dashboard();
+  Model m = loadedModel();
   m.status = "Watered";
   m.calendar.calFocus = CalFocus::Tasks;
   m.calendar.taskCursor = 2;
@@ -130,39 +124,24 @@ TEST_F(MouseTest, ClickingALabelActivatesItsTab) {
 }
 
 TEST_F(MouseTest, ClickableFooterHintsAndTheirKeys) {
-  struct Case {
-    std::string name;
-    Tab tab;
-    Overlay overlay;
-    std::vector<std::string> keys;
-  };
-  const Case cases[] = {
-      {"plants", Tab::Plants, Overlay::None, {"a", "e", "w", "s", "d", "q"}},
-      {"calendar", Tab::Calendar, Overlay::None, {"enter", " ", "esc", "q"}},
-      {"care log", Tab::CareLog, Overlay::None, {"q"}},
-      {"settings", Tab::Settings, Overlay::None, {" ", "b", "q"}},
-      {"about", Tab::About, Overlay::None, {"q"}},
-      {"backup", Tab::Settings, Overlay::BackupConfirm, {"enter", "n"}},
-      {"form", Tab::Plants, Overlay::AddPlant, {"esc"}},
-      {"delete", Tab::Plants, Overlay::DeleteConfirm, {"esc"}},
-  };
   for (i18n::Lang lang : {i18n::EN, i18n::RU}) {
-    for (const Case& c : cases) {
+    for (const testing::FooterClicks& c : testing::footerClickCases()) {
       SCOPED_TRACE(lang.str() + " " + c.name);
-      Model m = dashboard(200, 60);
+      Model m = loadedModel(200, 60);
       m.lang = lang;
       m.tab = c.tab;
       m.dialog = dialogOf(c.overlay);
-      std::vector<std::string> keys;
+      std::vector<std::string> keys, want;
       for (const FooterRegion& r : footerHintLayout(currentFooterHints(m), 500).regions) keys.push_back(r.Key);
-      EXPECT_EQ(keys, c.keys);
+      for (const auto& click : c.clicks) want.push_back(click.second);
+      EXPECT_EQ(keys, want);
     }
   }
 }
 
 TEST_F(MouseTest, FooterClicksActLikeTheirKeys) {
   // The About screen's footer sits on the last row from column 0.
-  Model about = dashboard();
+  Model about = loadedModel();
   about.tab = Tab::About;
   const int q = columnOf(about, 23, "q quit");
   EXPECT_EQ(footerRegionAt(about, q, 23), "q");
@@ -172,18 +151,18 @@ TEST_F(MouseTest, FooterClicksActLikeTheirKeys) {
 
   // The framed footer starts at column 4 on row contentBodyHeight + 3; a
   // hint that did not fit has no region.
-  Model careLog = dashboard();
+  Model careLog = loadedModel();
   careLog.tab = Tab::CareLog;
   const int cq = columnOf(careLog, 22, "q quit");
   EXPECT_TRUE(isQuit(send(careLog, mouseAt(cq, 22)).second));
   EXPECT_FALSE(send(careLog, mouseAt(columnOf(careLog, 22, "PgUp/PgDn"), 22)).second);
-  Model plants = dashboard();
+  Model plants = loadedModel();
   EXPECT_EQ(term::ansi::Strip(splitLines(View(plants))[22]).find("q quit"), std::string::npos);
   EXPECT_EQ(footerRegionAt(plants, 75, 22), std::nullopt);
 }
 
 TEST_F(MouseTest, ClickedKeysGoToTheRoomsNeverToTheTabs) {
-  Model m = dashboard();
+  Model m = loadedModel();
   m.dialog = dialogOf(Overlay::AddPlant);
   Model cancelled = m;
   EXPECT_FALSE(handleClickKey(cancelled, "q"));
@@ -191,7 +170,7 @@ TEST_F(MouseTest, ClickedKeysGoToTheRoomsNeverToTheTabs) {
   EXPECT_EQ(cancelled.status, "Add plant cancelled");
 
   for (std::string_view name : {"1", "5", "tab"}) {
-    Model plants = dashboard();
+    Model plants = loadedModel();
     handleClickKey(plants, name);
     EXPECT_EQ(plants.tab, Tab::Plants) << name;
   }
@@ -217,7 +196,7 @@ TEST_F(MouseTest, ClickedKeysGoToTheRoomsNeverToTheTabs) {
 }
 
 TEST_F(MouseTest, WheelMovesTheSettingsCursorOnlyOverItsList) {
-  Model m = dashboard();
+  Model m = loadedModel();
   m.tab = Tab::Settings;
   m = send(m, mouseAt(10, 5, term::MouseButton::WheelUp)).first;
   EXPECT_EQ(m.settings.cursor, 7);  // wraps from the first row
@@ -245,7 +224,7 @@ TEST_F(MouseTest, WheelMovesTheSettingsCursorOnlyOverItsList) {
 
 TEST_F(MouseTest, WheelDoesNothingOnTheOtherTabs) {
   for (Tab t : {Tab::Plants, Tab::Calendar, Tab::About}) {
-    Model m = dashboard();
+    Model m = loadedModel();
     m.tab = t;
     for (auto b : {term::MouseButton::WheelUp, term::MouseButton::WheelDown}) {
       auto [after, cmd] = send(m, mouseAt(10, 5, b));
@@ -263,10 +242,10 @@ TEST_F(MouseTest, WheelDoesNothingOnTheOtherTabs) {
 class CardClickTest : public MouseTest {
  protected:
   void SetUp() override {
-    MouseTest::SetUp();
-    m_ = dashboard();
+    ASSERT_NO_FATAL_FAILURE(MouseTest::SetUp());
+    m_ = loadedModel();
     heights_ = plantGridRowHeights(m_);
-    if (heights_.empty()) GTEST_SKIP() << "the plant grid reports no row heights yet";
+    ASSERT_FALSE(heights_.empty()) << "the plant grid reports no row heights";
   }
   // A point inside the card at (row, visible column).
   std::pair<int, int> inside(int row, int column) {

@@ -14,6 +14,7 @@ namespace vesk::tui {
 namespace {
 
 using testing::DashboardTest;
+using testing::onlySGR;
 using testing::splitLines;
 
 model::Plant plant(std::string name, std::string location = "office") {
@@ -38,22 +39,6 @@ Model gardenOf(int n, int w = 80, int h = 24) {
   setUpTheme(m);
   onWindowSize(m, term::WindowSizeMsg{w, h});
   return m;
-}
-
-// No escape sequence but colour changes, no control character.
-bool onlySGR(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    if (s[i] == '\x1b') {
-      const std::size_t n = term::EscapeLength(std::string_view(s).substr(i));
-      if (!term::ansi::IsSGR(std::string_view(s).substr(i, n))) return false;
-      i += n;
-      continue;
-    }
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if ((c < 0x20 && c != '\n') || c == 0x7f) return false;
-    ++i;
-  }
-  return true;
 }
 
 TEST_F(DashboardTest, SlotWidthsFillTheGridExactly) {

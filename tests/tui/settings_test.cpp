@@ -25,6 +25,17 @@ using testing::runCommands;
 using testing::splitLines;
 using testing::ticks;
 
+// Names from the service never bring an escape or a control byte to the
+// screen, nor push a line past the 100-column frame.
+void expectSafeScreen(const Model& m) {
+  const std::string view = View(m);
+  EXPECT_TRUE(testing::onlySGR(view));
+  for (const std::string& line : splitLines(view)) {
+    EXPECT_EQ(Strip(line).find_first_of("\x1b\x07"), std::string::npos);
+    EXPECT_EQ(term::Width(line), 100) << Strip(line);
+  }
+}
+
 model::Location city(std::string name, std::string admin1 = "", std::string country = "") {
   return {std::move(name), std::move(admin1), std::move(country), 59.91, 10.75, "Europe/Oslo"};
 }
@@ -341,10 +352,7 @@ TEST_F(SettingsTest, ChoosingASuggestionSavesAndLoadsTheWeather) {
   // A hostile service: escape sequences and wide characters in the names.
   const model::Location evil = city("Tō\x1b[31mkyō'東京", "東京都", "Japan\x07");
   m = send(std::move(m), citySearchLoadedMsg{"Moscow", {city("Oslo"), evil}, {}}).first;
-  for (const std::string& line : splitLines(View(m))) {
-    EXPECT_EQ(Strip(line).find_first_of("\x1b\x07"), std::string::npos);
-    EXPECT_EQ(term::Width(line), 100) << Strip(line);
-  }
+  expectSafeScreen(m);
   EXPECT_NE(Strip(View(m)).find("› Oslo"), std::string::npos);
 
   auto [chosen, cmd] = keys(std::move(m), {"down", "enter"});
@@ -360,10 +368,7 @@ TEST_F(SettingsTest, ChoosingASuggestionSavesAndLoadsTheWeather) {
   EXPECT_NE(fileText().find("name = " + db::formatTOMLString(evil.Name) + "\n"), std::string::npos);
   ASSERT_NE(find<weatherLoadedMsg>(runCommands(cmd)), nullptr);
   EXPECT_EQ(weather_->calls().back(), "current " + evil.Name);
-  for (const std::string& line : splitLines(View(chosen))) {
-    EXPECT_EQ(Strip(line).find_first_of("\x1b\x07"), std::string::npos);
-    EXPECT_EQ(term::Width(line), 100) << Strip(line);
-  }
+  expectSafeScreen(chosen);
 }
 
 TEST_F(SettingsTest, TabDrawsRowsDescriptionAndPaths) {

@@ -95,13 +95,6 @@ class UpkeepTest : public DashboardTest {
 
   // In list order, as the model holds them.
   std::vector<double> storedLevels() { return levels(store_->ListPlants().value); }
-
-  void sql(const std::string& statement) {
-    auto conn = db::Connection::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(conn.ok()) << conn.err.message();
-    auto r = conn.value->Exec(statement);
-    ASSERT_TRUE(r.ok()) << r.err.message();
-  }
 };
 
 TEST_F(UpkeepTest, RainWatersOutdoorPlantsOncePerDayKey) {
@@ -150,8 +143,7 @@ TEST_F(UpkeepTest, RainWatersOutdoorPlantsOncePerDayKey) {
     setClock(again, noon.AddDays(1));
     EXPECT_EQ(send(again, rain(again, c.prevDayMM, c.known, c.nowMM)).first.status, c.status);
     EXPECT_EQ(weatherEntries().size(), 4u);
-    TearDown();
-    SetUp();
+    ASSERT_NO_FATAL_FAILURE(freshStore());
   }
 }
 
@@ -198,8 +190,7 @@ TEST_F(UpkeepTest, NothingChangedStoresNothing) {
     EXPECT_TRUE(weatherEntries().empty());
     EXPECT_EQ(storedLevels(), (std::vector<double>{40, 40}));
     EXPECT_EQ(after.plants[0].WaterLevel, 40);
-    TearDown();
-    SetUp();
+    ASSERT_NO_FATAL_FAILURE(freshStore());
   }
 }
 
@@ -209,7 +200,7 @@ TEST_F(UpkeepTest, AFailedWriteStoresNoneOfTheRain) {
   ASSERT_FALSE(store_->SetWeatherPrecipAppliedDay(m.weatherAppliedDayKey));
   // The second outdoor plant's write fails after the first has gone through.
   ASSERT_FALSE(m.plants[0].IsOutdoor);
-  sql("CREATE TRIGGER refuse BEFORE UPDATE ON plants WHEN old.id = " + std::to_string(m.plants[2].ID) +
+  exec("CREATE TRIGGER refuse BEFORE UPDATE ON plants WHEN old.id = " + std::to_string(m.plants[2].ID) +
       " BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END");
   const std::vector<model::Plant> before = m.plants;
 
@@ -228,7 +219,7 @@ TEST_F(UpkeepTest, AFailedWriteStoresNoneOfTheRain) {
   EXPECT_EQ(failed.status, "before");
 
   // Once the write goes through, the rain is applied exactly once.
-  sql("DROP TRIGGER refuse");
+  exec("DROP TRIGGER refuse");
   failed.err = {};
   Model wet = send(failed, rain(failed, 12)).first;
   ASSERT_FALSE(wet.err) << wet.err.message();

@@ -46,6 +46,16 @@ void expectZero(const Conditions& c) {
   EXPECT_EQ(c.WeatherCode, 0);
 }
 
+// A forecast answered with `body` fails with an error naming `why`, and
+// leaves no conditions behind.
+void expectForecastRefused(const char* body, const char* why) {
+  FakeWeather server(200, body);
+  auto got = serviceAt(server.URL()).Current(Context::WithTimeout(5s), kMoscow);
+  EXPECT_FALSE(got.ok()) << body;
+  EXPECT_THAT(got.err.message(), HasSubstr(why)) << body;
+  expectZero(got.value);
+}
+
 // ---- requests on the wire
 
 TEST(OpenMeteoRequest, SearchQueryIsSortedAndFormEncoded) {
@@ -291,13 +301,7 @@ TEST(OpenMeteoFailure, MalformedForecastBodiesAreErrors) {
       R"({"daily":{"time":["2024-03-10"],"precipitation_sum":["3.2"]}})",
       "{\"current\":{\"temperature_2m\":20},\"daily\":{\"time\":[\"\xff\xfe\"]}}",
   };
-  for (const char* body : bodies) {
-    FakeWeather server(200, body);
-    auto got = serviceAt(server.URL()).Current(Context::WithTimeout(5s), kMoscow);
-    EXPECT_FALSE(got.ok()) << body;
-    EXPECT_THAT(got.err.message(), HasSubstr("decode forecast response")) << body;
-    expectZero(got.value);
-  }
+  for (const char* body : bodies) expectForecastRefused(body, "decode forecast response");
 }
 
 // Numbers no weather has: the answer counts as failed, so the callers fall
@@ -314,13 +318,7 @@ TEST(OpenMeteoFailure, AbsurdValuesAreFailedAnswers) {
       R"({"current":{"temperature_2m":20},"daily":{"time":["2024-03-09"],"precipitation_sum":[1e300]}})",
       R"({"current":{"temperature_2m":20},"daily":{"time":["2024-03-09"],"precipitation_sum":[-5]}})",
   };
-  for (const char* body : forecasts) {
-    FakeWeather server(200, body);
-    auto got = serviceAt(server.URL()).Current(Context::WithTimeout(5s), kMoscow);
-    EXPECT_FALSE(got.ok()) << body;
-    EXPECT_THAT(got.err.message(), HasSubstr("is outside")) << body;
-    expectZero(got.value);
-  }
+  for (const char* body : forecasts) expectForecastRefused(body, "is outside");
   const char* searches[] = {
       R"({"results":[{"name":"Nowhere","latitude":90.5,"longitude":0}]})",
       R"({"results":[{"name":"Nowhere","latitude":0,"longitude":-1e300}]})",

@@ -29,12 +29,12 @@ int fail(const char* prefix, const vesk::Error& err) {
 void startupBackup(vesk::db::Store& store) {
   auto autoBackup = store.GetAutoBackup();
   if (!autoBackup.ok() || !autoBackup.value) return;
-  auto path = vesk::db::DefaultDBPath();
+  auto path = vesk::db::DefaultBackupPath();
   if (!path.ok()) {
     std::cerr << vesk::cli::ErrorLine("backup path error", path.err.message());
     return;
   }
-  if (vesk::Error err = store.BackupTo(path.value + ".bak")) {
+  if (vesk::Error err = store.BackupTo(path.value)) {
     std::cerr << vesk::cli::ErrorLine("auto-backup failed", err.message());
   }
 }

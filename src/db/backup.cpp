@@ -24,7 +24,7 @@ std::string SettingsBackupPathFor(std::string_view databaseBackupPath) {
   return joinPath(directoryOf(databaseBackupPath), "settings.toml.bak");
 }
 
-std::string Store::SettingsBackupFilePath() const { return SettingsBackupPathFor(dbPath_ + ".bak"); }
+std::string Store::SettingsBackupFilePath() const { return SettingsBackupPathFor(BackupFilePath()); }
 
 Error Store::BackupTo(const std::string& databaseBackupPath) {
   if (Error e = backupDatabaseTo(databaseBackupPath)) return e;

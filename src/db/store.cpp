@@ -121,7 +121,7 @@ Error Store::Close() { return db_->Close(); }
 // run writes nothing itself.
 void Store::removeLeftovers() {
   const std::string settings = settingsFilePath();
-  const std::string backup = dbPath_ + ".bak";
+  const std::string backup = BackupFilePath();
   for (const std::string& path :
        {settings, settings + ".broken", backup, SettingsBackupPathFor(backup)}) {
     removeStaleTemporaries(path);

@@ -85,6 +85,8 @@ class Store {
 
   // Backups.
   Error BackupTo(const std::string& databaseBackupPath);
+  // Where this store's backups go: beside its database.
+  std::string BackupFilePath() const { return dbPath_ + ".bak"; }
   std::string SettingsBackupFilePath() const;
 
  private:

@@ -3,9 +3,9 @@
 #include "tui/dialogs.hpp"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "base/overloaded.hpp"
+#include "db/files.hpp"
 #include "db/store.hpp"
 #include "term/ansi.hpp"
 #include "term/layout.hpp"
@@ -209,9 +209,9 @@ Result<std::string> backupDatabase(const Model& m) {
   if (m.services.store == nullptr) return Error::New("no database is open");
   // Beside the database this run has open, which is the default one in
   // normal use.
-  const std::string target = m.services.store->DBPath() + ".bak";
+  const std::string target = m.services.store->BackupFilePath();
   if (Error e = m.services.store->BackupTo(target)) return e;
-  return std::filesystem::path(target).parent_path().string();
+  return db::directoryOf(target);
 }
 
 void executeBackup(Model& m) {

@@ -397,15 +397,16 @@ std::string renderSettingsTab(const Model& m) {
   out += renderSettingsDescriptionRow(m);
   out += "\n\n";
 
-  std::string dbPath, settingsPath, settingsBackupPath;
+  std::string dbPath, backupPath, settingsPath, settingsBackupPath;
   if (const db::Store* store = m.services.store) {
     dbPath = store->DBPath();
+    backupPath = store->BackupFilePath();
     settingsPath = store->SettingsFilePath();
     settingsBackupPath = store->SettingsBackupFilePath();
   }
   const int w = headerTextWidth(m);
   out += renderSettingsInfoPathRow(cat.SettingsOptionDatabase(), dbPath, w) + '\n';
-  out += renderSettingsInfoPathRow(cat.SettingsOptionBackup(), dbPath + ".bak", w) + '\n';
+  out += renderSettingsInfoPathRow(cat.SettingsOptionBackup(), backupPath, w) + '\n';
   out += renderSettingsInfoPathRow(cat.SettingsOptionConfig(), settingsPath, w) + '\n';
   out += renderSettingsInfoPathRow(cat.SettingsOptionConfigBackup(), settingsBackupPath, w);
   return out;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/config.hpp"
+#include "model/engine.hpp"
 
 namespace vesk::model {
 namespace {
@@ -19,10 +20,6 @@ int wholeDaysToEmpty(double level, double dailyLoss) {
   return static_cast<int>(n);
 }
 
-bool mustWaterNow(const Plant& plant) {
-  return plant.State == StateWaterNow || plant.WaterLevel <= 0;
-}
-
 }  // namespace
 
 std::string ModelConfig::FormatNextAction(const Plant& plant, double tempC, const Time& now) const {
@@ -35,7 +32,7 @@ std::string ModelConfig::FormatNextAction(const Plant& plant, double tempC, cons
 
 Time ModelConfig::WateringDueDate(const Plant& plant, const Time& from, double tempC) const {
   const Time day = from.DateOnly();
-  if (mustWaterNow(plant)) return day;
+  if (NeedsWaterNow(plant)) return day;
   const double r = DeltaVForPlant(plant, from, tempC);
   if (r <= 0) return day.AddDays(7);
   int n = wholeDaysToEmpty(plant.WaterLevel, r);
@@ -46,7 +43,7 @@ Time ModelConfig::WateringDueDate(const Plant& plant, const Time& from, double t
 // Days are compared as calendar dates, each read in its own zone.
 DueResult ModelConfig::IsDueOnDate(const Plant& plant, const Time& day, const Time& now,
                                    double tempC) const {
-  if (mustWaterNow(plant)) {
+  if (NeedsWaterNow(plant)) {
     const bool today = day.SameDate(now);
     return {today, today};
   }

@@ -366,9 +366,7 @@ bool Time::SameDate(const Time& o) const {
 
 int CalendarDaysBetween(const Time& from, const Time& to) {
   const CivilTime a = from.Civil(), b = to.Civil();
-  const date::sys_days da{date::year{a.year} / a.month / a.day};
-  const date::sys_days db{date::year{b.year} / b.month / b.day};
-  return static_cast<int>((db - da).count());
+  return static_cast<int>(daysFromCivil(b.year, b.month, b.day) - daysFromCivil(a.year, a.month, a.day));
 }
 
 Result<Time> Time::ParseRFC3339(std::string_view s) {

@@ -54,7 +54,6 @@ Result<Snapshot> loadPlants(db::Store& store) {
   return s;
 }
 
-model::Time dateOnly(const model::Time& t) { return t.DateOnly(); }
 
 int daysUntil(const model::Time& from, const model::Time& to) {
   // Dates, not hours: the day of a spring clock change has only 23.

@@ -31,7 +31,6 @@ void loadWeatherTempContext(const db::AppSettings& settings, const std::string& 
 void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
                       bool live, double tempC, const model::Time& now);
 
-model::Time dateOnly(const model::Time& t);
 int daysUntil(const model::Time& from, const model::Time& to);
 model::Time dueDate(const Snapshot& s, const model::Plant& p);
 bool plantNeedsWatering(const Snapshot& s, const model::Plant& p);

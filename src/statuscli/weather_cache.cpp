@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/files.hpp"
+#include "weather/openmeteo.hpp"
 
 namespace vesk::statuscli {
 namespace {
@@ -119,8 +120,10 @@ bool PlausibleConditions(const weather::Conditions& c) {
   auto within = [](double v, double lo, double hi) {
     return std::isfinite(v) && v >= lo && v <= hi;
   };
-  return within(c.TemperatureC, -90, 60) && within(c.PrecipMM, 0, 2000) &&
-         within(c.PrevDayPrecipMM, 0, 2000) && c.WeatherCode >= 0 && c.WeatherCode <= 99;
+  using namespace weather;
+  return within(c.TemperatureC, kMinTemperatureC, kMaxTemperatureC) &&
+         within(c.PrecipMM, 0, kMaxPrecipitationMM) && within(c.PrevDayPrecipMM, 0, kMaxPrecipitationMM) &&
+         c.WeatherCode >= 0 && c.WeatherCode <= kMaxWeatherCode;
 }
 
 std::optional<weather::Conditions> WeatherCache::FreshAnswer(const weather::Location& city,

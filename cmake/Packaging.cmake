@@ -1,6 +1,6 @@
 # Installing and packaging.
 #
-# `cmake --install` puts the program (stripped with --strip), its manual page
+# `cmake --install` puts the stripped program, its manual page
 # and the shell completions under the prefix, and nothing else: the subsystem
 # libraries are static and stay in the build folder. The Debian package holds
 # the same program with the manual page compressed as Debian wants it, zsh's
@@ -23,6 +23,15 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 install(TARGETS vesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+# Stripped by a plain `cmake --install` too, not only when --strip is given.
+if(CMAKE_STRIP)
+  install(CODE "
+    set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vesk\")
+    execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${installed}\" RESULT_VARIABLE stripped)
+    if(NOT stripped EQUAL 0)
+      message(FATAL_ERROR \"strip \${installed} failed\")
+    endif()" COMPONENT program)
+endif()
 install(FILES completions/vesk.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME vesk

@@ -13,7 +13,8 @@ prefix=$tmp/prefix
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-cmake --install "$build" --prefix "$prefix" --strip >"$tmp/install.log"
+# No --strip: the install rules strip the program themselves.
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log"
 
 expected='bin/vesk
 share/bash-completion/completions/vesk

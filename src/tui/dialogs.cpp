@@ -182,8 +182,8 @@ Cmd handlePlantFormPaste(Model& m, std::u32string_view runes) {
 
 Cmd handleDeleteConfirmKey(Model& m, const term::KeyMsg& key) {
   const std::string name = key.String();
-  if (name == "y" || name == "Y" || name == keys::Enter) return deleteSelectedPlant(m);
-  if (name == "n" || name == "N" || name == keys::Esc) return closeOverlayCancelled(m);
+  if (keys::isYes(name) || name == keys::Enter) return deleteSelectedPlant(m);
+  if (keys::isNo(name) || name == keys::Esc) return closeOverlayCancelled(m);
   return {};
 }
 
@@ -195,9 +195,9 @@ Cmd handleBackupConfirmKey(Model& m, const term::KeyMsg& key) {
     dialog->confirmBtn = 1;
   } else if (name == keys::H || name == keys::Left || name == keys::Up) {
     dialog->confirmBtn = 0;
-  } else if (name == "y" || name == "Y" || (name == keys::Enter && dialog->confirmBtn == 1)) {
+  } else if (keys::isYes(name) || (name == keys::Enter && dialog->confirmBtn == 1)) {
     executeBackup(m);
-  } else if (name == keys::Enter || name == "n" || name == "N" || name == keys::Esc) {
+  } else if (name == keys::Enter || keys::isNo(name) || name == keys::Esc) {
     return closeOverlayCancelled(m);
   }
   return {};

@@ -35,27 +35,13 @@ Cmd handleKey(Model& m, const term::KeyMsg& key) {
   if (m.dialogOpen()) return dispatchRoomKey(m, key);
 
   // The digits leave the status line as it is.
-  if (name == "1") {
-    m.tab = Tab::Plants;
-    return {};
-  }
-  if (name == "2") {
-    m.tab = Tab::Calendar;
-    m.calendar.calFocus = CalFocus::Grid;
-    m.calendar.taskCursor = 0;
-    return {};
-  }
-  if (name == "3") {
-    m.tab = Tab::CareLog;
-    clampCareLogOffset(m);
-    return {};
-  }
-  if (name == "4") {
-    m.tab = Tab::Settings;
-    return {};
-  }
-  if (name == "5") {
-    m.tab = Tab::About;
+  if (std::optional<Tab> jump = keys::tabOfDigit(name)) {
+    m.tab = *jump;
+    if (m.tab == Tab::Calendar) {
+      m.calendar.calFocus = CalFocus::Grid;
+      m.calendar.taskCursor = 0;
+    }
+    if (m.tab == Tab::CareLog) clampCareLogOffset(m);
     return aboutTabCmd(m);
   }
   const int t = static_cast<int>(m.tab);
@@ -80,6 +66,15 @@ Cmd dispatchRoomKey(Model& m, const term::KeyMsg& key) {
   }
   return {};
 }
+
+namespace keys {
+bool isYes(std::string_view name) { return name == "y" || name == "Y"; }
+bool isNo(std::string_view name) { return name == "n" || name == "N"; }
+std::optional<tui::Tab> tabOfDigit(std::string_view name) {
+  if (name.size() != 1 || name[0] < '1' || name[0] - '1' >= kTabCount) return std::nullopt;
+  return static_cast<tui::Tab>(name[0] - '1');
+}
+}  // namespace keys
 
 Cmd switchTab(Model& m, Tab next) {
   m.tab = next;

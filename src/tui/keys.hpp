@@ -2,6 +2,7 @@
 // Key names compared in one place, and the top-level key dispatch: splash,
 // open dialog, global keys, then the shown tab's room.
 
+#include <optional>
 #include <string_view>
 
 #include "term/input.hpp"
@@ -37,6 +38,16 @@ inline constexpr std::string_view H = "h";
 inline constexpr std::string_view J = "j";
 inline constexpr std::string_view K = "k";
 inline constexpr std::string_view L = "l";
+inline constexpr std::string_view Add = "a";
+inline constexpr std::string_view Edit = "e";
+inline constexpr std::string_view Delete = "d";
+inline constexpr std::string_view Water = "w";
+inline constexpr std::string_view Postpone = "s";
+// A dialog's answers, either case.
+bool isYes(std::string_view name);
+bool isNo(std::string_view name);
+// "1"…"5": the tab of that number.
+std::optional<tui::Tab> tabOfDigit(std::string_view name);
 }  // namespace keys
 
 // "q" or ctrl+c.

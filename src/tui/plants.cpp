@@ -287,20 +287,20 @@ std::string renderPlantsTab(const Model& m) {
 Cmd handlePlantsKey(Model& m, const term::KeyMsg& key) {
   const std::string name = key.String();
   PlantsGrid& g = m.grid;
-  if (name == "a") {
+  if (name == keys::Add) {
     openAddPlant(m);
     return {};
   }
-  if (name == "e") {
+  if (name == keys::Edit) {
     openEditPlant(m);
     return {};
   }
-  if (name == "d") {
+  if (name == keys::Delete) {
     openDeleteConfirm(m);
     return {};
   }
-  if (name == "w") return waterSelected(m);
-  if (name == "s") return postponeSelected(m);
+  if (name == keys::Water) return waterSelected(m);
+  if (name == keys::Postpone) return postponeSelected(m);
 
   if (name == keys::K || name == keys::Up) {
     if (g.cursorRow > 0) {

@@ -32,7 +32,7 @@ Model New(Services services, bool transparent) {
   m.calendar.calMonth = today.Month();
   m.calendar.calSelectedDay = today.Day();
 
-  if (!m.fastBoot && splashAvailable()) m.splash.splashPhase = SplashPhase::Reveal;
+  if (!m.fastBoot) m.splash.splashPhase = SplashPhase::Reveal;
   recalcLayout(m);
   return m;
 }

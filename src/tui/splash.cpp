@@ -94,8 +94,6 @@ std::string renderFogWithBlock(const Model& m, double fogStrength, double blockS
 
 }  // namespace
 
-bool splashAvailable() { return true; }
-
 std::string bannerLine(std::size_t i) {
   std::string line(kBanner.at(i));
   if (line.size() < 19) line.resize(19, ' ');
@@ -232,16 +230,6 @@ std::string renderSplashBlock(const Model& m, double s) {
     }
   }
   return styleBg(term::Style().Width(splashBlockPlainWidth(m)), palette::surface).Render(text);
-}
-
-std::string renderSplashFog(const Model& m, int w, int h, double s) {
-  const std::vector<std::string> canvas = fogCanvas(m, w, h);
-  std::string text;
-  for (std::size_t r = 0; r < canvas.size(); ++r) {
-    if (r > 0) text += '\n';
-    text += canvas[r];
-  }
-  return styleFogLayer(s).Render(text);
 }
 
 std::string renderSplashScene(const Model& m, double s) { return renderFogWithBlock(m, s, s); }

@@ -45,10 +45,6 @@ inline constexpr std::chrono::milliseconds kSplashStepPeriod{40};
 inline constexpr std::chrono::seconds kSplashHold{1};
 inline constexpr std::chrono::nanoseconds kFogPeriod{33'333'333};
 
-// Whether the splash animation exists in this build; without it the
-// dashboard starts as if fast boot were on.
-bool splashAvailable();
-
 // The program's name in six lines of 20 cells.
 inline constexpr std::array<std::string_view, 6> kBanner{
     "                 _  ",
@@ -95,7 +91,6 @@ term::Style styleFogLayer(double s);
 std::string splashSideText(const Model& m);
 int splashBlockPlainWidth(const Model& m);
 std::string renderSplashBlock(const Model& m, double s);
-std::string renderSplashFog(const Model& m, int w, int h, double s);
 std::string renderSplashScene(const Model& m, double s);
 std::string renderSplashReveal(const Model& m);
 // What the fade shows at remaining strength e: the whole scene, the faint fog

@@ -192,11 +192,27 @@ void onWeatherCityLocalized(Model& m, const weatherCityLocalizedMsg& msg) {
   // A late answer for a city the user has since replaced is not this city.
   // (Coordinates that are not numbers never match.)
   if (!msg.loc.Matches(m.weatherCity)) return;
+  // The day key carries the city's name: rain applied today under the old
+  // name stays applied under the new one, or the next tick would apply it again.
+  const model::Time now = m.now();
+  const bool rainedToday =
+      !m.weatherAppliedDayKey.empty() && m.weatherAppliedDayKey == weatherDayKey(m.weatherCity, now);
   m.weatherCity = msg.loc;
   m.settings.cityInput = m.weatherCity.Name;
+  const std::string key = rainedToday ? weatherDayKey(m.weatherCity, now) : m.weatherAppliedDayKey;
   if (db::Store* store = m.services.store) {
-    if (Error e = store->SetWeatherCity(m.weatherCity)) m.err = e;
+    if (Error e = store->SetWeatherCity(m.weatherCity)) {
+      m.err = e;
+      return;
+    }
+    if (key != m.weatherAppliedDayKey) {
+      if (Error e = store->SetWeatherPrecipAppliedDay(key)) {
+        m.err = e;
+        return;
+      }
+    }
   }
+  m.weatherAppliedDayKey = key;
 }
 
 }  // namespace vesk::tui

@@ -271,6 +271,35 @@ TEST_F(UpkeepTest, ChoosingACityClearsTheDayKeyAndFetchesIt) {
   EXPECT_TRUE(broken.err);
 }
 
+TEST_F(UpkeepTest, RenamingTheCityKeepsTodaysRainApplied) {
+  Model m = gardenModel();
+  Model wet = send(m, rain(m, 12)).first;
+  ASSERT_EQ(weatherEntries().size(), 2u);
+
+  weather::Location renamed = wet.weatherCity;
+  renamed.Name = "Осло";
+  Model ru = send(wet, weatherCityLocalizedMsg{renamed, {}}).first;
+  ASSERT_FALSE(ru.err);
+  EXPECT_EQ(ru.weatherAppliedDayKey, weatherDayKey(renamed, noon));
+  EXPECT_EQ(storedKey(), ru.weatherAppliedDayKey);
+  EXPECT_EQ(store_->LoadSettings().value.WeatherCity.Name, "Осло");
+
+  // The same day's answer under the new name waters nothing again, in
+  // memory or after a restart from the stored settings.
+  EXPECT_EQ(send(ru, rain(ru, 12)).first.plants[1].WaterLevel, ru.plants[1].WaterLevel);
+  Model restarted = New({.store = store_.get(), .weather = weather_}, false);
+  setClock(restarted, noon);
+  restarted.plants = store_->ListPlants().value;
+  send(restarted, rain(restarted, 12));
+  EXPECT_EQ(weatherEntries().size(), 2u);
+
+  // A key of an earlier day is left as it is: today's rain is still due.
+  Model old = gardenModel();
+  old.weatherAppliedDayKey = weatherDayKey(old.weatherCity, noon.AddDays(-1));
+  EXPECT_EQ(send(old, weatherCityLocalizedMsg{renamed, {}}).first.weatherAppliedDayKey,
+            old.weatherAppliedDayKey);
+}
+
 TEST_F(UpkeepTest, LocalizedNameWithBrokenCoordinatesIsIgnored) {
   Model m = newModel("Oslo");
   weather::Location renamed = m.weatherCity;

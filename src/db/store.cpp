@@ -122,8 +122,9 @@ Error Store::Close() { return db_->Close(); }
 void Store::removeLeftovers() {
   const std::string settings = settingsFilePath();
   const std::string backup = BackupFilePath();
+  const std::string cache = joinPath(directoryOf(dbPath_), WeatherCacheFileName);
   for (const std::string& path :
-       {settings, settings + ".broken", backup, SettingsBackupPathFor(backup)}) {
+       {settings, settings + ".broken", backup, SettingsBackupPathFor(backup), cache}) {
     removeStaleTemporaries(path);
   }
 }

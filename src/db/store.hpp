@@ -36,6 +36,9 @@ class StoreTx {
   Connection& conn_;
 };
 
+// The reports' and the dashboard's shared weather answers, beside the database.
+inline constexpr std::string_view WeatherCacheFileName = "weather-cache.json";
+
 // ~/.config/vesk/data.db; fails only when no home directory is known.
 Result<std::string> DefaultDBPath();
 // DefaultDBPath() + ".bak".

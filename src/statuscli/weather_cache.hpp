@@ -20,6 +20,7 @@
 #include <string_view>
 
 #include "base/error.hpp"
+#include "db/store.hpp"
 #include "model/time.hpp"
 #include "weather/context.hpp"
 #include "weather/location.hpp"
@@ -27,7 +28,7 @@
 
 namespace vesk::statuscli {
 
-inline constexpr std::string_view WeatherCacheFileName = "weather-cache.json";
+using db::WeatherCacheFileName;
 // Anything larger is not ours.
 inline constexpr std::size_t WeatherCacheMaxBytes = 64 * 1024;
 // How long a failed request keeps the reports from asking again.

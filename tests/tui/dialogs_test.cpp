@@ -170,14 +170,15 @@ TEST_F(DialogTest, WaterAndPostponeStoreTheirEntries) {
 TEST_F(DialogTest, AnActionIsStoredWholeOrNotAtAll) {
   struct Case {
     std::string name;
-    std::string refusedEvent;
+    std::string refused;  // the write a trigger stops: the first, or one after it
     std::vector<std::string> keys;
   };
   const Case cases[] = {
-      {"water", "watered", {"w"}},
-      {"postpone", "suggestion", {"s"}},
-      {"add", "added", {"a", "F", "tab", "H", "enter"}},
-      {"edit", "updated", {"e", "X", "enter"}},
+      {"water: its entry", "INSERT ON care_log WHEN new.event_type = 'watered'", {"w"}},
+      {"water: the plant, after its entry", "UPDATE ON plants", {"w"}},
+      {"postpone", "INSERT ON care_log WHEN new.event_type = 'suggestion'", {"s"}},
+      {"add", "INSERT ON care_log WHEN new.event_type = 'added'", {"a", "F", "tab", "H", "enter"}},
+      {"edit", "INSERT ON care_log WHEN new.event_type = 'updated'", {"e", "X", "enter"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -185,18 +186,17 @@ TEST_F(DialogTest, AnActionIsStoredWholeOrNotAtAll) {
     const model::Plant before = *selectedPlant(m);
     const std::string plants = queryText("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants");
     const int64_t entries = count("SELECT COUNT(*) FROM care_log");
-    exec("CREATE TRIGGER refuse BEFORE INSERT ON care_log WHEN new.event_type = '" + c.refusedEvent +
-         "' BEGIN SELECT RAISE(ABORT, 'log is full'); END");
+    exec("CREATE TRIGGER refuse BEFORE " + c.refused + " BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     for (const std::string& k : c.keys) m = press(std::move(m), k);
     exec("DROP TRIGGER refuse");
 
     ASSERT_TRUE(m.err);
-    EXPECT_NE(m.err.message().find("log is full"), std::string::npos);
+    EXPECT_NE(m.err.message().find("disk is full"), std::string::npos);
     EXPECT_EQ(queryText("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants"), plants);
     EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), entries);
     EXPECT_EQ(selectedPlant(m)->ConsecutivePostpones, before.ConsecutivePostpones);  // memory as stored
     EXPECT_EQ(selectedPlant(m)->Name, before.Name);
-    EXPECT_NE(term::ansi::Strip(View(m)).find("Error: log is full"), std::string::npos);
+    EXPECT_NE(term::ansi::Strip(View(m)).find("Error: disk is full"), std::string::npos);
     EXPECT_TRUE(testing::isQuit(send(std::move(m), testing::key("q")).second));
   }
 }

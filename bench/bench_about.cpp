@@ -36,7 +36,7 @@ Model splashModel(int w, int h, vesk::tui::SplashPhase phase) {
   vesk::tui::seedRandom(1);
   m.splash.splashPhase = phase;
   m.splash.splashRevealProg = 0.5;
-  m.splash.splashFadeProg = 0.3;  // the faint fog with the block
+  m.splash.splashFadeProg = 0.5;  // strength 0.25: the faint fog with the block
   vesk::tui::initSplashFog(m);
   return m;
 }

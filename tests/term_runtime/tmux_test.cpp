@@ -76,9 +76,25 @@ class Tmux : public ::testing::Test {
   // and the terminal settings.
   void startDemo() {
     std::string d = quote(dir_.string());
-    keys(quote("stty -g > " + d + "/before; " + demo_ + "; echo exit=$?; stty -g > " + d + "/after") + " Enter");
+    fs::remove(dir_ / "status");
+    // The status file is written last and whole, so once it is there the
+    // settings after the run are too (the screen may still show an earlier run's).
+    keys(quote("stty -g > " + d + "/before; " + demo_ + "; s=$?; stty -g > " + d + "/after; echo exit=$s; echo $s > " +
+               d + "/status.tmp; mv " + d + "/status.tmp " + d + "/status") +
+         " Enter");
     ASSERT_TRUE(waitFor("size 80x24"));
     EXPECT_NE(modes().find("alt=1 cursor=0 mouse=1011 wrap=0"), std::string::npos) << modes();
+  }
+  // The demo's exit status as the shell saw it; the deadline only guards a hang.
+  int exitStatus() {
+    for (int i = 0; i < 400; ++i) {
+      std::ifstream f(dir_ / "status");
+      int status = 0;
+      if (f >> status) return status;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ADD_FAILURE() << "the demo never ended:\n" << screen();
+    return -1;
   }
   void expectTerminalWhole() {
     EXPECT_NE(modes().find("alt=0 cursor=1 mouse=0000 wrap=1"), std::string::npos) << modes();
@@ -108,7 +124,7 @@ TEST_F(Tmux, KeysMousePasteResizeAndTicksArriveAndQuitRestores) {
   keys("Escape");
   EXPECT_TRUE(waitFor("key esc"));
   keys("C-c");  // in raw mode a key, not a signal; the demo quits on it
-  EXPECT_TRUE(waitFor("exit=0"));
+  EXPECT_EQ(exitStatus(), 0);
   expectTerminalWhole();
 
   startDemo();
@@ -129,7 +145,7 @@ TEST_F(Tmux, KeysMousePasteResizeAndTicksArriveAndQuitRestores) {
   EXPECT_TRUE(waitFor("done 1"));
   EXPECT_TRUE(waitFor("ticks 2"));
   keys("q");
-  EXPECT_TRUE(waitFor("exit=0"));
+  EXPECT_EQ(exitStatus(), 0);
   expectTerminalWhole();
 }
 
@@ -138,7 +154,7 @@ TEST_F(Tmux, SigtermRestoresTheTerminal) {
   std::string p = pid();
   ASSERT_FALSE(p.empty());
   run("kill -TERM " + p);
-  EXPECT_TRUE(waitFor("exit=143"));  // killed by SIGTERM, as the shell tells it
+  EXPECT_EQ(exitStatus(), 143);  // killed by SIGTERM, as the shell tells it
   expectTerminalWhole();
 }
 

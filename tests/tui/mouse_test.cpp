@@ -3,6 +3,7 @@
 
 #include "dashboard_fixture.hpp"
 #include "term/ansi.hpp"
+#include "tui/carelog.hpp"
 #include "tui/mouse.hpp"
 
 namespace vesk::tui {
@@ -220,6 +221,27 @@ TEST_F(MouseTest, WheelMovesTheSettingsCursorOnlyOverItsList) {
     s.settings.citySelecting = c.searching;
     EXPECT_EQ(send(s, mouseAt(c.x, c.y, c.button)).first.settings.cursor, 0) << c.name;
   }
+}
+
+TEST_F(MouseTest, WheelScrollsTheCareLogOnlyOverItsPanel) {
+  Model m = loadedModel();
+  m.tab = Tab::CareLog;
+  m.careLog.assign(50, model::CareLogEntry{1, 1, "Fern", "watered", "Watered", model::Time::Now()});
+  Model down = send(m, mouseAt(10, 5, term::MouseButton::WheelDown)).first;
+  EXPECT_EQ(down.careLogView.careLogOffset, careLogWheelStep(m));
+  EXPECT_EQ(send(down, mouseAt(10, 5, term::MouseButton::WheelUp)).first.careLogView.careLogOffset, 0);
+
+  struct Case {
+    std::string name;
+    int x, y;
+    term::MouseButton button;
+  };
+  const Case still[] = {
+      {"on the status line", 10, 21, term::MouseButton::WheelDown},
+      {"on the tab bar", 10, 1, term::MouseButton::WheelDown},
+      {"sideways", 10, 5, term::MouseButton::WheelRight},
+  };
+  for (const Case& c : still) EXPECT_EQ(send(m, mouseAt(c.x, c.y, c.button)).first.careLogView.careLogOffset, 0) << c.name;
 }
 
 TEST_F(MouseTest, WheelDoesNothingOnTheOtherTabs) {

@@ -151,9 +151,16 @@ TEST_F(DashboardTest, OutsideTextKeepsCardsExactAndTheTerminalSafe) {
     m.plants[0].Name = name;
     m.plants[0].Location = name;
     m.detailLog = {{1, 1, name, "note", name, model::Time::Now()}};
-    const std::string view = View(m);
-    EXPECT_TRUE(onlySGR(view));
-    for (const std::string& line : splitLines(view)) EXPECT_EQ(term::Width(line), 80) << term::ansi::Strip(line);
+    // The same text in the dialogs spliced over the frame: the edit form's
+    // field and the delete confirmation's title.
+    for (const std::string_view dialogKey : {"", "e", "d"}) {
+      SCOPED_TRACE(dialogKey);
+      const Model shown = dialogKey.empty() ? m : press(m, dialogKey);
+      EXPECT_EQ(shown.dialogOpen(), !dialogKey.empty());
+      const std::string view = View(shown);
+      EXPECT_TRUE(onlySGR(view));
+      for (const std::string& line : splitLines(view)) EXPECT_EQ(term::Width(line), 80) << term::ansi::Strip(line);
+    }
   }
 }
 

@@ -155,6 +155,10 @@ Cmd chooseWeatherCity(Model& m, const model::Location& city) {
 }
 
 Cmd onWeatherLoaded(Model& m, const weatherLoadedMsg& msg) {
+  // An answer for a city the user has since replaced would show that city's
+  // weather under the new name and use up the new city's rain day; the new
+  // city's own request is still in flight.
+  if (!msg.loc.Matches(m.weatherCity)) return {};
   m.weatherLoading = false;
   if (msg.err) {
     // The old conditions stay for reference, but the engine falls back to

@@ -263,6 +263,19 @@ TEST_F(UpkeepTest, ChoosingACityClearsTheDayKeyAndFetchesIt) {
   EXPECT_EQ(again.weatherAppliedDayKey, weatherDayKey(bergen, noon));
   EXPECT_EQ(weatherEntries().size(), 4u);
 
+  // A late answer for the city replaced is dropped, failed or not: the new
+  // city's request is still loading and its rain stays due.
+  Model chosen = wet;
+  chooseWeatherCity(chosen, {"Tromsø", "", "", 69.6496, 18.956, "Europe/Oslo"});
+  for (const weatherLoadedMsg& late : {rain(wet, 12), weatherLoadedMsg{wet.weatherCity, {}, Error::New("timeout")}}) {
+    chosen.status = "kept";
+    Model after = send(chosen, late).first;
+    EXPECT_TRUE(after.weatherLoading);
+    EXPECT_EQ(after.weatherAppliedDayKey, "");
+    EXPECT_EQ(after.status, "kept");
+    EXPECT_EQ(weatherEntries().size(), 4u);
+  }
+
   // A store that cannot take the city: an error, and nothing is fetched.
   std::filesystem::remove(dir_ / "settings.toml");
   std::filesystem::create_directory(dir_ / "settings.toml");

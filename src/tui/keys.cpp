@@ -35,15 +35,7 @@ Cmd handleKey(Model& m, const term::KeyMsg& key) {
   if (m.dialogOpen()) return dispatchRoomKey(m, key);
 
   // The digits leave the status line as it is.
-  if (std::optional<Tab> jump = keys::tabOfDigit(name)) {
-    m.tab = *jump;
-    if (m.tab == Tab::Calendar) {
-      m.calendar.calFocus = CalFocus::Grid;
-      m.calendar.taskCursor = 0;
-    }
-    if (m.tab == Tab::CareLog) clampCareLogOffset(m);
-    return aboutTabCmd(m);
-  }
+  if (std::optional<Tab> jump = keys::tabOfDigit(name)) return jumpToTab(m, *jump);
   const int t = static_cast<int>(m.tab);
   if (name == keys::Tab) return switchTab(m, static_cast<Tab>((t + 1) % kTabCount));
   if (name == keys::ShiftTab) return switchTab(m, static_cast<Tab>((t + kTabCount - 1) % kTabCount));
@@ -76,11 +68,27 @@ std::optional<tui::Tab> tabOfDigit(std::string_view name) {
 }
 }  // namespace keys
 
-Cmd switchTab(Model& m, Tab next) {
-  m.tab = next;
-  m.status.clear();
-  if (m.tab == Tab::CareLog) clampCareLogOffset(m);
+namespace {
+// Whatever way a tab is entered: the care log's offset fits its list, and the
+// About tab starts its animation.
+Cmd enterTab(Model& m, Tab tab) {
+  m.tab = tab;
+  if (tab == Tab::CareLog) clampCareLogOffset(m);
   return aboutTabCmd(m);
+}
+}  // namespace
+
+Cmd switchTab(Model& m, Tab next) {
+  m.status.clear();
+  return enterTab(m, next);
+}
+
+Cmd jumpToTab(Model& m, Tab tab) {
+  if (tab == Tab::Calendar) {
+    m.calendar.calFocus = CalFocus::Grid;
+    m.calendar.taskCursor = 0;
+  }
+  return enterTab(m, tab);
 }
 
 Cmd handlePaste(Model& m, const term::PasteMsg& paste) {

@@ -58,6 +58,8 @@ Cmd handleKey(Model& m, const term::KeyMsg& key);
 Cmd handlePaste(Model& m, const term::PasteMsg& paste);
 // "tab"/"shift+tab": the next tab, status cleared.
 Cmd switchTab(Model& m, Tab next);
+// A digit: that tab, the calendar back on its grid; the status stays.
+Cmd jumpToTab(Model& m, Tab tab);
 // A key past the splash and the global keys: the open dialog, else the
 // shown tab's handler. Clicks on footer hints arrive here too.
 Cmd dispatchRoomKey(Model& m, const term::KeyMsg& key);

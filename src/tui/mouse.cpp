@@ -107,11 +107,8 @@ bool settingsPanelContains(const Model& m, int x, int y) {
 }
 
 Cmd activateTab(Model& m, Tab tab) {
-  if (tab == Tab::Calendar) {
-    m.calendar.calFocus = CalFocus::Grid;
-    m.calendar.taskCursor = 0;
-  }
-  return switchTab(m, tab);
+  m.status.clear();
+  return jumpToTab(m, tab);
 }
 
 Cmd selectPlantCard(Model& m, int row, int column) {

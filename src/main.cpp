@@ -49,7 +49,7 @@ int runDashboard(vesk::db::Store& store, bool transparent) {
   std::shared_ptr<const vesk::weather::Service> service =
       std::make_shared<vesk::statuscli::CachingService>(
           vesk::weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL),
-          vesk::statuscli::WeatherCachePathFor(store.DBPath()));
+          store.WeatherCacheFilePath());
 
   vesk::tui::Model model = vesk::tui::New({.store = &store, .weather = std::move(service)}, transparent);
   vesk::tui::setUpTheme(model);

@@ -117,14 +117,17 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& path) {
 
 Error Store::Close() { return db_->Close(); }
 
+std::string Store::WeatherCacheFilePath() const {
+  return joinPath(directoryOf(dbPath_), "weather-cache.json");
+}
+
 // Whatever a killed run was writing is gone by the next start, even when this
 // run writes nothing itself.
 void Store::removeLeftovers() {
   const std::string settings = settingsFilePath();
   const std::string backup = BackupFilePath();
-  const std::string cache = joinPath(directoryOf(dbPath_), WeatherCacheFileName);
-  for (const std::string& path :
-       {settings, settings + ".broken", backup, SettingsBackupPathFor(backup), cache}) {
+  for (const std::string& path : {settings, settings + ".broken", backup, SettingsBackupPathFor(backup),
+                                  WeatherCacheFilePath()}) {
     removeStaleTemporaries(path);
   }
 }

@@ -36,9 +36,6 @@ class StoreTx {
   Connection& conn_;
 };
 
-// The reports' and the dashboard's shared weather answers, beside the database.
-inline constexpr std::string_view WeatherCacheFileName = "weather-cache.json";
-
 // ~/.config/vesk/data.db; fails only when no home directory is known.
 Result<std::string> DefaultDBPath();
 // DefaultDBPath() + ".bak".
@@ -91,6 +88,8 @@ class Store {
   // Where this store's backups go: beside its database.
   std::string BackupFilePath() const { return dbPath_ + ".bak"; }
   std::string SettingsBackupFilePath() const;
+  // The weather answers the reports and the dashboard share, beside the database.
+  std::string WeatherCacheFilePath() const;
 
  private:
   Store(std::unique_ptr<ConnectionPool> db, std::string path);

@@ -47,7 +47,7 @@ Result<Snapshot> loadPlants(db::Store& store) {
   s.plants = std::move(plants.value);
   s.cfg = settings.value.Model;
   s.lang = settings.value.Language;
-  loadWeatherTempContext(settings.value, WeatherCachePathFor(store.DBPath()), s.liveWeather,
+  loadWeatherTempContext(settings.value, store.WeatherCacheFilePath(), s.liveWeather,
                          s.liveTempC);
   s.now = model::Time::Now();
   applyDegradation(s.plants, s.cfg, s.liveWeather, s.liveTempC, s.now);

@@ -108,10 +108,6 @@ json encodeCity(const CityKey& city) {
 
 }  // namespace
 
-std::string WeatherCachePathFor(std::string_view dbPath) {
-  return db::joinPath(db::directoryOf(dbPath), WeatherCacheFileName);
-}
-
 CityKey CityKey::Of(const weather::Location& city) {
   return {coordinate(city.Latitude), coordinate(city.Longitude), city.Timezone};
 }

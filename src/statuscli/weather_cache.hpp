@@ -20,7 +20,6 @@
 #include <string_view>
 
 #include "base/error.hpp"
-#include "db/store.hpp"
 #include "model/time.hpp"
 #include "weather/context.hpp"
 #include "weather/location.hpp"
@@ -28,14 +27,10 @@
 
 namespace vesk::statuscli {
 
-using db::WeatherCacheFileName;
 // Anything larger is not ours.
 inline constexpr std::size_t WeatherCacheMaxBytes = 64 * 1024;
 // How long a failed request keeps the reports from asking again.
 inline constexpr std::chrono::seconds FailureRetryAfter{60};
-
-// The cache file beside a database file.
-std::string WeatherCachePathFor(std::string_view dbPath);
 
 // Which city an entry belongs to: the coordinates as the forecast request
 // sends them (four decimals) and the zone name.

@@ -256,8 +256,11 @@ Error Store::SetFastBoot(bool on) {
   return changeSettings([&](AppSettings& s) { s.FastBoot = on; });
 }
 
-Error Store::SetWeatherCity(const model::Location& city) {
-  return changeSettings([&](AppSettings& s) { s.WeatherCity = city; });
+Error Store::SetWeatherCity(const model::Location& city, std::string_view precipAppliedDay) {
+  return changeSettings([&](AppSettings& s) {
+    s.WeatherCity = city;
+    s.WeatherPrecipAppliedDay = std::string(model::TrimSpace(precipAppliedDay));
+  });
 }
 
 Error Store::SetWeatherRefreshMinutes(int minutes) {

@@ -76,7 +76,9 @@ class Store {
   Error SetAutoBackup(bool on);
   Error SetTransparentMode(bool on);
   Error SetFastBoot(bool on);
-  Error SetWeatherCity(const model::Location& city);
+  // The city and the day key of its last rain change together, in one write:
+  // the key names the city, so neither may be stored without the other.
+  Error SetWeatherCity(const model::Location& city, std::string_view precipAppliedDay);
   Error SetWeatherRefreshMinutes(int minutes);
   Error SetWeatherPrecipAppliedDay(std::string_view day);
   Error SetDefaultIntervalDays(int days);

@@ -139,11 +139,7 @@ Cmd chooseWeatherCity(Model& m, const model::Location& city) {
   m.weatherCity = city;
   m.settings.cityInput = city.Name;
   if (db::Store* store = m.services.store) {
-    if (Error e = store->SetWeatherCity(city)) {
-      m.err = e;
-      return {};
-    }
-    if (Error e = store->SetWeatherPrecipAppliedDay("")) {
+    if (Error e = store->SetWeatherCity(city, "")) {
       m.err = e;
       return {};
     }
@@ -199,21 +195,14 @@ void onWeatherCityLocalized(Model& m, const weatherCityLocalizedMsg& msg) {
   // The day key carries the city's name: rain applied today under the old
   // name stays applied under the new one, or the next tick would apply it again.
   const model::Time now = m.now();
-  const bool rainedToday =
-      !m.weatherAppliedDayKey.empty() && m.weatherAppliedDayKey == weatherDayKey(m.weatherCity, now);
+  const bool rainedToday = m.weatherAppliedDayKey == weatherDayKey(m.weatherCity, now);
   m.weatherCity = msg.loc;
   m.settings.cityInput = m.weatherCity.Name;
   const std::string key = rainedToday ? weatherDayKey(m.weatherCity, now) : m.weatherAppliedDayKey;
   if (db::Store* store = m.services.store) {
-    if (Error e = store->SetWeatherCity(m.weatherCity)) {
+    if (Error e = store->SetWeatherCity(m.weatherCity, key)) {
       m.err = e;
       return;
-    }
-    if (key != m.weatherAppliedDayKey) {
-      if (Error e = store->SetWeatherPrecipAppliedDay(key)) {
-        m.err = e;
-        return;
-      }
     }
   }
   m.weatherAppliedDayKey = key;

@@ -148,7 +148,7 @@ TEST_F(SettingsStoreTest, SettersApplyTheirValueRules) {
 TEST_F(SettingsStoreTest, CityWithAnApostropheIsDoubleQuotedAndReadsBack) {
   Store& store = open();
   model::Location city{"Val-d'Or", "Quebec", "Canada", 48.1, -77.78, "America/Toronto"};
-  ASSERT_FALSE(store.SetWeatherCity(city));
+  ASSERT_FALSE(store.SetWeatherCity(city, ""));
   EXPECT_NE(readFile(settingsPath()).find("\nname = \"Val-d'Or\"\n"), std::string::npos);
   model::Location back = store.LoadSettings().value.WeatherCity;
   EXPECT_EQ(back.Name, city.Name);

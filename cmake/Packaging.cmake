@@ -22,16 +22,10 @@ set(VESK_MAINTAINER "vesk maintainers <maintainers@vesk.example.org>" CACHE STRI
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# Stripped by a plain `cmake --install` too, not only when --strip is given:
+# the install script's own strip step, switched on before the program lands.
+install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)" COMPONENT program)
 install(TARGETS vesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
-# Stripped by a plain `cmake --install` too, not only when --strip is given.
-if(CMAKE_STRIP)
-  install(CODE "
-    set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vesk\")
-    execute_process(COMMAND \"${CMAKE_STRIP}\" \"\${installed}\" RESULT_VARIABLE stripped)
-    if(NOT stripped EQUAL 0)
-      message(FATAL_ERROR \"strip \${installed} failed\")
-    endif()" COMPONENT program)
-endif()
 install(FILES completions/vesk.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME vesk

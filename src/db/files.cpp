@@ -13,8 +13,10 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -277,19 +279,27 @@ Error LockedTemporary::Commit(const std::string& target) {
   return {};
 }
 
-void removeStaleTemporaries(const std::string& path) {
-  Result<std::string> target = replaceTarget(path);
-  if (!target.ok()) return;
-  removeIfUnheld(temporaryPathFor(target.value));
-
-  const std::string dir = directoryOf(target.value);
-  const std::string base = std::filesystem::path(target.value).filename().string();
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return;
-  while (const dirent* e = ::readdir(d)) {
-    if (isDeadWritersTemporary(e->d_name, base)) ::unlink(joinPath(dir, e->d_name).c_str());
+void removeStaleTemporaries(std::initializer_list<std::string> paths) {
+  std::map<std::string, std::vector<std::string>> namesByDir;
+  for (const std::string& path : paths) {
+    Result<std::string> target = replaceTarget(path);
+    if (!target.ok()) continue;
+    removeIfUnheld(temporaryPathFor(target.value));
+    namesByDir[directoryOf(target.value)].push_back(std::filesystem::path(target.value).filename().string());
   }
-  ::closedir(d);
+  for (const auto& [dir, names] : namesByDir) {
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) continue;
+    while (const dirent* e = ::readdir(d)) {
+      for (const std::string& name : names) {
+        if (isDeadWritersTemporary(e->d_name, name)) {
+          ::unlink(joinPath(dir, e->d_name).c_str());
+          break;
+        }
+      }
+    }
+    ::closedir(d);
+  }
 }
 
 Error replaceFile(const std::string& requested, std::string_view data, mode_t newFileMode) {

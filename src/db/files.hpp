@@ -10,6 +10,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -73,10 +74,11 @@ class LockedTemporary {
   std::string path_;
 };
 
-// Removes what interrupted writers left of a replacement of path: its
-// temporary when no live writer holds it, and files named by the older
-// "<target>.tmp-PID-N" scheme whose process is gone. Best effort.
-void removeStaleTemporaries(const std::string& path);
+// Removes what interrupted writers left of replacements of these paths: each
+// one's temporary when no live writer holds it, and files named by the older
+// "<target>.tmp-PID-N" scheme whose process is gone. One pass over each
+// directory, since every start runs it. Best effort.
+void removeStaleTemporaries(std::initializer_list<std::string> paths);
 
 // Writes data beside path under the temporary name, flushes it to disk and
 // renames it over path, so readers see the old file or the new one, never a

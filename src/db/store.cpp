@@ -126,10 +126,8 @@ std::string Store::WeatherCacheFilePath() const {
 void Store::removeLeftovers() {
   const std::string settings = settingsFilePath();
   const std::string backup = BackupFilePath();
-  for (const std::string& path : {settings, settings + ".broken", backup, SettingsBackupPathFor(backup),
-                                  WeatherCacheFilePath()}) {
-    removeStaleTemporaries(path);
-  }
+  removeStaleTemporaries(
+      {settings, settings + ".broken", backup, SettingsBackupPathFor(backup), WeatherCacheFilePath()});
 }
 
 Error Store::migrate() {

@@ -1,4 +1,7 @@
 // Program entry: options, the store, then one report or the dashboard.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <string>
@@ -59,6 +62,17 @@ int runDashboard(vesk::db::Store& store, bool transparent) {
   return 0;
 }
 
+// The dashboard reads keys from standard input when that is a terminal,
+// else from the controlling terminal; a run from cron, a status bar or a
+// pipe has neither.
+bool terminalAvailable() {
+  if (::isatty(STDIN_FILENO) == 1) return true;
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,7 +104,10 @@ int main(int argc, char** argv) {
   auto path = vesk::db::DefaultDBPath();
   if (!path.ok()) return fail("config path error", path.err);
 
-  auto opened = vesk::db::Store::Open(path.value);
+  // Without a home for the cache (XDG_CONFIG_HOME set, HOME not) the
+  // disposable files stay beside the database.
+  auto cacheDir = vesk::db::DefaultCacheDir();
+  auto opened = vesk::db::Store::Open(path.value, cacheDir.ok() ? cacheDir.value : std::string());
   if (!opened.ok()) return fail("database error", opened.err);
   vesk::db::Store& store = *opened.value;
 
@@ -119,6 +136,12 @@ int main(int argc, char** argv) {
     if (vesk::Error err = store.SetTransparentMode(true)) {
       return fail("transparent mode setting error", err);
     }
+  }
+
+  if (!terminalAvailable()) {
+    std::cerr << "vesk: the dashboard needs a terminal; without one, use a report: "
+                 "-status, -summary or -json (vesk -help lists them)\n";
+    return 1;
   }
 
   startupBackup(store);

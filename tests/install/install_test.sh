@@ -5,6 +5,8 @@
 # listed by `vesk -h` must appear in the manual page and in every completion.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
+# The temporary HOME decides where vesk keeps its files, whatever the caller's session says.
+unset XDG_CONFIG_HOME XDG_CACHE_HOME
 build=$1 version=$3
 
 tmp=$(mktemp -d)

@@ -7,7 +7,7 @@
 set -euo pipefail
 # The temporary HOME decides where vesk keeps its files, whatever the caller's session says.
 unset XDG_CONFIG_HOME XDG_CACHE_HOME
-build=$1 version=$3
+build=$1 src=$2 version=$3
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -62,6 +62,7 @@ bash_complete() {
     "$prefix/share/bash-completion/completions/vesk" vesk "$@" | LC_ALL=C sort | paste -sd' ' -
 }
 got=$(bash_complete "")
+[[ " $got " == *" -help "* ]] || fail "bash does not offer -help"
 for name in "${options[@]}"; do
   [[ " $got " == *" -$name "* ]] || fail "bash does not offer -$name"
   [[ $name == h ]] || [[ " $got " == *" --$name "* ]] || fail "bash does not offer --$name"
@@ -98,6 +99,48 @@ for name in "${options[@]}"; do
   grep -qx -- "-$name" <<<"$fish_out" || fail "fish does not offer -$name"
   [[ $name == h ]] || grep -qx -- "--$name" <<<"$fish_out" || fail "fish does not offer --$name"
 done
+
+# Hardening as Debian checks it: relocations read-only and bound at load,
+# a position-independent program, fortified libc calls and the stack
+# protector (both seen as the checking functions it imports).
+dynamic=$(readelf -d -W "$vesk")
+grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "bin/vesk is not linked with -z now"
+readelf -l -W "$vesk" | grep -q GNU_RELRO || fail "bin/vesk has no RELRO segment"
+readelf -h -W "$vesk" | grep -Eq 'Type: +DYN' || fail "bin/vesk is not position-independent"
+imports=$(readelf --dyn-syms -W "$vesk")
+grep -Eq ' __[a-z_]+_chk(@|$)' <<<"$imports" || fail "bin/vesk calls no fortified functions"
+grep -q ' __stack_chk_fail' <<<"$imports" || fail "bin/vesk has no stack protector"
+
+# make install and make uninstall: the prefix ends as it was, with what was
+# there before (a folder of its own, another program's manual page) kept.
+made=$tmp/made prefix
+mkdir -p "$made/bin" "$made/share/man/man1"
+echo "another page" >"$made/share/man/man1/other.1"
+snapshot() { (cd "$made" && find . -printf '%y %m %p\n' | LC_ALL=C sort); }
+before=$(snapshot)
+# The build folder's notes of a real make install are kept aside meanwhile.
+mkdir -p "$tmp/notes"
+for note in make-install-manifest.txt make-install-folders.txt; do
+  if [ -f "$build/$note" ]; then mv "$build/$note" "$tmp/notes/"; fi
+done
+trap 'mv "$tmp"/notes/* "$build"/ 2>/dev/null; rm -rf "$tmp"' EXIT
+make_vesk() { make -s -C "$src" BUILD="$build" PREFIX="$made" "$@"; }
+if make_vesk install >"$tmp/make-install.log" 2>&1; then
+  [ -x "$made/bin/vesk" ] || fail "make install put no bin/vesk"
+  [ -f "$made/share/bash-completion/completions/vesk" ] || fail "make install put no bash completion"
+  make_vesk uninstall >"$tmp/make-uninstall.log" 2>&1 || fail "make uninstall failed: $(cat "$tmp/make-uninstall.log")"
+  after=$(snapshot)
+  if [ "$before" != "$after" ]; then
+    fail "make uninstall did not leave the prefix as before make install:"
+    diff <(echo "$before") <(echo "$after") >&2 || true
+  fi
+else
+  fail "make install failed: $(cat "$tmp/make-install.log")"
+fi
+# Without a manifest: a clear message, a failure, and nothing removed.
+if make_vesk uninstall >"$tmp/no-manifest.log" 2>&1; then fail "make uninstall without a manifest succeeded"; fi
+grep -q "nothing removed" "$tmp/no-manifest.log" || fail "make uninstall without a manifest said: $(cat "$tmp/no-manifest.log")"
+[ "$(snapshot)" = "$before" ] || fail "make uninstall without a manifest changed the prefix"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed" >&2

@@ -26,6 +26,11 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # the install script's own strip step, switched on before the program lands.
 install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)" COMPONENT program)
 install(TARGETS vesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+# Stripped as Debian strips: the compilers' version notes go too.
+install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vesk\"
+                COMMAND_ERROR_IS_FATAL ANY)"
+        COMPONENT program)
 install(FILES completions/vesk.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME vesk

@@ -138,13 +138,13 @@ int main(int argc, char** argv) {
     }
   }
 
+  startupBackup(store);
+
   if (!terminalAvailable()) {
     std::cerr << "vesk: the dashboard needs a terminal; without one, use a report: "
                  "-status, -summary or -json (vesk -help lists them)\n";
     return 1;
   }
-
-  startupBackup(store);
 
   int status = runDashboard(store, transparent);
   if (status == 0) store.Close();

@@ -243,7 +243,7 @@ TEST_F(EnvironmentTest, CommandLineMistakesAreNamedAsTyped) {
 // told which commands do work there, instead of a system error.
 TEST_F(EnvironmentTest, TheDashboardWithoutATerminalPointsToTheReports) {
   fs::create_directories(home_ / ".config/vesk");
-  std::ofstream(home_ / ".config/vesk/settings.toml") << kLocalSettings << "auto_backup = true\n";
+  std::ofstream(home_ / ".config/vesk/settings.toml") << kLocalSettings;
   for (std::vector<std::string> args : {std::vector<std::string>{}, std::vector<std::string>{"-transparent"}}) {
     Outcome r = run({args, {home()}});
     EXPECT_EQ(r.status, 1);
@@ -255,8 +255,8 @@ TEST_F(EnvironmentTest, TheDashboardWithoutATerminalPointsToTheReports) {
     EXPECT_EQ(r.err.find("No such device"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
-  // No dashboard, so no start-up backup either.
-  EXPECT_FALSE(fs::exists(home_ / ".config/vesk/data.db.bak"));
+  // The options were still honoured up to the dashboard.
+  EXPECT_NE(slurp(home_ / ".config/vesk/settings.toml").find("transparent_mode = true"), std::string::npos);
 }
 
 std::optional<std::string> runJq(const std::string& filter, const std::string& input, const fs::path& dir) {

@@ -113,7 +113,7 @@ grep -q ' __stack_chk_fail' <<<"$imports" || fail "bin/vesk has no stack protect
 
 # make install and make uninstall: the prefix ends as it was, with what was
 # there before (a folder of its own, another program's manual page) kept.
-made=$tmp/made prefix
+made="$tmp/made prefix"
 mkdir -p "$made/bin" "$made/share/man/man1"
 echo "another page" >"$made/share/man/man1/other.1"
 snapshot() { (cd "$made" && find . -printf '%y %m %p\n' | LC_ALL=C sort); }
@@ -123,7 +123,7 @@ mkdir -p "$tmp/notes"
 for note in make-install-manifest.txt make-install-folders.txt; do
   if [ -f "$build/$note" ]; then mv "$build/$note" "$tmp/notes/"; fi
 done
-trap 'mv "$tmp"/notes/* "$build"/ 2>/dev/null; rm -rf "$tmp"' EXIT
+trap 'mv "$tmp"/notes/* "$build"/ 2>/dev/null || true; rm -rf "$tmp"' EXIT
 make_vesk() { make -s -C "$src" BUILD="$build" PREFIX="$made" "$@"; }
 if make_vesk install >"$tmp/make-install.log" 2>&1; then
   [ -x "$made/bin/vesk" ] || fail "make install put no bin/vesk"

@@ -92,6 +92,8 @@ class Store {
   std::string SettingsBackupFilePath() const;
   // The weather answers the reports and the dashboard share, beside the database.
   std::string WeatherCacheFilePath() const;
+  // Which plants -notify announced today: beside the weather cache, wherever that lives.
+  std::string NotifyMemoryFilePath() const;
 
  private:
   Store(std::unique_ptr<ConnectionPool> db, std::string path);

@@ -302,21 +302,25 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
   s.now = now;
   applyDegradation(s.plants, s.cfg, s.liveWeather, s.liveTempC, s.now);
 
-  std::vector<model::Plant> thirsty;
+  std::vector<const model::Plant*> thirsty;
   for (const auto& p : s.plants)
-    if (plantNeedsWatering(s, p)) thirsty.push_back(p);
+    if (plantNeedsWatering(s, p)) thirsty.push_back(&p);
   if (thirsty.empty()) return {};
 
   const std::string today = now.DateString();
   auto notYet = [&](const std::set<int64_t>& announced) {
     std::vector<model::Plant> fresh;
-    for (const auto& p : thirsty)
-      if (!announced.count(p.ID)) fresh.push_back(p);
+    for (const model::Plant* p : thirsty)
+      if (!announced.count(p->ID)) fresh.push_back(*p);
     return fresh;
+  };
+  auto anyNew = [&](const std::set<int64_t>& announced) {
+    return std::any_of(thirsty.begin(), thirsty.end(),
+                       [&](const model::Plant* p) { return !announced.count(p->ID); });
   };
   // A first look without the lock keeps the usual run (nothing new) from writing anything.
   const std::string path = store.NotifyMemoryFilePath();
-  if (notYet(readAnnounced(path, today)).empty()) return {};
+  if (!anyNew(readAnnounced(path, today))) return {};
 
   if (Error err = db::makeDirectories(db::directoryOf(path))) return err;
   Result<std::string> target = db::replaceTarget(path);

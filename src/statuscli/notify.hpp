@@ -37,7 +37,7 @@ namespace vesk::statuscli {
 // How long the notification command may run before it is killed.
 inline constexpr std::chrono::seconds NotifyCommandTimeout{10};
 // A memory file larger than this is not ours.
-inline constexpr std::size_t NotifyMemoryMaxBytes = 64 * 1024;
+inline constexpr std::size_t NotifyMemoryMaxBytes = 1024 * 1024;
 // Plants named in the body; the rest are counted on one more line.
 inline constexpr int NotifyMaxListed = 5;
 // A plant's line is cut to this many terminal cells.

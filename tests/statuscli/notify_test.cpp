@@ -180,7 +180,7 @@ TEST_F(NotifyTest, MemoryFilesThatAreNotTodaysAreEmpty) {
       "{\"date\":\"" + day(0) + "\",\"plants\":\"" + id + "\"}",
       "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + ", 1.5]}",
       "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + ", 99999999999999999999]}",
-      "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + "]," + std::string(70000, ' ') + "\"x\":1}",
+      "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + "]," + std::string(NotifyMemoryMaxBytes, ' ') + "\"x\":1}",
   };
   size_t expected = 0;
   for (const std::string& text : cases) {

@@ -192,7 +192,8 @@ Notification ComposeNotification(const i18n::Catalog& cat, const std::vector<mod
   const int listed = count <= NotifyMaxListed ? count : NotifyMaxListed - 1;
   for (int i = 0; i < listed; ++i) {
     const model::Plant& p = plants[static_cast<size_t>(i)];
-    std::string line = cat.NotifyPlantLine(term::SanitizeControls(p.Name), term::SanitizeControls(p.Location));
+    std::string line =
+        cat.NotifyPlantLine(term::SanitizeControls(p.Name), term::SanitizeControls(p.Location));
     if (i > 0) n.Body += '\n';
     n.Body += term::TruncateTerm(line, NotifyMaxLineWidth, "…");
   }
@@ -274,7 +275,8 @@ Error RunNotifyCommand(const std::vector<std::string>& command, const std::vecto
                                   seconds(timeout), said));
   }
   if (WIFSIGNALED(f.status)) {
-    return Error::New(fmt::format("command \"{}\" was killed by signal {}{}", label, WTERMSIG(f.status), said));
+    return Error::New(
+        fmt::format("command \"{}\" was killed by signal {}{}", label, WTERMSIG(f.status), said));
   }
   if (!WIFEXITED(f.status) || WEXITSTATUS(f.status) != 0) {
     return Error::New(fmt::format("command \"{}\" failed with exit status {}{}", label,

@@ -89,9 +89,10 @@ TEST_F(NotifyTest, AnnouncesEachThirstyPlantOnceADayInBothLanguages) {
   add("Fine", 90, 7);
   ASSERT_FALSE(notify(now_));
   ASSERT_EQ(calls().size(), 1u);
-  EXPECT_EQ(calls()[0], (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water", "Dry (Office)"}));
-  EXPECT_EQ(slurp(memory()), "{\"date\":\"" + now_.DateString() + "\",\"plants\":[" +
-                                 std::to_string(dry.ID) + "]}\n");
+  EXPECT_EQ(calls()[0],
+            (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water", "Dry (Office)"}));
+  EXPECT_EQ(slurp(memory()),
+            "{\"date\":\"" + now_.DateString() + "\",\"plants\":[" + std::to_string(dry.ID) + "]}\n");
 
   // Nothing new: no call, and the memory is not rewritten.
   auto written = fs::last_write_time(memory());
@@ -103,7 +104,8 @@ TEST_F(NotifyTest, AnnouncesEachThirstyPlantOnceADayInBothLanguages) {
   model::Plant& later = add("Later", 0, 5, true, "normal", "terrace");
   ASSERT_FALSE(notify(now_));
   ASSERT_EQ(calls().size(), 2u);
-  EXPECT_EQ(calls()[1], (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water", "Later (Terrace)"}));
+  EXPECT_EQ(calls()[1],
+            (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water", "Later (Terrace)"}));
 
   // The next day both are announced again, in Russian now.
   settings("ru");
@@ -150,7 +152,8 @@ TEST_F(NotifyTest, TitlePluralsAndALongListCutShort) {
   EXPECT_EQ(ComposeNotification(i18n::Catalog(i18n::Lang("ru")), plants).Body.substr(en.Body.rfind('\n')),
             "\n… и ещё 3");
   plants.resize(5);
-  EXPECT_EQ(ComposeNotification(i18n::Catalog(i18n::Lang("en")), plants).Body.find("more"), std::string::npos);
+  EXPECT_EQ(ComposeNotification(i18n::Catalog(i18n::Lang("en")), plants).Body.find("more"),
+            std::string::npos);
 }
 
 // Names reach the command as single arguments, whatever they hold, and
@@ -161,8 +164,9 @@ TEST_F(NotifyTest, HostileNameArrivesAsOneHarmlessArgument) {
   ASSERT_EQ(calls().size(), 1u);
   ASSERT_EQ(calls()[0].size(), 3u);
   const std::string body = calls()[0][2];
-  EXPECT_EQ(body, "\xEF\xBF\xBD]0;pwned\xEF\xBF\xBD $(touch owned); 'x' \xEF\xBF\xBD\xEF\xBF\xBDnext "
-                  "(\xEF\xBF\xBD[2J)");
+  EXPECT_EQ(body,
+            "\xEF\xBF\xBD]0;pwned\xEF\xBF\xBD $(touch owned); 'x' \xEF\xBF\xBD\xEF\xBF\xBDnext "
+            "(\xEF\xBF\xBD[2J)");
   EXPECT_FALSE(fs::exists("owned"));
   EXPECT_FALSE(fs::exists(dir_ / "owned"));
 }
@@ -180,7 +184,8 @@ TEST_F(NotifyTest, MemoryFilesThatAreNotTodaysAreEmpty) {
       "{\"date\":\"" + day(0) + "\",\"plants\":\"" + id + "\"}",
       "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + ", 1.5]}",
       "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + ", 99999999999999999999]}",
-      "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + "]," + std::string(NotifyMemoryMaxBytes, ' ') + "\"x\":1}",
+      "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + "]," + std::string(NotifyMemoryMaxBytes, ' ') +
+          "\"x\":1}",
   };
   size_t expected = 0;
   for (const std::string& text : cases) {
@@ -191,7 +196,8 @@ TEST_F(NotifyTest, MemoryFilesThatAreNotTodaysAreEmpty) {
     EXPECT_EQ(slurp(memory()), "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + "]}\n");
   }
   // Today's file with the plant in it, written by hand, is believed.
-  std::ofstream(memory(), std::ios::trunc) << "{ \"plants\": [7, " << id << "], \"date\": \"" << day(0) << "\" }";
+  std::ofstream(memory(), std::ios::trunc)
+      << "{ \"plants\": [7, " << id << "], \"date\": \"" << day(0) << "\" }";
   ASSERT_FALSE(notify(now_));
   EXPECT_EQ(calls().size(), expected);
 }
@@ -223,8 +229,7 @@ TEST_F(NotifyTest, AFailedCommandRemembersNothingAndIsTriedAgain) {
     std::chrono::milliseconds timeout;
     const char* want;
   } cases[] = {
-      {"exit status", "echo 'no  bus\n here' >&2; exit 3", 5s,
-       "failed with exit status 3: no bus here"},
+      {"exit status", "echo 'no  bus\n here' >&2; exit 3", 5s, "failed with exit status 3: no bus here"},
       {"signal", "kill -TERM $$", 5s, "was killed by signal 15"},
       {"time-out", "sleep 30 & echo $! > '" + (dir_ / "child").string() + "'; wait", 300ms,
        "did not finish within 0.3 s and was stopped"},

@@ -351,9 +351,11 @@ std::string Catalog::CLIWateringUrgent() const { return pick("URGENT!", "СРО�
 
 // ---- notification ----
 
+// The bullet also keeps a name that starts with a dash from being read as an
+// option by the notification command.
 std::string Catalog::NotifyPlantLine(std::string_view name, std::string_view location) const {
-  if (location.empty()) return std::string(name);
-  return fmt::format("{} ({})", name, Location(location));
+  if (location.empty()) return fmt::format("• {}", name);
+  return fmt::format("• {} ({})", name, Location(location));
 }
 
 }  // namespace vesk::i18n

@@ -274,7 +274,7 @@ class NotifyEntryTest : public EntryTest {
 };
 
 TEST_F(NotifyEntryTest, ThirstySamplePlantIsAnnouncedOnceAndOtherReportsComeFirst) {
-  const std::string monstera = std::string("💧 1 plant needs water") + '\0' + "Monstera (Office)" + '\0';
+  const std::string monstera = std::string("💧 1 plant needs water") + '\0' + "• Monstera (Office)" + '\0';
   // Given with another report, the other report wins.
   Outcome json = run({"-notify", "-json"});
   EXPECT_EQ(json.status, 0) << json.err;
@@ -296,7 +296,7 @@ TEST_F(NotifyEntryTest, ThirstySamplePlantIsAnnouncedOnceAndOtherReportsComeFirs
   std::ofstream(dataDir() + "/notified.json") << "{\"date\":\"2000-01-01\",\"plants\":[1,2,3,4,5,6,7,8,9]}";
   ASSERT_EQ(run({"-notify"}).status, 0);
   ASSERT_EQ(calls().size(), 2u);
-  EXPECT_EQ(calls()[1], std::string("💧 1 растение требует полива") + '\0' + "Monstera (Кабинет)" + '\0');
+  EXPECT_EQ(calls()[1], std::string("💧 1 растение требует полива") + '\0' + "• Monstera (Кабинет)" + '\0');
 }
 
 TEST_F(NotifyEntryTest, AFailingCommandIsOneErrorLineAndExitOne) {

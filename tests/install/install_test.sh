@@ -125,7 +125,7 @@ for run in 1 2; do
   # shellcheck disable=SC2086
   HOME=$tmp/user PATH=$tmp/fake:/usr/bin:/bin $exec_start || fail "run $run of '$exec_start' failed"
 done
-want='--app-name=vesk|💧 1 plant needs water|Monstera (Office)|'
+want='--app-name=vesk|💧 1 plant needs water|• Monstera (Office)|'
 got=$(cat "$tmp/user/notified.log" 2>/dev/null || true)
 [ "$got" = "$want" ] || fail "two runs of the service notified '$got', want '$want' once"
 

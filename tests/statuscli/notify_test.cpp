@@ -90,7 +90,7 @@ TEST_F(NotifyTest, AnnouncesEachThirstyPlantOnceADayInBothLanguages) {
   ASSERT_FALSE(notify(now_));
   ASSERT_EQ(calls().size(), 1u);
   EXPECT_EQ(calls()[0],
-            (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water", "Dry (Office)"}));
+            (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water", "• Dry (Office)"}));
   EXPECT_EQ(slurp(memory()),
             "{\"date\":\"" + now_.DateString() + "\",\"plants\":[" + std::to_string(dry.ID) + "]}\n");
 
@@ -105,14 +105,14 @@ TEST_F(NotifyTest, AnnouncesEachThirstyPlantOnceADayInBothLanguages) {
   ASSERT_FALSE(notify(now_));
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1],
-            (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water", "Later (Terrace)"}));
+            (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water", "• Later (Terrace)"}));
 
   // The next day both are announced again, in Russian now.
   settings("ru");
   ASSERT_FALSE(notify(now_.AddDays(1)));
   ASSERT_EQ(calls().size(), 3u);
   EXPECT_EQ(calls()[2], (std::vector<std::string>{"--app-name=vesk", "💧 2 растения требуют полива",
-                                                  "Later (Терраса)\nDry (Кабинет)"}));
+                                                  "• Later (Терраса)\n• Dry (Кабинет)"}));
   std::string memoryText = slurp(memory());
   EXPECT_NE(memoryText.find(now_.AddDays(1).DateString()), std::string::npos);
   EXPECT_NE(memoryText.find(std::to_string(later.ID)), std::string::npos);
@@ -146,9 +146,9 @@ TEST_F(NotifyTest, TitlePluralsAndALongListCutShort) {
   std::vector<model::Plant> plants(7);
   for (size_t i = 0; i < plants.size(); ++i) plants[i].Name = "P" + std::to_string(i);
   plants[0].Name = std::string(100, 'x');
-  plants[1].Location = "";
+  plants[2].Name = "--urgency=critical";  // never first on its line, so never an option
   Notification en = ComposeNotification(i18n::Catalog(i18n::Lang("en")), plants);
-  EXPECT_EQ(en.Body, std::string(59, 'x') + "…\nP1\nP2\nP3\n… and 3 more");
+  EXPECT_EQ(en.Body, "• " + std::string(57, 'x') + "…\n• P1\n• --urgency=critical\n• P3\n… and 3 more");
   EXPECT_EQ(ComposeNotification(i18n::Catalog(i18n::Lang("ru")), plants).Body.substr(en.Body.rfind('\n')),
             "\n… и ещё 3");
   plants.resize(5);
@@ -165,7 +165,7 @@ TEST_F(NotifyTest, HostileNameArrivesAsOneHarmlessArgument) {
   ASSERT_EQ(calls()[0].size(), 3u);
   const std::string body = calls()[0][2];
   EXPECT_EQ(body,
-            "\xEF\xBF\xBD]0;pwned\xEF\xBF\xBD $(touch owned); 'x' \xEF\xBF\xBD\xEF\xBF\xBDnext "
+            "• \xEF\xBF\xBD]0;pwned\xEF\xBF\xBD $(touch owned); 'x' \xEF\xBF\xBD\xEF\xBF\xBDnext "
             "(\xEF\xBF\xBD[2J)");
   EXPECT_FALSE(fs::exists("owned"));
   EXPECT_FALSE(fs::exists(dir_ / "owned"));

@@ -69,6 +69,7 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	bash bench/report_bench.sh $(BUILD)/vesk
 	bash bench/cache_bench.sh $(BUILD)/vesk
+	bash bench/notify_bench.sh $(BUILD)/vesk
 	bash bench/about_cpu.sh $(BUILD)/vesk
 
 clean:

@@ -17,6 +17,7 @@ _vesk()
     fi
 
     local names="version status summary json transparent"
+    names+=" notify"
     local words="-h -help --help" name
     for name in $names; do
         words+=" -$name --$name"

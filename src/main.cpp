@@ -10,6 +10,7 @@
 #include "cli/errorline.hpp"
 #include "cli/options.hpp"
 #include "db/store.hpp"
+#include "statuscli/notify.hpp"
 #include "statuscli/statuscli.hpp"
 #include "statuscli/weather_cache.hpp"
 #include "term/program.hpp"
@@ -84,6 +85,7 @@ int main(int argc, char** argv) {
   parser.AddBool("summary", "print one-line status summary");
   parser.AddBool("json", "print data as JSON");
   parser.AddBool("transparent", "disable UI background colors (transparent mode)");
+  parser.AddBool("notify", "send a desktop notification for plants that need water");
 
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   ParseResult options = parser.Parse(args);
@@ -121,6 +123,7 @@ int main(int argc, char** argv) {
       {"status", "status error", vesk::statuscli::Print},
       {"summary", "summary error", vesk::statuscli::PrintSummary},
       {"json", "json error", vesk::statuscli::PrintJSON},
+      {"notify", "notify error", vesk::statuscli::Notify},
   };
   for (const Report& report : reports) {
     if (!options.Get(report.option)) continue;

@@ -125,13 +125,18 @@ std::string Store::WeatherCacheFilePath() const {
   return joinPath(cacheDir_, "weather-cache.json");
 }
 
+std::string Store::NotifyMemoryFilePath() const {
+  return joinPath(cacheDir_, "notified.json");
+}
+
 // Whatever a killed run was writing is gone by the next start, even when this
 // run writes nothing itself.
 void Store::removeLeftovers() {
   const std::string settings = settingsFilePath();
   const std::string backup = BackupFilePath();
   removeStaleTemporaries(
-      {settings, settings + ".broken", backup, SettingsBackupPathFor(backup), WeatherCacheFilePath()});
+      {settings, settings + ".broken", backup, SettingsBackupPathFor(backup), WeatherCacheFilePath(),
+       NotifyMemoryFilePath()});
 }
 
 Error Store::migrate() {

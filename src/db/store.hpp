@@ -101,6 +101,8 @@ class Store {
   const std::string& CacheDir() const { return cacheDir_; }
   // The weather answers the reports and the dashboard share, in CacheDir().
   std::string WeatherCacheFilePath() const;
+  // Which plants -notify announced today: beside the weather cache, wherever that lives.
+  std::string NotifyMemoryFilePath() const;
 
  private:
   Store(std::unique_ptr<ConnectionPool> db, std::string path, std::string cacheDir);

@@ -25,6 +25,8 @@ fi
 
 contents=$(dpkg-deb -c "$deb")
 expected='./usr/bin/vesk
+./usr/lib/systemd/user/vesk-notify.service
+./usr/lib/systemd/user/vesk-notify.timer
 ./usr/share/bash-completion/completions/vesk
 ./usr/share/doc/vesk/changelog.gz
 ./usr/share/doc/vesk/copyright
@@ -50,12 +52,15 @@ depends=$(field Depends)
 for dep in libc6 libsqlite3-0 libstdc++6 libcurl4 libicu72 tzdata; do
   grep -qE "(^|, )${dep//+/\\+}( \(|,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
+grep -qE "(^|, )libnotify-bin(,|$)" <<<"$(field Recommends)" || fail "Recommends lacks libnotify-bin: $(field Recommends)"
 info=$(dpkg-deb -I "$deb")
 grep -q '^ Depends: ' <<<"$info" || fail "dpkg-deb -I shows no Depends"
 
 dpkg-deb -x "$deb" "$tmp/root"
 out=$("$tmp/root/usr/bin/vesk" -version)
 [ "$out" = "vesk v$version" ] || fail "packaged program printed '$out'"
+grep -qx 'ExecStart=/usr/bin/vesk -notify' "$tmp/root/usr/lib/systemd/user/vesk-notify.service" ||
+  fail "the packaged service does not run /usr/bin/vesk"
 cmp -s <(gzip -dc "$tmp/root/usr/share/man/man1/vesk.1.gz") "$src/man/vesk.1" ||
   fail "packaged manual page differs from man/vesk.1"
 

@@ -19,6 +19,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log"
 
 expected='bin/vesk
+lib/systemd/user/vesk-notify.service
+lib/systemd/user/vesk-notify.timer
 share/bash-completion/completions/vesk
 share/fish/vendor_completions.d/vesk.fish
 share/man/man1/vesk.1
@@ -141,6 +143,36 @@ fi
 if make_vesk uninstall >"$tmp/no-manifest.log" 2>&1; then fail "make uninstall without a manifest succeeded"; fi
 grep -q "nothing removed" "$tmp/no-manifest.log" || fail "make uninstall without a manifest said: $(cat "$tmp/no-manifest.log")"
 [ "$(snapshot)" = "$before" ] || fail "make uninstall without a manifest changed the prefix"
+
+# The reminder's systemd user units: systemd accepts them (with the manual
+# page they point at found under the prefix), the service runs this prefix's
+# program, and running it as the timer would announces a thirsty sample plant
+# once, through a stand-in notify-send found first in PATH.
+units=$prefix/lib/systemd/user
+mkdir -m 700 "$tmp/runtime"
+verify=$(cd "$units" && XDG_RUNTIME_DIR=$tmp/runtime MANPATH=$prefix/share/man \
+  systemd-analyze --user verify ./vesk-notify.timer ./vesk-notify.service 2>&1) ||
+  fail "systemd-analyze verify failed: $verify"
+[ -z "$verify" ] || fail "systemd-analyze verify reports: $verify"
+grep -qx "ExecStart=$prefix/bin/vesk -notify" "$units/vesk-notify.service" ||
+  fail "the service does not run $prefix/bin/vesk: $(grep ExecStart "$units/vesk-notify.service")"
+grep -qx 'Persistent=true' "$units/vesk-notify.timer" || fail "the timer is not persistent"
+grep -qx 'WantedBy=timers.target' "$units/vesk-notify.timer" || fail "the timer cannot be enabled"
+mkdir -p "$tmp/fake" "$tmp/user/.config/vesk"
+printf '#!/bin/sh\nprintf "%%s|" "$@" >> "$HOME/notified.log"; echo >> "$HOME/notified.log"\n' \
+  >"$tmp/fake/notify-send"
+chmod +x "$tmp/fake/notify-send"
+printf "language = 'en'\n[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\nforecast_url = 'http://127.0.0.1:1'\n" \
+  >"$tmp/user/.config/vesk/settings.toml"
+exec_start=$(sed -n 's/^ExecStart=//p' "$units/vesk-notify.service")
+for run in 1 2; do
+  # Word splitting is the point: the unit's command line, as systemd splits it.
+  # shellcheck disable=SC2086
+  HOME=$tmp/user PATH=$tmp/fake:/usr/bin:/bin $exec_start || fail "run $run of '$exec_start' failed"
+done
+want='--app-name=vesk|💧 1 plant needs water|• Monstera (Office)|'
+got=$(cat "$tmp/user/notified.log" 2>/dev/null || true)
+[ "$got" = "$want" ] || fail "two runs of the service notified '$got', want '$want' once"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed" >&2

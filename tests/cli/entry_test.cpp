@@ -265,9 +265,6 @@ class NotifyEntryTest : public EntryTest {
         << "\n[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\nforecast_url = 'http://127.0.0.1:1'\n";
   }
 
-  // Disposable, so in the cache folder beside the weather answers.
-  std::string memoryPath() const { return home_ + "/.cache/vesk/notified.json"; }
-
   std::vector<std::string> calls() const {
     std::vector<std::string> out;
     std::stringstream all(slurp(home_ + "/calls"));
@@ -288,7 +285,7 @@ TEST_F(NotifyEntryTest, ThirstySamplePlantIsAnnouncedOnceAndOtherReportsComeFirs
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out + first.err, "");
   EXPECT_EQ(calls(), std::vector<std::string>{monstera});
-  EXPECT_TRUE(fs::exists(memoryPath()));
+  EXPECT_TRUE(fs::exists(home_ + "/.cache/vesk/notified.json"));
 
   Outcome second = run({"--notify"});
   EXPECT_EQ(second.status, 0) << second.err;
@@ -296,7 +293,7 @@ TEST_F(NotifyEntryTest, ThirstySamplePlantIsAnnouncedOnceAndOtherReportsComeFirs
 
   // The next day (the memory says yesterday), in Russian.
   script("", "ru");
-  std::ofstream(memoryPath()) << "{\"date\":\"2000-01-01\",\"plants\":[1,2,3,4,5,6,7,8,9]}";
+  std::ofstream(home_ + "/.cache/vesk/notified.json") << "{\"date\":\"2000-01-01\",\"plants\":[1,2,3,4,5,6,7,8,9]}";
   ASSERT_EQ(run({"-notify"}).status, 0);
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1], std::string("💧 1 растение требует полива") + '\0' + "• Monstera (Кабинет)" + '\0');
@@ -309,7 +306,7 @@ TEST_F(NotifyEntryTest, AFailingCommandIsOneErrorLineAndExitOne) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "notify error: command \"" + home_ + "/notify.sh\" failed with exit status 1: "
                    "No notification daemon\n");
-  EXPECT_FALSE(fs::exists(memoryPath()));
+  EXPECT_FALSE(fs::exists(home_ + "/.cache/vesk/notified.json"));
 
   script("", "en", "'notify-send'");
   Outcome settings = run({"-notify"});

@@ -265,6 +265,9 @@ class NotifyEntryTest : public EntryTest {
         << "\n[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\nforecast_url = 'http://127.0.0.1:1'\n";
   }
 
+  // Beside the weather cache, in the cache folder (no XDG_CACHE_HOME here).
+  std::string memoryFile() const { return home_ + "/.cache/vesk/notified.json"; }
+
   std::vector<std::string> calls() const {
     std::vector<std::string> out;
     std::stringstream all(slurp(home_ + "/calls"));
@@ -285,7 +288,7 @@ TEST_F(NotifyEntryTest, ThirstySamplePlantIsAnnouncedOnceAndOtherReportsComeFirs
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out + first.err, "");
   EXPECT_EQ(calls(), std::vector<std::string>{monstera});
-  EXPECT_TRUE(fs::exists(dataDir() + "/notified.json"));
+  EXPECT_TRUE(fs::exists(memoryFile()));
 
   Outcome second = run({"--notify"});
   EXPECT_EQ(second.status, 0) << second.err;
@@ -293,7 +296,7 @@ TEST_F(NotifyEntryTest, ThirstySamplePlantIsAnnouncedOnceAndOtherReportsComeFirs
 
   // The next day (the memory says yesterday), in Russian.
   script("", "ru");
-  std::ofstream(dataDir() + "/notified.json") << "{\"date\":\"2000-01-01\",\"plants\":[1,2,3,4,5,6,7,8,9]}";
+  std::ofstream(memoryFile()) << "{\"date\":\"2000-01-01\",\"plants\":[1,2,3,4,5,6,7,8,9]}";
   ASSERT_EQ(run({"-notify"}).status, 0);
   ASSERT_EQ(calls().size(), 2u);
   EXPECT_EQ(calls()[1], std::string("💧 1 растение требует полива") + '\0' + "• Monstera (Кабинет)" + '\0');
@@ -306,7 +309,7 @@ TEST_F(NotifyEntryTest, AFailingCommandIsOneErrorLineAndExitOne) {
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "notify error: command \"" + home_ + "/notify.sh\" failed with exit status 1: "
                    "No notification daemon\n");
-  EXPECT_FALSE(fs::exists(dataDir() + "/notified.json"));
+  EXPECT_FALSE(fs::exists(memoryFile()));
 
   script("", "en", "'notify-send'");
   Outcome settings = run({"-notify"});

@@ -7,6 +7,8 @@
 set -euo pipefail
 vesk=${1:-build/vesk}
 vesk=$(realpath "$vesk")
+# Every folder under the temporary HOMEs: data in .config, the memory in .cache.
+unset XDG_CONFIG_HOME XDG_CACHE_HOME
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -33,14 +35,14 @@ SQL
 
 for home in "$sample" "$big"; do
   HOME="$home" "$vesk" -notify
-  [ -s "$home/.config/vesk/notified.json" ] || { echo "the first -notify announced nothing" >&2; exit 1; }
-  before=$(stat -c %Y.%s "$home/.config/vesk/notified.json")
+  [ -s "$home/.cache/vesk/notified.json" ] || { echo "the first -notify announced nothing" >&2; exit 1; }
+  before=$(stat -c %Y.%s "$home/.cache/vesk/notified.json")
   runs=30
   [ "$home" = "$big" ] && runs=15
   hyperfine --warmup 3 --runs "$runs" -N --export-json "$work/times.json" \
     "env HOME=$home $vesk -summary" \
     "env HOME=$home $vesk -notify"
-  [ "$(stat -c %Y.%s "$home/.config/vesk/notified.json")" = "$before" ] ||
+  [ "$(stat -c %Y.%s "$home/.cache/vesk/notified.json")" = "$before" ] ||
     echo "warning: -notify rewrote its memory with nothing new" >&2
   jq -r --arg garden "$(basename "$home")" '
     (.results[0].median) as $summary | (.results[1].median) as $notify

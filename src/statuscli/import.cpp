@@ -271,21 +271,9 @@ Result<Json> parseJSON(std::string_view text) {
     });
   } catch (const Json::parse_error& e) {
     // "line L, column C: what went wrong", without the library's own prefix.
-    size_t line = 1, column = 0;
-    size_t end = std::min<size_t>(e.byte, text.size());
-    for (size_t i = 0; i < end; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 0;
-      } else {
-        ++column;
-      }
-    }
     std::string_view what = e.what();
-    if (auto at = what.find("column "); at != std::string_view::npos) {
-      if (auto colon = what.find(": ", at); colon != std::string_view::npos) what.remove_prefix(colon + 2);
-    }
-    return Error::New(fmt::format("not JSON: line {}, column {}: {}", line, column, what));
+    if (auto at = what.find("line "); at != std::string_view::npos) what.remove_prefix(at);
+    return Error::New(fmt::format("not JSON: {}", what));
   }
   if (!tracker.duplicate().empty()) return problem(tracker.duplicate(), "key given twice");
   return doc;

@@ -135,5 +135,24 @@ TEST_F(ICalTest, KhalImportsTheFeedAndAnUpdateReplacesItsEvents) {
   EXPECT_NE(listed.out.find(" Water " + kLongName), std::string::npos) << listed.out;
 }
 
+TEST_F(ICalTest, CalcurseImportsEveryEventOnItsDay) {
+  if (shell("command -v calcurse").status != 0) GTEST_SKIP() << "calcurse is not installed";
+  spit(root_ + "/feed.ics", run(h_, {"-ical"}).out);
+  const std::string c = root_ + "/calcurse";
+  fs::create_directories(c);
+  const std::string calcurse = "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 TZ=Europe/Moscow HOME=" + c +
+                               " calcurse -D " + c + " ";
+  Outcome imported = shell(calcurse + "-i " + root_ + "/feed.ics 2>&1");
+  ASSERT_EQ(imported.status, 0) << imported.out;
+  EXPECT_NE(imported.out.find("9 events / 0 todos / 0 skipped"), std::string::npos) << imported.out;
+  const std::string today = shell("TZ=Europe/Moscow date +%m/%d/%Y").out.substr(0, 10);
+  Outcome listed = shell(calcurse + "-Q --filter-type event --from " + today + " --days 60 2>&1");
+  ASSERT_EQ(listed.status, 0) << listed.out;
+  // The first day listed is today, with the plant at level 0 on it.
+  EXPECT_EQ(listed.out.find(today.substr(0, 6) + today.substr(8, 2) + ":\n"), 0u) << listed.out;
+  EXPECT_NE(listed.out.find(" * Water Monstera\n"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find(" * Water " + kLongName + "\n"), std::string::npos) << listed.out;
+}
+
 }  // namespace
 }  // namespace vesk::statuscli

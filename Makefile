@@ -54,6 +54,7 @@ bench: build
 	bash bench/report_bench.sh $(BUILD)/vesk
 	bash bench/cache_bench.sh $(BUILD)/vesk
 	bash bench/about_cpu.sh $(BUILD)/vesk
+	bash bench/garden_bench.sh $(BUILD)/vesk
 
 clean:
 	rm -rf $(BUILD)

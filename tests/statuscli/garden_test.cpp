@@ -74,7 +74,7 @@ TEST(ParseGarden, NamesTheFirstProblemAndItsPlace) {
       {"", nullptr, "not a vesk garden export: want a JSON object, got an array", "[]"},
       {"", nullptr, "not a vesk garden export: no \"format\"", R"({"plants": []})"},
       {"", nullptr, "plants[0].name: key given twice",
-       R"({"plants": [{"name": "a", "name": "b"}]})"},
+       R"({"version": 1, "plants": [{"name": "a", "name": "b"}], "format": "vesk-garden"})"},
       {"/format", "calendar", "format: \"calendar\" is not a vesk garden export (want \"vesk-garden\")"},
       {"/version", 2, "version: 2 is newer than this vesk reads (1)"},
       {"/version", "1", "version: want an integer, got a string"},

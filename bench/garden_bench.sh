@@ -39,11 +39,11 @@ SQL
 HOME="$big" "$vesk" -export > "$work/garden.json"
 ls -l "$work/garden.json" | awk '{print "export size: " $5 " bytes"}'
 
-hyperfine --warmup 2 --runs 15 -N \
+hyperfine --warmup 2 --runs 10 -N \
   "sqlite3 -json $db 'select * from plants; select * from care_log'" \
   "env HOME=$big $vesk -export"
-hyperfine --warmup 1 --runs 10 -N \
+hyperfine --warmup 1 --runs 8 -N \
   "env HOME=$into $vesk -import $work/garden.json"
-hyperfine --warmup 2 --runs 15 -N \
+hyperfine --warmup 2 --runs 10 -N \
   "env HOME=$big $vesk -json" \
   "env HOME=$big $vesk -ical"

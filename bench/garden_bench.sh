@@ -39,11 +39,15 @@ SQL
 HOME="$big" "$vesk" -export > "$work/garden.json"
 ls -l "$work/garden.json" | awk '{print "export size: " $5 " bytes"}'
 
-hyperfine --warmup 2 --runs 10 -N \
+# Medians, beside hyperfine's own means: the box may be busy.
+medians() { jq -r '.results[] | "median \(.median * 1000 | floor) ms (user \(.user * 1000 | floor) ms): \(.command)"' "$1"; }
+
+hyperfine --warmup 2 --runs 10 -N --export-json "$work/export.json" \
   "sqlite3 -json $db 'select * from plants; select * from care_log'" \
   "env HOME=$big $vesk -export"
-hyperfine --warmup 1 --runs 8 -N \
+hyperfine --warmup 1 --runs 8 -N --export-json "$work/import.json" \
   "env HOME=$into $vesk -import $work/garden.json"
-hyperfine --warmup 2 --runs 10 -N \
+hyperfine --warmup 2 --runs 10 -N --export-json "$work/ical.json" \
   "env HOME=$big $vesk -json" \
   "env HOME=$big $vesk -ical"
+for f in export import ical; do medians "$work/$f.json"; done

@@ -38,6 +38,7 @@ class ICalTest : public BinaryTest {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(BinaryTest::SetUp());
     if (binary_.empty()) return;
+    if (std::getenv("VESK_SOURCE_DIR") == nullptr) GTEST_SKIP() << "VESK_SOURCE_DIR is set by CTest";
     h_ = home("h");
     ASSERT_EQ(run(h_, {"-status"}).status, 0);
     setName(dataDir(h_) + "/data.db", 1, kLongName);

@@ -29,8 +29,10 @@ _vesk()
         return
     fi
 
-    local names="version status summary json transparent ical export import"
-    local words="-h --help" name
+    local names="version status summary json transparent"
+    names+=" notify"
+    names+=" ical export import"
+    local words="-h -help --help" name
     for name in $names; do
         words+=" -$name --$name"
     done

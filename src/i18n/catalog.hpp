@@ -226,6 +226,12 @@ class Catalog {
   std::string CLIWateringAlready() const;
   std::string CLIWateringUrgent() const;
 
+  // The -notify notification: its title, one body line per plant, and the
+  // line that stands for the plants left out.
+  std::string NotifyTitle(int count) const;
+  std::string NotifyPlantLine(std::string_view name, std::string_view location) const;
+  std::string NotifyMore(int count) const;
+
   // Calendar feed and garden import (garden_texts.cpp).
   std::string ICalSummary(std::string_view name) const;  // "Water <name>"
   std::string ICalDescription(std::string_view location, double level) const;

@@ -104,7 +104,8 @@ TEST(OptionParser, OptionsWithAValueTakeItInEitherForm) {
       {{"-import", "-"}, S::Ok, "-"},
       {{"-import", "-json"}, S::Ok, "-json"},
       {{"-import", "a", "-import", "b"}, S::Ok, "b"},
-      {{"-import", "a", "word", "-json"}, S::Ok, "a", false, {"word", "-json"}},
+      // The value is taken; a word after it is not.
+      {{"-import", "a", "word"}, S::Bad, std::nullopt, false, {}, "unexpected argument: word"},
       {{"-import"}, S::Bad, std::nullopt, false, {}, "option needs a value: -import"},
       {{"-json", "--import="}, S::Bad, std::nullopt, false, {}, "option needs a value: -import"},
   };

@@ -71,6 +71,7 @@ bench: build
 	bash bench/cache_bench.sh $(BUILD)/vesk
 	bash bench/notify_bench.sh $(BUILD)/vesk
 	bash bench/about_cpu.sh $(BUILD)/vesk
+	bash bench/garden_bench.sh $(BUILD)/vesk
 
 clean:
 	rm -rf $(BUILD)

@@ -6,6 +6,19 @@ _vesk()
     local cur=${COMP_WORDS[COMP_CWORD]}
     local prev=${COMP_WORDS[COMP_CWORD-1]}
 
+    # -import takes a file, as the next word or after "=".
+    local before=""
+    (( COMP_CWORD >= 2 )) && before=${COMP_WORDS[COMP_CWORD-2]}
+    if [[ $prev == -import || $prev == --import ]]; then
+        [[ $cur == "=" ]] && cur=""
+        COMPREPLY=($(compgen -f -- "$cur"))
+        return
+    fi
+    if [[ $prev == "=" && ( $before == -import || $before == --import ) ]]; then
+        COMPREPLY=($(compgen -f -- "$cur"))
+        return
+    fi
+
     # bash splits words at "=": "-json=t" arrives as "-json" "=" "t".
     if [[ $cur == "=" ]]; then
         COMPREPLY=(true false)
@@ -18,6 +31,7 @@ _vesk()
 
     local names="version status summary json transparent"
     names+=" notify"
+    names+=" ical export import"
     local words="-h -help --help" name
     for name in $names; do
         words+=" -$name --$name"

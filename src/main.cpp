@@ -10,6 +10,9 @@
 #include "cli/errorline.hpp"
 #include "cli/options.hpp"
 #include "db/store.hpp"
+#include "statuscli/export.hpp"
+#include "statuscli/ical.hpp"
+#include "statuscli/import.hpp"
 #include "statuscli/notify.hpp"
 #include "statuscli/statuscli.hpp"
 #include "statuscli/weather_cache.hpp"
@@ -86,6 +89,9 @@ int main(int argc, char** argv) {
   parser.AddBool("json", "print data as JSON");
   parser.AddBool("transparent", "disable UI background colors (transparent mode)");
   parser.AddBool("notify", "send a desktop notification for plants that need water");
+  parser.AddBool("ical", "print the coming waterings as an iCalendar feed");
+  parser.AddBool("export", "print the whole garden as JSON");
+  parser.AddString("import", "FILE", "replace the garden with an exported one (- reads standard input)");
 
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   ParseResult options = parser.Parse(args);
@@ -124,10 +130,21 @@ int main(int argc, char** argv) {
       {"summary", "summary error", vesk::statuscli::PrintSummary},
       {"json", "json error", vesk::statuscli::PrintJSON},
       {"notify", "notify error", vesk::statuscli::Notify},
+      {"ical", "ical error", vesk::statuscli::PrintICal},
+      {"export", "export error", vesk::statuscli::PrintExport},
   };
   for (const Report& report : reports) {
     if (!options.Get(report.option)) continue;
     if (vesk::Error err = report.print(std::cout, store)) return fail(report.errorPrefix, err);
+    std::cout.flush();
+    store.Close();
+    return 0;
+  }
+
+  if (auto file = options.GetString("import")) {
+    if (vesk::Error err = vesk::statuscli::Import(std::cout, store, *file, std::cin)) {
+      return fail("import error", err);
+    }
     std::cout.flush();
     store.Close();
     return 0;

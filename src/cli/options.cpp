@@ -52,6 +52,17 @@ void OptionParser::AddBool(std::string name, std::string help) {
   options_.push_back({std::move(name), std::move(help)});
 }
 
+std::optional<std::string> ParseResult::GetString(std::string_view name) const {
+  for (const auto& [key, value] : strings_) {
+    if (key == name) return value;
+  }
+  return std::nullopt;
+}
+
+void OptionParser::AddString(std::string name, std::string valueName, std::string help) {
+  options_.push_back({std::move(name), std::move(help), std::move(valueName)});
+}
+
 ParseResult OptionParser::Parse(const std::vector<std::string>& args) const {
   ParseResult result;
   for (const Option& o : options_) result.values_.emplace_back(o.name, false);
@@ -88,6 +99,34 @@ ParseResult OptionParser::Parse(const std::vector<std::string>& args) const {
       value = body.substr(eq + 1);
       hasValue = true;
     }
+    // An option with a value takes the next argument when no "=" gave one,
+    // even one starting with a dash: "-import -" reads standard input.
+    auto valued = std::find_if(options_.begin(), options_.end(), [&](const Option& o) {
+      return !o.valueName.empty() && o.name == name;
+    });
+    if (valued != options_.end()) {
+      if (!hasValue) {
+        if (i + 1 >= args.size()) {
+          result.status = ParseResult::Status::Bad;
+          result.error = "option needs a value: -" + std::string(name);
+          return result;
+        }
+        value = args[++i];
+      }
+      if (value.empty()) {
+        result.status = ParseResult::Status::Bad;
+        result.error = "option needs a value: -" + std::string(name);
+        return result;
+      }
+      auto stored = std::find_if(result.strings_.begin(), result.strings_.end(),
+                                 [&](const auto& kv) { return kv.first == name; });
+      if (stored != result.strings_.end()) {
+        stored->second = std::string(value);
+      } else {
+        result.strings_.emplace_back(std::string(name), std::string(value));
+      }
+      continue;
+    }
     auto slot = std::find_if(result.values_.begin(), result.values_.end(),
                              [&](const auto& kv) { return kv.first == name; });
     if (slot == result.values_.end()) {
@@ -115,7 +154,9 @@ ParseResult OptionParser::Parse(const std::vector<std::string>& args) const {
 
 std::string OptionParser::Usage() const {
   std::vector<std::pair<std::string, std::string>> rows;
-  for (const Option& o : options_) rows.emplace_back("-" + o.name, o.help);
+  for (const Option& o : options_) {
+    rows.emplace_back("-" + o.name + (o.valueName.empty() ? "" : " " + o.valueName), o.help);
+  }
   rows.emplace_back("-h, -help", "print this help");
   size_t width = 0;
   for (const auto& row : rows) width = std::max(width, row.first.size());

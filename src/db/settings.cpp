@@ -395,4 +395,16 @@ Error Store::migrateLegacySettings() {
   return db_->Exec("DROP TABLE IF EXISTS settings").err;
 }
 
+// Import writes the three garden settings at once: a failure leaves the file
+// as it was, never with only some of them changed.
+Error Store::SetGardenSettings(const GardenSettings& garden) {
+  return changeSettings([&](AppSettings& s) {
+    s.DefaultIntervalDays = NormalizeDefaultIntervalDays(garden.DefaultIntervalDays);
+    s.Model.FallbackTempC = NormalizeFallbackTempC(garden.FallbackTempC);
+    s.Model = model::NormalizeModelConfig(s.Model);
+    if (!s.WeatherCity.Matches(garden.WeatherCity)) s.WeatherPrecipAppliedDay.clear();
+    s.WeatherCity = garden.WeatherCity;
+  });
+}
+
 }  // namespace vesk::db

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "db/garden.hpp"
 #include "db/settings.hpp"
 #include "base/error.hpp"
 #include "model/plant.hpp"
@@ -103,6 +104,20 @@ class Store {
   std::string WeatherCacheFilePath() const;
   // Which plants -notify announced today: beside the weather cache, wherever that lives.
   std::string NotifyMemoryFilePath() const;
+
+  // The whole garden, for export and import (db/garden.cpp).
+  // Every plant and care-log entry in id order, read in one snapshot. Entries
+  // of plants that no longer exist are left out, as every list leaves them.
+  Error ReadGarden(const std::function<Error(const GardenPlantRow&)>& onPlant,
+                   const std::function<Error(const GardenCareLogRow&)>& onEntry);
+  // Replaces every plant and care-log entry with these, ids kept, and writes
+  // the garden's settings, in one transaction: all of it is stored or none.
+  // The rows must already be valid (import checks them).
+  Error ReplaceGarden(const std::vector<GardenPlantRow>& plants,
+                      const std::vector<GardenCareLogRow>& entries, const GardenSettings& settings);
+  // The garden's settings in one write of the settings file. A new city
+  // forgets the day its rain was applied, as choosing a city does.
+  Error SetGardenSettings(const GardenSettings& settings);
 
  private:
   Store(std::unique_ptr<ConnectionPool> db, std::string path, std::string cacheDir);

@@ -232,6 +232,11 @@ class Catalog {
   std::string NotifyPlantLine(std::string_view name, std::string_view location) const;
   std::string NotifyMore(int count) const;
 
+  // Calendar feed and garden import (garden_texts.cpp).
+  std::string ICalSummary(std::string_view name) const;  // "Water <name>"
+  std::string ICalDescription(std::string_view location, double level) const;
+  std::string CLIImported(int plants, int entries) const;
+
  private:
   std::string pick(std::string_view en, std::string_view ru) const {
     return std::string(IsEnglish() ? en : ru);

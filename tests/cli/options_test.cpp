@@ -81,3 +81,58 @@ TEST(OptionParser, UsageListsOptionsInRegistrationOrder) {
 
 }  // namespace
 }  // namespace vesk::cli
+
+namespace vesk::cli {
+namespace {
+
+TEST(OptionParser, OptionsWithAValueTakeItInEitherForm) {
+  using S = ParseResult::Status;
+  struct Case {
+    std::vector<std::string> args;
+    S status;
+    std::optional<std::string> file;
+    bool json = false;
+    std::vector<std::string> rest = {};
+    std::string error = "";
+  } cases[] = {
+      {{}, S::Ok, std::nullopt},
+      {{"-import", "garden.json"}, S::Ok, "garden.json"},
+      {{"--import", "garden.json", "-json"}, S::Ok, "garden.json", true},
+      {{"-import=garden.json"}, S::Ok, "garden.json"},
+      {{"--import=a=b.json"}, S::Ok, "a=b.json"},
+      // The next argument is the value whatever it looks like.
+      {{"-import", "-"}, S::Ok, "-"},
+      {{"-import", "-json"}, S::Ok, "-json"},
+      {{"-import", "a", "-import", "b"}, S::Ok, "b"},
+      // The value is taken; a word after it is not.
+      {{"-import", "a", "word"}, S::Bad, std::nullopt, false, {}, "unexpected argument: word"},
+      {{"-import"}, S::Bad, std::nullopt, false, {}, "option needs a value: -import"},
+      {{"-json", "--import="}, S::Bad, std::nullopt, false, {}, "option needs a value: -import"},
+  };
+  OptionParser p = parser();
+  p.AddString("import", "FILE", "replace the garden with an exported one");
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    ParseResult r = p.Parse(c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.error, c.error);
+    if (c.status != S::Ok) continue;
+    EXPECT_EQ(r.GetString("import"), c.file);
+    EXPECT_EQ(r.Get("json"), c.json);
+    EXPECT_EQ(r.rest, c.rest);
+  }
+  EXPECT_EQ(p.Usage(),
+            "Usage: vesk [options]\n"
+            "\n"
+            "Options:\n"
+            "  -version       print version\n"
+            "  -status        print status table\n"
+            "  -json          print data as JSON\n"
+            "  -import FILE   replace the garden with an exported one\n"
+            "  -h, -help      print this help\n");
+}
+
+}  // namespace
+}  // namespace vesk::cli

@@ -597,4 +597,28 @@ TEST(Catalog, UserTextIsNeverAFormat) {
 }
 
 }  // namespace
+// The import's count line and the calendar feed's texts.
+TEST(Catalog, GardenImportAndFeedTexts) {
+  const Catalog en(Lang("en")), ru(Lang("ru"));
+  struct {
+    int plants, entries;
+    const char* wantEn;
+    const char* wantRu;
+  } imported[] = {
+      {1, 1, "Imported 1 plant and 1 care-log entry", "Импортировано: 1 растение и 1 запись журнала ухода"},
+      {9, 37, "Imported 9 plants and 37 care-log entries", "Импортировано: 9 растений и 37 записей журнала ухода"},
+      {22, 12, "Imported 22 plants and 12 care-log entries", "Импортировано: 22 растения и 12 записей журнала ухода"},
+      {111, 0, "Imported 111 plants and 0 care-log entries", "Импортировано: 111 растений и 0 записей журнала ухода"},
+      {21, 104, "Imported 21 plants and 104 care-log entries", "Импортировано: 21 растение и 104 записи журнала ухода"},
+  };
+  for (const auto& c : imported) {
+    EXPECT_EQ(en.CLIImported(c.plants, c.entries), c.wantEn);
+    EXPECT_EQ(ru.CLIImported(c.plants, c.entries), c.wantRu);
+  }
+  EXPECT_EQ(en.ICalSummary("Ficus"), "Water Ficus");
+  EXPECT_EQ(ru.ICalSummary("Ficus"), "Полить Ficus");
+  EXPECT_EQ(en.ICalDescription("living_room", 47.5), "Location: Living Room\nWater level: 48%");
+  EXPECT_EQ(ru.ICalDescription("balcony shelf", 7), "Место: balcony shelf\nУровень воды: 7%");
+}
+
 }  // namespace vesk::i18n

@@ -1,0 +1,220 @@
+#include "statuscli/ical.hpp"
+
+#include <fmt/format.h>
+#include <libical/ical.h>
+
+#include <chrono>
+#include <cmath>
+#include <iterator>
+#include <map>
+#include <memory>
+
+#include "i18n/catalog.hpp"
+
+namespace vesk::statuscli {
+namespace {
+
+// iCalendar text must be UTF-8 without control characters; libical checks
+// neither. A name with stray bytes or escape sequences still gives a valid
+// feed: each offending byte or character becomes U+FFFD.
+std::string calendarText(std::string_view s) {
+  static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(s.size());
+  size_t i = 0;
+  while (i < s.size()) {
+    auto b = static_cast<unsigned char>(s[i]);
+    if (b < 0x80) {
+      if (b < 0x20 || b == 0x7F) {
+        out += kReplacement;
+      } else {
+        out += static_cast<char>(b);
+      }
+      ++i;
+      continue;
+    }
+    size_t len = 0;
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (b >= 0xC2 && b <= 0xDF) {
+      len = 2;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3;
+      lo = b == 0xE0 ? 0xA0 : 0x80;
+      hi = b == 0xED ? 0x9F : 0xBF;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4;
+      lo = b == 0xF0 ? 0x90 : 0x80;
+      hi = b == 0xF4 ? 0x8F : 0xBF;
+    }
+    bool valid = len > 0 && i + len <= s.size();
+    for (size_t k = 1; valid && k < len; ++k) {
+      auto c = static_cast<unsigned char>(s[i + k]);
+      valid = k == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xBF);
+    }
+    // C1 controls (U+0080..U+009F) are as unwelcome as C0 ones.
+    if (valid && !(b == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0)) {
+      out.append(s.substr(i, len));
+      i += len;
+    } else {
+      out += kReplacement;
+      i += valid ? len : 1;
+    }
+  }
+  return out;
+}
+
+icaltimetype dateOf(const model::Time& t) {
+  icaltimetype d = icaltime_null_date();
+  model::CivilTime c = t.Civil();
+  d.year = c.year;
+  d.month = c.month;
+  d.day = c.day;
+  return d;
+}
+
+// A component's or a property's text as libical writes it (escaped, folded,
+// CRLF line ends); the object is freed.
+std::string componentText(icalcomponent* c) {
+  char* text = icalcomponent_as_ical_string_r(c);
+  std::string out = text != nullptr ? text : "";
+  free(text);  // NOLINT: libical's allocation
+  icalcomponent_free(c);
+  return out;
+}
+std::string propertyText(icalproperty* p) {
+  char* text = icalproperty_as_ical_string_r(p);
+  std::string out = text != nullptr ? text : "";
+  free(text);  // NOLINT: libical's allocation
+  icalproperty_free(p);
+  return out;
+}
+
+// A component's text without its last line ("END:...\r\n").
+std::string openingOf(std::string text) {
+  if (text.size() >= 2) {
+    size_t at = text.rfind("END:", text.size() - 2);
+    if (at != std::string::npos) text.resize(at);
+  }
+  return text;
+}
+
+// Writes the events. Every line is libical's, but a large garden repeats most
+// of them: the stamp and the alarm are the same for every plant, the dates
+// and the descriptions are shared by many, so each distinct line is made once
+// and only the names go through libical per plant. A whole component per
+// plant cost three times the JSON report.
+class FeedWriter {
+ public:
+  FeedWriter(const Snapshot& s, icaltimetype stamp) : s_(s), catalog_(s.lang) {
+    stampLine_ = propertyText(icalproperty_new_dtstamp(stamp));
+    transpLine_ = propertyText(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
+    icalcomponent* alarm = icalcomponent_new_valarm();
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icaltriggertype trigger{};
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_from_int(9 * 60 * 60);  // 09:00 on the day
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+    alarmOpening_ = openingOf(componentText(alarm));
+    eventOpening_ = openingOf(componentText(icalcomponent_new_vevent()));
+  }
+
+  void append(std::string& out, const model::Plant& p) {
+    model::Time due = dueDate(s_, p);
+    model::Time day = plantNeedsWatering(s_, p, due) ? s_.now.Local() : due.Local();
+    icaltimetype start = dateOf(day);
+    const DateLines& dates = datesFor(start, day);
+
+    // Cleaned before the catalog adds its own line break to the description.
+    const std::string name = calendarText(p.Name);
+    const std::string summary = catalog_.ICalSummary(name);
+    out += eventOpening_;
+    // Our own short ASCII token: nothing in it to escape or fold.
+    fmt::format_to(std::back_inserter(out), "UID:vesk-plant-{}-{:04}{:02}{:02}@vesk\r\n", p.ID, start.year,
+                   start.month, start.day);
+    out += stampLine_;
+    out += dates.start;
+    out += dates.end;
+    out += propertyText(icalproperty_new_summary(summary.c_str()));
+    const PlaceLines& place = placeFor(p.Location, p.WaterLevel);
+    out += place.description;
+    out += place.location;
+    out += transpLine_;
+    out += alarmOpening_;
+    out += propertyText(icalproperty_new_description(summary.c_str()));
+    out += "END:VALARM\r\nEND:VEVENT\r\n";
+  }
+
+ private:
+  struct DateLines {
+    std::string start, end;
+  };
+  struct PlaceLines {
+    std::string description, location;
+  };
+
+  const DateLines& datesFor(icaltimetype start, const model::Time& day) {
+    int key = start.year * 10000 + start.month * 100 + start.day;
+    auto [it, added] = dates_.try_emplace(key);
+    if (added) {
+      it->second.start = propertyText(icalproperty_new_dtstart(start));
+      it->second.end = propertyText(icalproperty_new_dtend(dateOf(day.AddDays(1))));
+    }
+    return it->second;
+  }
+
+  const PlaceLines& placeFor(const std::string& rawLocation, double level) {
+    long percent = std::lround(level);
+    auto [it, added] = places_.try_emplace({rawLocation, percent});
+    if (added) {
+      const std::string location = calendarText(rawLocation);
+      it->second.description =
+          propertyText(icalproperty_new_description(catalog_.ICalDescription(location, level).c_str()));
+      it->second.location = propertyText(icalproperty_new_location(catalog_.Location(location).c_str()));
+    }
+    return it->second;
+  }
+
+  const Snapshot& s_;
+  i18n::Catalog catalog_;
+  std::string stampLine_, transpLine_, alarmOpening_, eventOpening_;
+  std::map<int, DateLines> dates_;
+  std::map<std::pair<std::string, long>, PlaceLines> places_;
+};
+
+}  // namespace
+
+Error writeICal(std::ostream& out, const Snapshot& s) {
+  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(s.now.instant().time_since_epoch()).count();
+  icaltimetype stamp = icaltime_from_timet_with_zone(static_cast<time_t>(seconds), 0,
+                                                     icaltimezone_get_utc_timezone());
+
+  icalcomponent* calendar = icalcomponent_new_vcalendar();
+  icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
+  icalcomponent_add_property(calendar, icalproperty_new_prodid("-//vesk//vesk 0.1.1//EN"));
+  icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
+  std::string text = openingOf(componentText(calendar));
+  if (text.empty()) return Error::New(fmt::format("ical: {}", icalerror_strerror(icalerrno)));
+
+  // Written in pieces through one reused buffer: a large garden's feed need
+  // not sit in memory whole.
+  constexpr size_t kChunk = 64 * 1024;
+  FeedWriter writer(s, stamp);
+  for (const auto& p : s.plants) {
+    writer.append(text, p);
+    if (text.size() >= kChunk) {
+      out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      if (!out) return Error::New("write error: output stream failed");
+      text.clear();
+    }
+  }
+  text += "END:VCALENDAR\r\n";
+  return writeAll(out, text);
+}
+
+Error PrintICal(std::ostream& out, db::Store& store) {
+  auto loaded = loadPlants(store);
+  if (!loaded.ok()) return loaded.err;
+  return writeICal(out, loaded.value);
+}
+
+}  // namespace vesk::statuscli

@@ -1,0 +1,22 @@
+#pragma once
+// -ical: the coming waterings as an iCalendar feed, one all-day event per
+// plant on its next watering day (today for a plant that needs water now),
+// with a display alarm at 09:00. The UID names the plant and the day, so a
+// calendar that imports the feed again updates the event instead of adding a
+// second one. libical does the escaping and the line folding.
+
+#include <ostream>
+#include <string>
+
+#include "base/error.hpp"
+#include "db/store.hpp"
+#include "statuscli/report.hpp"
+
+namespace vesk::statuscli {
+
+Error PrintICal(std::ostream& out, db::Store& store);
+
+// The feed for a snapshot (its `now` is the DTSTAMP), written to out.
+Error writeICal(std::ostream& out, const Snapshot& s);
+
+}  // namespace vesk::statuscli

@@ -38,7 +38,6 @@ class ICalTest : public BinaryTest {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(BinaryTest::SetUp());
     if (binary_.empty()) return;
-    if (std::getenv("VESK_SOURCE_DIR") == nullptr) GTEST_SKIP() << "VESK_SOURCE_DIR is set by CTest";
     h_ = home("h");
     ASSERT_EQ(run(h_, {"-status"}).status, 0);
     setName(dataDir(h_) + "/data.db", 1, kLongName);
@@ -47,7 +46,7 @@ class ICalTest : public BinaryTest {
 
   // The feed as python3-icalendar reads it; the reader fails on broken lines.
   Json readFeed(const std::string& path) {
-    Outcome r = shell("/usr/bin/python3 " + std::string(std::getenv("VESK_SOURCE_DIR")) +
+    Outcome r = shell("/usr/bin/python3 " + std::string(VESK_SOURCE_DIR) +
                       "/tests/statuscli/read_feed.py " + path);
     EXPECT_EQ(r.status, 0) << r.out;
     return r.status == 0 ? Json::parse(r.out) : Json();

@@ -177,7 +177,7 @@ std::string renderAboutSplashBlock(const Model& m) {
 }
 
 std::string renderAboutFooterHint(const Model& m) {
-  return footerHintLayout(m.catalog().FooterAboutHints(), termWidth(m)).line;
+  return footerHintLayout(currentFooterHints(m), termWidth(m)).line;
 }
 
 std::string renderAboutScreen(const Model& m) {

@@ -25,6 +25,7 @@
 #include "tui/calendar.hpp"
 #include "tui/carelog.hpp"
 #include "tui/dialogs.hpp"
+#include "tui/help.hpp"
 #include "tui/messages.hpp"
 #include "tui/plants.hpp"
 #include "tui/services.hpp"
@@ -76,6 +77,7 @@ struct Model {
   Dialog dialog;
   Splash splash;
   AboutView about;
+  HelpView help;  // the key help, over whatever is shown
 
   model::Time now() const { return services.now(); }
   i18n::Catalog catalog() const { return i18n::Catalog(lang); }

@@ -16,6 +16,7 @@
 #include "tui/model.hpp"
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
+#include "tui/textfield.hpp"
 #include "tui/theme.hpp"
 #include "tui/upkeep.hpp"
 #include "tui/view.hpp"
@@ -25,6 +26,9 @@ namespace vesk::tui {
 namespace {
 
 constexpr int kMinCityQueryRunes = 2;
+// No place name comes near this; a runaway paste is cut here instead of
+// becoming a megabyte-long query.
+constexpr std::size_t kMaxCityInputBytes = 100;
 
 int runeCount(std::string_view s) {
   return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -216,20 +220,15 @@ Cmd beginCitySearch(Model& m) {
 }
 
 Cmd appendCityInput(Model& m, std::u32string_view runes) {
-  std::string typed;
-  for (char32_t r : runes) {
-    if (!isControlRune(r)) term::AppendRune(typed, r);
-  }
-  if (typed.empty()) return {};
-  m.settings.cityInput += typed;
+  if (!appendToTextField(m.settings.cityInput, runes, kMaxCityInputBytes)) return {};
   return afterCityInputEdit(m);
 }
 
 Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key) {
   SettingsView& s = m.settings;
   const std::string name = key.String();
-  // The space key alone is no text here; spaces arrive inside pasted text.
-  if (key.IsText() && name != keys::Space) return appendCityInput(m, key.runes);
+  // Every typed character is text here: "New York" has a space, "Iqaluit" a q.
+  if (typesIntoTextField(key)) return appendCityInput(m, key.runes);
   if (name == keys::Backspace || name == keys::CtrlH) {
     if (!s.cityInput.empty()) s.cityInput = trimLastRune(s.cityInput);
     return afterCityInputEdit(m);

@@ -128,7 +128,11 @@ TEST_F(DashboardTest, QuitInADialogCancelsItWithItsOwnMessage) {
   for (const Case& c : cases) {
     Model m = base;
     m.dialog = testing::dialogOf(c.overlay);
-    if (auto* form = std::get_if<PlantFormDialog>(&m.dialog)) form->plantForm.name = "Fern";
+    // On the interval field: in the name and location fields q is a letter.
+    if (auto* form = std::get_if<PlantFormDialog>(&m.dialog)) {
+      form->plantForm.name = "Fern";
+      form->plantForm.focus = 2;
+    }
     if (auto* backup = std::get_if<BackupDialog>(&m.dialog)) backup->confirmBtn = 1;
     auto [next, cmd] = send(m, key("q"));
     EXPECT_EQ(next.overlay(), Overlay::None);
@@ -140,12 +144,14 @@ TEST_F(DashboardTest, QuitInADialogCancelsItWithItsOwnMessage) {
   Model ru = base;
   ru.lang = i18n::RU;
   ru.dialog = testing::dialogOf(Overlay::AddPlant);
+  std::get<PlantFormDialog>(ru.dialog).plantForm.focus = 3;
   EXPECT_EQ(press(ru, "q").status, "Добавление отменено");
 }
 
 TEST_F(DashboardTest, DialogKeepsEveryOtherKey) {
   Model m = newModel();
   m.dialog = testing::dialogOf(Overlay::AddPlant);
+  std::get<PlantFormDialog>(m.dialog).plantForm.focus = 3;  // ctrl+c quits from a text field
   for (const char* name : {"ctrl+c", "1", "5", "tab", "shift+tab"}) {
     auto [next, cmd] = send(m, key(name));
     EXPECT_FALSE(isQuit(cmd)) << name;

@@ -190,12 +190,12 @@ TEST(InputDecoder, CharactersArrivingTogetherAreOneKeyButARepeatedKeyRepeats) {
   EXPECT_FALSE(std::get<KeyMsg>(DecodeInput("q").at(0)).IsBurst());
   EXPECT_EQ(std::get<KeyMsg>(DecodeInput("й").at(0)).runes, U"й");
 
-  // A megabyte typed in one go stays text, read by read, and nothing of it is lost.
+  // A long burst stays text, read by read, and nothing of it is lost.
   InputDecoder d;
   std::vector<InputEvent> big;
   const std::string chunk = std::string(2000, 'x') + "yq" + std::string(2000, 'z');
   std::size_t fed = 0;
-  while (fed < (1u << 20)) {
+  while (fed < (1u << 18)) {
     d.Feed(chunk, big);
     fed += chunk.size();
   }

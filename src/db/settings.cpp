@@ -138,6 +138,7 @@ AppSettings settingsFromFile(const settingsFile& f) {
 
   s.WeatherGeocodingURL = std::string(model::TrimSpace(f.WeatherAPI.GeocodingURL));
   s.WeatherForecastURL = std::string(model::TrimSpace(f.WeatherAPI.ForecastURL));
+  s.WeekStart = model::ParseWeekStart(f.WeekStart);
   return s;
 }
 
@@ -155,6 +156,7 @@ settingsFile fileFromSettings(const AppSettings& s) {
   f.WeatherCity = s.WeatherCity;
   f.WeatherAPI.GeocodingURL = std::string(model::TrimSpace(s.WeatherGeocodingURL));
   f.WeatherAPI.ForecastURL = std::string(model::TrimSpace(s.WeatherForecastURL));
+  if (s.WeekStart != model::WeekStart::Sunday) f.WeekStart = std::string(model::WeekStartName(s.WeekStart));
   return f;
 }
 
@@ -254,6 +256,10 @@ Error Store::SetTransparentMode(bool on) {
 
 Error Store::SetFastBoot(bool on) {
   return changeSettings([&](AppSettings& s) { s.FastBoot = on; });
+}
+
+Error Store::SetWeekStart(model::WeekStart start) {
+  return changeSettings([&](AppSettings& s) { s.WeekStart = start; });
 }
 
 Error Store::SetWeatherCity(const model::Location& city, std::string_view precipAppliedDay) {

@@ -8,6 +8,7 @@
 #include "i18n/lang.hpp"
 #include "model/config.hpp"
 #include "model/location.hpp"
+#include "model/week.hpp"
 
 namespace vesk::db {
 
@@ -24,6 +25,8 @@ struct AppSettings {
   // Base addresses of a self-hosted weather service; empty means the public hosts.
   std::string WeatherGeocodingURL;
   std::string WeatherForecastURL;
+  // The calendar's first weekday; the file names it only when it is Monday.
+  model::WeekStart WeekStart = model::WeekStart::Sunday;
 };
 
 model::Location defaultWeatherCity();

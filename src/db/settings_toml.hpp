@@ -47,6 +47,8 @@ struct settingsFile {
   modelSettingsFile Model;
   model::Location WeatherCity;
   weatherAPISettingsFile WeatherAPI;
+  // "monday", or empty for the default Sunday (then the key is not written).
+  std::string WeekStart;
 };
 
 // The comment block at the top of every written file, without line breaks around it.

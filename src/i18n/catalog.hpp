@@ -226,6 +226,11 @@ class Catalog {
   std::string CLIWateringAlready() const;
   std::string CLIWateringUrgent() const;
 
+  // Short date forms, for places too narrow for FormatDate: "Dec 17", "17 дек".
+  std::string FormatShortDate(const model::Time& t) const;
+  std::string RowStatusWateringShort(const model::Time& date) const;
+  std::string RowStatusShiftedRainShort(const model::Time& date) const;
+
  private:
   std::string pick(std::string_view en, std::string_view ru) const {
     return std::string(IsEnglish() ? en : ru);

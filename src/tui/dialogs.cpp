@@ -348,10 +348,21 @@ std::string renderBackupConfirm(const Model& m) {
   lines.emplace_back();
   lines.push_back(modalStyleWrapped(cat.BackupConfirmBody(), t, textStyle()));
   lines.emplace_back();
-  lines.push_back(renderConfirmButtons(m));
+  // The buttons follow the background policy, unlike the rest of the box:
+  // drawn inside it, the box's own background would show through them again.
+  // So the box gets a blank line there and the buttons are laid on it after.
+  std::size_t buttonRow = 0;
+  for (const std::string& l : lines) buttonRow += std::max<std::size_t>(splitLines(l).size(), 1);
+  lines.push_back(modalPad(t));
   lines.emplace_back();
   lines.push_back(modalStyleWrapped(cat.BackupConfirmHint(), t, mutedStyle()));
-  return renderBackupModal(m, lines);
+  std::vector<std::string> box = splitBlock(renderBackupModal(m, lines));
+  const int top = 1 + backupModalStyle().GetVerticalPadding() / 2;
+  const int left = 1 + backupModalStyle().GetHorizontalPadding() / 2;
+  if (const std::size_t row = buttonRow + static_cast<std::size_t>(top); row < box.size()) {
+    box[row] = overlayLine(box[row], renderConfirmButtons(m), left);
+  }
+  return joinBlock(box, box.size());
 }
 
 std::string renderOverlay(const Model& m) {

@@ -21,6 +21,7 @@
 #include "model/location.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
+#include "model/week.hpp"
 #include "tui/about.hpp"
 #include "tui/calendar.hpp"
 #include "tui/carelog.hpp"
@@ -59,6 +60,7 @@ struct Model {
   bool fastBoot = false;
   int defaultIntervalDays = 0;
   model::ModelConfig modelCfg;
+  model::WeekStart weekStart = model::WeekStart::Sunday;  // the calendar's first column
 
   // The weather: the city, the latest answer, the refresh loop.
   model::Location weatherCity;

@@ -79,13 +79,13 @@ class SettingsTest : public DashboardTest {
 };
 
 TEST_F(SettingsTest, CursorWrapsRoundTheRows) {
-  Model m = at(settingsModel(), SettingsRow::FastBoot);
+  Model m = at(settingsModel(), SettingsRow::WeekStart);  // the last row
   m = press(std::move(m), "j");
   EXPECT_EQ(m.settings.cursor, 0);
   m = press(std::move(m), "k");
-  EXPECT_EQ(m.settings.cursor, 7);
+  EXPECT_EQ(m.settings.cursor, 8);
   m = press(press(std::move(m), "up"), "down");
-  EXPECT_EQ(m.settings.cursor, 7);
+  EXPECT_EQ(m.settings.cursor, 8);
 }
 
 TEST_F(SettingsTest, NumbersStayInTheirRangesAndAreSaved) {
@@ -414,13 +414,13 @@ TEST_F(SettingsTest, TabDrawsRowsDescriptionAndPaths) {
   EXPECT_EQ(at("Weather refresh:"), at("› Oslob") + 2);
 
   // Russian, at 80 columns: the description is wrapped to the header width
-  // (the wrap drops the indent of a line that had to be broken).
+  // and every line keeps the two-space indent.
   m.lang = i18n::RU;
   m.width = 80;
   m.settings.cursor = static_cast<int>(SettingsRow::Transparent);
   const std::string ru = Strip(renderSettingsDescriptionRow(m));
-  EXPECT_EQ(ru, "Отключает фоновые цвета интерфейса, чтобы фон терминала просвечивался\n(удобно в тайловых WM).");
-  m.settings.cursor = 8;
+  EXPECT_EQ(ru, "  Отключает фоновые цвета интерфейса, чтобы фон терминала просвечивался\n  (удобно в тайловых WM).");
+  m.settings.cursor = kSettingsRows;
   EXPECT_EQ(renderSettingsDescriptionRow(m), "");
 }
 

@@ -40,8 +40,7 @@ TEST(Everyday, NamesWithSpacesAndQAreTypedKeyByKey) {
     s.Key("Enter");
     ASSERT_TRUE(s.WaitFor("Plant added: " + name));
   }
-  EXPECT_EQ(s.SQL("SELECT name || '/' || location FROM plants WHERE name IN ('Peace Lily', 'Quince') ORDER BY name;")
-                .output,
+  EXPECT_EQ(s.SQL("SELECT name || '/' || location FROM plants WHERE location = 'Hall 2' ORDER BY name;").output,
             "Peace Lily/Hall 2\nQuince/Hall 2\n");
 
   // Characters that arrive together without paste brackets are typed, not
@@ -65,9 +64,12 @@ TEST(Everyday, ACityWithASpaceIsSearchedAsTyped) {
   s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "", "en"));
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitFor("WATER TODAY!"));
+  // One key at a time: two different letters in one read are a burst, no command.
   s.Key("4");
-  ASSERT_TRUE(s.WaitFor("Settings"));
-  s.Keys({"j", "c"});
+  ASSERT_TRUE(s.WaitFor("> Language"));
+  s.Key("j");
+  ASSERT_TRUE(s.WaitFor("> City"));
+  s.Key("c");
   ASSERT_TRUE(s.WaitFor("type a city"));
   for (int i = 0; i < 12; ++i) s.Key("BSpace");
   for (char c : std::string("New York")) s.Key(c == ' ' ? "Space" : std::string(1, c));
@@ -108,7 +110,7 @@ TEST(Everyday, CalendarAndAboutFitSmallTerminals) {
       EXPECT_TRUE(shows(s, "28")) << Numbered(s.Rows());  // the month down to its last week
     }
     s.Key("5");
-    ASSERT_TRUE(s.WaitStable());
+    ASSERT_TRUE(s.WaitFor("vesk (v0.1.1)"));  // the fog moves on: no waiting for stillness
     const std::vector<std::string> rows = s.Rows();
     int top = -1, bottom = -1;
     for (int y = 0; y < static_cast<int>(rows.size()); ++y) {

@@ -196,6 +196,9 @@ TEST_F(SettingsTest, SwitchesFlipWithEveryKeyAndAreSaved) {
        [](const db::AppSettings& s) { return s.FastBoot; },
        "Fastboot enabled (next start opens plants immediately).",
        "Fastboot disabled (splash and animations on startup)."},
+      {SettingsRow::WeekStart, "l", [](const Model& m) { return m.weekStart == model::WeekStart::Monday; },
+       [](const db::AppSettings& s) { return s.WeekStart == model::WeekStart::Monday; }, "Week starts on Monday",
+       "Week starts on Sunday"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.on);

@@ -362,8 +362,19 @@ bool Session::Start() {
 }
 
 void Session::Keys(const std::vector<std::string>& names) {
+  // Different characters that reach vesk in one read are typed text, never
+  // commands (as when pasted); so letters are sent apart, at a typist's pace
+  // rather than all in one write. This paces the input; it checks nothing.
+  auto character = [](const std::string& n) { return n.size() == 1 || n == "Space"; };
   std::vector<std::string> args = {"send-keys", "-t", "vesk"};
-  args.insert(args.end(), names.begin(), names.end());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0 && character(names[i]) && character(names[i - 1]) && names[i] != names[i - 1]) {
+      tmux(args);
+      args.resize(3);
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    args.push_back(names[i]);
+  }
   tmux(args);
 }
 

@@ -135,6 +135,7 @@ class Session {
   bool Start();
 
   // Key names as tmux knows them: "Tab", "BTab", "C-c", "Enter", "q", ...
+  // Different letters in a row are sent apart, as a person types them.
   void Keys(const std::vector<std::string>& names);
   void Key(const std::string& name) { Keys({name}); }
   void Type(const std::string& literal);      // typed text, sent as is

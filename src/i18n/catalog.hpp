@@ -231,6 +231,12 @@ class Catalog {
   std::string RowStatusWateringShort(const model::Time& date) const;
   std::string RowStatusShiftedRainShort(const model::Time& date) const;
 
+  // The -notify notification: its title, one body line per plant, and the
+  // line that stands for the plants left out.
+  std::string NotifyTitle(int count) const;
+  std::string NotifyPlantLine(std::string_view name, std::string_view location) const;
+  std::string NotifyMore(int count) const;
+
  private:
   std::string pick(std::string_view en, std::string_view ru) const {
     return std::string(IsEnglish() ? en : ru);

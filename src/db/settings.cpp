@@ -140,12 +140,9 @@ AppSettings settingsFromFile(const settingsFile& f) {
 
   s.WeatherGeocodingURL = std::string(model::TrimSpace(f.WeatherAPI.GeocodingURL));
   s.WeatherForecastURL = std::string(model::TrimSpace(f.WeatherAPI.ForecastURL));
-<<<<<<< HEAD
-  s.WeekStart = model::ParseWeekStart(f.WeekStart);
-=======
   if (f.NotifyCommand) s.NotifyCommand = *f.NotifyCommand;
   s.NotifyCommandInvalid = f.NotifyCommandInvalid;
->>>>>>> main
+  s.WeekStart = model::ParseWeekStart(f.WeekStart);
   return s;
 }
 
@@ -163,16 +160,13 @@ settingsFile fileFromSettings(const AppSettings& s) {
   f.WeatherCity = s.WeatherCity;
   f.WeatherAPI.GeocodingURL = std::string(model::TrimSpace(s.WeatherGeocodingURL));
   f.WeatherAPI.ForecastURL = std::string(model::TrimSpace(s.WeatherForecastURL));
-<<<<<<< HEAD
-  if (s.WeekStart != model::WeekStart::Sunday) f.WeekStart = std::string(model::WeekStartName(s.WeekStart));
-=======
   // A file that never named a command stays as it was.
   if (!s.NotifyCommandInvalid.empty()) {
     f.NotifyCommandInvalid = s.NotifyCommandInvalid;
   } else if (s.NotifyCommand != DefaultNotifyCommand()) {
     f.NotifyCommand = s.NotifyCommand;
   }
->>>>>>> main
+  if (s.WeekStart != model::WeekStart::Sunday) f.WeekStart = std::string(model::WeekStartName(s.WeekStart));
   return f;
 }
 

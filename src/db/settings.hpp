@@ -29,17 +29,14 @@ struct AppSettings {
   // Base addresses of a self-hosted weather service; empty means the public hosts.
   std::string WeatherGeocodingURL;
   std::string WeatherForecastURL;
-<<<<<<< HEAD
-  // The calendar's first weekday; the file names it only when it is Monday.
-  model::WeekStart WeekStart = model::WeekStart::Sunday;
-=======
   // notify_command: the program -notify runs and its first arguments; the
   // title and the body are appended. Checked only by -notify.
   std::vector<std::string> NotifyCommand = DefaultNotifyCommand();
   // A notify_command that is not an array of texts, as TOML, kept so that a
   // rewrite of the file loses nothing; only -notify refuses it.
   std::string NotifyCommandInvalid;
->>>>>>> main
+  // The calendar's first weekday; the file names it only when it is Monday.
+  model::WeekStart WeekStart = model::WeekStart::Sunday;
 };
 
 model::Location defaultWeatherCity();

@@ -199,17 +199,14 @@ std::string encodeSettingsTOML(const settingsFile& f) {
   w.decimal("fallback_temp_c", f.FallbackTempC);
   w.integer("weather_refresh_minutes", f.WeatherRefreshMinutes);
   w.text("weather_precip_applied_day", f.WeatherPrecipAppliedDay);
-<<<<<<< HEAD
-  // Written only when set, so a file that never changed it stays as it was.
-  if (model::ParseWeekStart(f.WeekStart) != model::WeekStart::Sunday) w.text("week_start", f.WeekStart);
-=======
   // A plain key, so it goes before the first table.
   if (!f.NotifyCommandInvalid.empty()) {
     w.raw("notify_command", f.NotifyCommandInvalid);
   } else if (f.NotifyCommand) {
     w.texts("notify_command", *f.NotifyCommand);
   }
->>>>>>> main
+  // Written only when set, so a file that never changed it stays as it was.
+  if (model::ParseWeekStart(f.WeekStart) != model::WeekStart::Sunday) w.text("week_start", f.WeekStart);
 
   const modelSettingsFile& m = f.Model;
   w.header("model");

@@ -49,15 +49,12 @@ struct settingsFile {
   modelSettingsFile Model;
   model::Location WeatherCity;
   weatherAPISettingsFile WeatherAPI;
-<<<<<<< HEAD
-  // "monday", or empty for the default Sunday (then the key is not written).
-  std::string WeekStart;
-=======
   // Absent unless the file has one; written only when it is not the default.
   std::optional<std::vector<std::string>> NotifyCommand;
   // A notify_command of another kind, as TOML text, written back as it was.
   std::string NotifyCommandInvalid;
->>>>>>> main
+  // "monday", or empty for the default Sunday (then the key is not written).
+  std::string WeekStart;
 };
 
 // The comment block at the top of every written file, without line breaks around it.

@@ -142,6 +142,7 @@ AppSettings settingsFromFile(const settingsFile& f) {
   s.WeatherForecastURL = std::string(model::TrimSpace(f.WeatherAPI.ForecastURL));
   if (f.NotifyCommand) s.NotifyCommand = *f.NotifyCommand;
   s.NotifyCommandInvalid = f.NotifyCommandInvalid;
+  s.WeekStart = model::ParseWeekStart(f.WeekStart);
   return s;
 }
 
@@ -165,6 +166,7 @@ settingsFile fileFromSettings(const AppSettings& s) {
   } else if (s.NotifyCommand != DefaultNotifyCommand()) {
     f.NotifyCommand = s.NotifyCommand;
   }
+  if (s.WeekStart != model::WeekStart::Sunday) f.WeekStart = std::string(model::WeekStartName(s.WeekStart));
   return f;
 }
 
@@ -264,6 +266,10 @@ Error Store::SetTransparentMode(bool on) {
 
 Error Store::SetFastBoot(bool on) {
   return changeSettings([&](AppSettings& s) { s.FastBoot = on; });
+}
+
+Error Store::SetWeekStart(model::WeekStart start) {
+  return changeSettings([&](AppSettings& s) { s.WeekStart = start; });
 }
 
 Error Store::SetWeatherCity(const model::Location& city, std::string_view precipAppliedDay) {

@@ -9,6 +9,7 @@
 #include "i18n/lang.hpp"
 #include "model/config.hpp"
 #include "model/location.hpp"
+#include "model/week.hpp"
 
 namespace vesk::db {
 
@@ -34,6 +35,8 @@ struct AppSettings {
   // A notify_command that is not an array of texts, as TOML, kept so that a
   // rewrite of the file loses nothing; only -notify refuses it.
   std::string NotifyCommandInvalid;
+  // The calendar's first weekday; the file names it only when it is Monday.
+  model::WeekStart WeekStart = model::WeekStart::Sunday;
 };
 
 model::Location defaultWeatherCity();

@@ -205,6 +205,8 @@ std::string encodeSettingsTOML(const settingsFile& f) {
   } else if (f.NotifyCommand) {
     w.texts("notify_command", *f.NotifyCommand);
   }
+  // Written only when set, so a file that never changed it stays as it was.
+  if (model::ParseWeekStart(f.WeekStart) != model::WeekStart::Sunday) w.text("week_start", f.WeekStart);
 
   const modelSettingsFile& m = f.Model;
   w.header("model");
@@ -424,6 +426,7 @@ Result<settingsFile> decodeSettingsTOML(std::string_view text, std::string_view 
   top.decimal("fallback_temp_c", f.FallbackTempC);
   top.integer("weather_refresh_minutes", f.WeatherRefreshMinutes);
   top.text("weather_precip_applied_day", f.WeatherPrecipAppliedDay);
+  top.text("week_start", f.WeekStart);
 
   modelSettingsFile& m = f.Model;
   TableReader model = top.table("model");

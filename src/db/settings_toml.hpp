@@ -53,6 +53,8 @@ struct settingsFile {
   std::optional<std::vector<std::string>> NotifyCommand;
   // A notify_command of another kind, as TOML text, written back as it was.
   std::string NotifyCommandInvalid;
+  // "monday", or empty for the default Sunday (then the key is not written).
+  std::string WeekStart;
 };
 
 // The comment block at the top of every written file, without line breaks around it.

@@ -90,6 +90,20 @@ std::string Catalog::FormatDate(const model::Time& t) const {
   return fmt::format("{} {}", t.Day(), m.ruGenitive);
 }
 
+std::string Catalog::FormatShortDate(const model::Time& t) const {
+  const MonthNames& m = monthOf(t);
+  if (IsEnglish()) return fmt::format("{} {}", m.enShort, t.Day());
+  return fmt::format("{} {}", t.Day(), m.ruShort);
+}
+
+std::string Catalog::RowStatusWateringShort(const model::Time& date) const {
+  return pick("Water: ", "Полив: ") + FormatShortDate(date);
+}
+
+std::string Catalog::RowStatusShiftedRainShort(const model::Time& date) const {
+  return pick("Water: ", "Полив: ") + FormatShortDate(date) + pick(" (rain)", " (дождь)");
+}
+
 std::string Catalog::FormatDateTime(const model::Time& t) const {
   const MonthNames& m = monthOf(t);
   if (IsEnglish()) return fmt::format("{} {} {:02}:{:02}", m.enShort, t.Day(), t.Hour(), t.Minute());

@@ -226,6 +226,11 @@ class Catalog {
   std::string CLIWateringAlready() const;
   std::string CLIWateringUrgent() const;
 
+  // Short date forms, for places too narrow for FormatDate: "Dec 17", "17 дек".
+  std::string FormatShortDate(const model::Time& t) const;
+  std::string RowStatusWateringShort(const model::Time& date) const;
+  std::string RowStatusShiftedRainShort(const model::Time& date) const;
+
   // The -notify notification: its title, one body line per plant, and the
   // line that stands for the plants left out.
   std::string NotifyTitle(int count) const;

@@ -552,12 +552,61 @@ std::vector<InputEvent> InputDecoder::Flush() {
   return out;
 }
 
+namespace {
+
+bool isPlainText(const InputEvent& e) {
+  const auto* k = std::get_if<KeyMsg>(&e);
+  return k != nullptr && k->code == Key::Runes && k->runes.size() == 1 && !k->ctrl && !k->alt && !k->shift;
+}
+
+// Characters that arrived together: a paste without brackets, a fast typist
+// or an input method. They are one key, so that a "q" inside a name typed
+// this way is text and not a command. A run of one repeated character is a
+// held-down key instead, and each repeat stays a key of its own.
+class TextRun {
+ public:
+  explicit TextRun(std::vector<InputEvent>& out) : out_(out) {}
+  ~TextRun() { Close(); }
+  TextRun(const TextRun&) = delete;
+  TextRun& operator=(const TextRun&) = delete;
+
+  void Add(InputEvent e) {
+    if (!isPlainText(e)) {
+      Close();
+      out_.push_back(std::move(e));
+      return;
+    }
+    runes_ += std::get<KeyMsg>(e).runes[0];
+  }
+
+  void Close() {
+    if (runes_.empty()) return;
+    const bool repeated = std::all_of(runes_.begin(), runes_.end(), [&](char32_t r) { return r == runes_[0]; });
+    if (repeated) {
+      for (char32_t r : runes_) out_.emplace_back(text(r));
+    } else {
+      KeyMsg k;
+      k.runes = std::move(runes_);
+      out_.emplace_back(std::move(k));
+    }
+    runes_.clear();
+  }
+
+ private:
+  std::vector<InputEvent>& out_;
+  std::u32string runes_;
+};
+
+}  // namespace
+
 void InputDecoder::decode(bool final, std::vector<InputEvent>& out) {
+  TextRun run(out);
   std::size_t pos = 0;
   for (;;) {
     if (inPaste_) {
       buf_.erase(0, pos);
       pos = 0;
+      run.Close();
       decodePaste(final, out);
       if (inPaste_) return;
       continue;
@@ -566,8 +615,9 @@ void InputDecoder::decode(bool final, std::vector<InputEvent>& out) {
     Parsed p = parseOne(std::string_view(buf_).substr(pos), final);
     if (p.used == 0) break;
     pos += p.used;
-    if (p.kind == Parsed::Event) out.push_back(std::move(p.event));
+    if (p.kind == Parsed::Event) run.Add(std::move(p.event));
     if (p.kind == Parsed::PasteStart) {
+      run.Close();
       inPaste_ = true;
       paste_.clear();
     }

@@ -38,7 +38,9 @@ enum class Key : std::uint8_t {
 
 struct KeyMsg {
   Key code = Key::Runes;
-  // The typed characters; set only for Key::Runes.
+  // The typed characters; set only for Key::Runes. Characters that arrived
+  // together (a paste without brackets, a fast typist) are one key with all
+  // of them; a held-down key repeats as single-character keys.
   std::u32string runes;
   // The character of a Key::Char ('a' in "ctrl+a", 'x' in "alt+x").
   char32_t base = 0;
@@ -51,6 +53,8 @@ struct KeyMsg {
   std::string String() const;
   // Typed text that an input field should take.
   bool IsText() const { return code == Key::Runes && !runes.empty(); }
+  // Several characters at once: text for a field, never a command.
+  bool IsBurst() const { return code == Key::Runes && runes.size() > 1; }
 
   friend bool operator==(const KeyMsg&, const KeyMsg&) = default;
 };

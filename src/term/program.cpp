@@ -145,8 +145,19 @@ struct Loop::Impl {
     return failed;
   }
   void deliverAll(Application& app) {
-    for (InputEvent& e : events) app.Deliver(std::move(e));
+    for (InputEvent& e : events) {
+      // ctrl+z stops the program, as the terminal's own ISIG would have
+      // (raw mode turns that off); the program never sees the key.
+      if (const auto* k = std::get_if<KeyMsg>(&e); options.ctrlZSuspends && k != nullptr && isCtrlZ(*k)) {
+        suspendWanted = true;
+        continue;
+      }
+      app.Deliver(std::move(e));
+    }
     events.clear();
+  }
+  static bool isCtrlZ(const KeyMsg& k) {
+    return k.code == Key::Char && k.ctrl && !k.alt && !k.shift && k.base == U'z';
   }
 
   ProgramOptions options;
@@ -162,6 +173,7 @@ struct Loop::Impl {
   std::mutex failMu;
   Error failed;
   std::vector<InputEvent> events;
+  bool suspendWanted = false;
   WorkerPool pool;  // last: stopped before anything its commands may reach
 };
 
@@ -271,6 +283,7 @@ Error Loop::Impl::loop(Application& app) {
                     ? 0
                     : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
     }
+    if (suspendWanted) timeout = 0;
     pollfd fds[3] = {{terminal.inputFd(), POLLIN, 0}, {wakeRead, POLLIN, 0}, {terminal.signalFd(), POLLIN, 0}};
     int n = ::poll(fds, terminal.signalFd() >= 0 ? 3 : 2, timeout);
     if (n < 0 && errno != EINTR) return systemError("poll", errno);
@@ -291,10 +304,11 @@ Error Loop::Impl::loop(Application& app) {
       while (::read(wakeRead, buf, sizeof buf) > 0) {
       }
     }
-    if (n > 0 && fds[2].revents != 0) {
+    if ((n > 0 && fds[2].revents != 0) || suspendWanted) {
       RawTerminal::SignalEvents ev = terminal.TakeSignalEvents();
       if (ev.terminated) return Error::New("program: ended by a signal");
-      if (ev.stopped) {
+      if (ev.stopped || suspendWanted) {
+        suspendWanted = false;
         if (Error err = terminal.Suspend()) return err;
         // Suspend took the terminal again already: the SIGCONT that woke us needs nothing more.
         if (terminal.TakeSignalEvents().terminated) return Error::New("program: ended by a signal");

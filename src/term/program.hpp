@@ -49,6 +49,9 @@ struct ProgramOptions {
   // Resizes, stops and terminating or fatal signals are handled (the
   // terminal is given back before a signal takes its course).
   bool handleSignals = true;
+  // ctrl+z stops the program like SIGTSTP: the terminal is given back, and
+  // taken again and redrawn on SIGCONT (fg).
+  bool ctrlZSuspends = true;
   // The terminal to use; below 0: standard input / output when they are
   // terminals, else the controlling terminal.
   int inputFd = -1;

@@ -173,11 +173,17 @@ std::string renderAboutSplashBlock(const Model& m) {
   const std::string leftPart = part.Render(left);
   const std::string gap = part.Render(kBlockGap);
   const std::string rightPart = part.Render(right);
-  return aboutBlockContainerStyle().Render(term::JoinHorizontal({leftPart, gap, rightPart}));
+  const std::string card = aboutBlockContainerStyle().Render(term::JoinHorizontal({leftPart, gap, rightPart}));
+  if (term::BlockWidth(card) <= termWidth(m)) return card;
+  // A narrow screen keeps the whole card, border and all: the banner gives
+  // way first, then the text is cut to what is left inside the border.
+  const term::Style container = aboutBlockContainerStyle();
+  const int inside = termWidth(m) - 2 - container.GetHorizontalPadding();
+  return container.Render(clampBlock(right, std::max(inside, 1)));
 }
 
 std::string renderAboutFooterHint(const Model& m) {
-  return footerHintLayout(m.catalog().FooterAboutHints(), termWidth(m)).line;
+  return footerHintLayout(currentFooterHints(m), termWidth(m)).line;
 }
 
 std::string renderAboutScreen(const Model& m) {

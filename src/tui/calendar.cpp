@@ -83,9 +83,10 @@ std::string calDayIcon(const calDayCell& cell) {
 
 std::vector<calWeek> gridFrom(const Model& m, const std::vector<DueDate>& due, const model::Time& now) {
   const CalendarView& v = m.calendar;
-  const int first = model::Time::Date(v.calYear, v.calMonth, 1, 12, 0, 0, 0, model::Zone::UTC()).Weekday();
+  const int first =
+      model::WeekColumn(model::Time::Date(v.calYear, v.calMonth, 1, 12, 0, 0, 0, model::Zone::UTC()).Weekday(), m.weekStart);
   const int n = daysInMonth(v.calYear, v.calMonth);
-  const int weeks = calWeekCount(v.calYear, v.calMonth);
+  const int weeks = calWeekCount(v.calYear, v.calMonth, m.weekStart);
   // The month is read back from a normalised date, so a month outside 1..12
   // still finds its plants.
   const model::CivilTime shown = model::Time::Date(v.calYear, v.calMonth, 1, 12, 0, 0, 0, model::Zone::UTC()).Civil();
@@ -137,10 +138,10 @@ std::string_view cellBgColor(const calDayCell& cell, bool gridFocused) {
 
 // A styled cell narrower than the column (an icon the terminal draws
 // narrow) is filled out in the cell's own background.
-std::string calPadCell(std::string rendered, const calDayCell& cell, bool gridFocused) {
+std::string calPadCell(std::string rendered, const calDayCell& cell, bool gridFocused, int width = kCellWidth) {
   const int w = term::StyledTermWidth(rendered);
-  if (w >= kCellWidth) return rendered;
-  const std::string spaces(static_cast<std::size_t>(kCellWidth - w), ' ');
+  if (w >= width) return rendered;
+  const std::string spaces(static_cast<std::size_t>(width - w), ' ');
   // Without painted backgrounds the padding stays plain, like the rest.
   if (skipBackgrounds()) return rendered + spaces;
   return rendered + term::Style{}.Background(cellBgColor(cell, gridFocused)).Render(spaces);
@@ -179,6 +180,13 @@ std::string calGridRow(const std::array<std::string, 7>& cells) {
   return out;
 }
 
+// The day names from the week's first day on.
+std::vector<std::string> weekdayNames(const Model& m) {
+  std::vector<std::string> names = m.catalog().CalendarWeekdays();
+  if (m.weekStart == model::WeekStart::Monday && names.size() == 7) std::rotate(names.begin(), names.begin() + 1, names.end());
+  return names;
+}
+
 std::string renderCalendarGrid(const Model& m, const std::vector<calWeek>& weeks) {
   const bool gridFocused = m.calendar.calFocus == CalFocus::Grid;
   const CalCellMode mode = calCellMode(m, static_cast<int>(weeks.size()));
@@ -186,7 +194,7 @@ std::string renderCalendarGrid(const Model& m, const std::vector<calWeek>& weeks
 
   const term::Style header = tableHeaderStyle().Width(kCellWidth).MaxWidth(kCellWidth);
   std::array<std::string, 7> cells;
-  const std::vector<std::string> names = m.catalog().CalendarWeekdays();
+  const std::vector<std::string> names = weekdayNames(m);
   for (std::size_t i = 0; i < 7 && i < names.size(); ++i) cells[i] = header.Render(truncateWidth(names[i], kCellWidth));
 
   std::string out = calGridTopBorder();
@@ -274,6 +282,71 @@ std::string renderCalendarSidebar(const Model& m, const std::vector<DueDate>& du
   return panelStyle().Width(width).Render(clampBlock(renderSelectedDayTasks(m, due, inner), inner));
 }
 
+// ---- the compact month
+
+constexpr int kCompactCellWidth = 4;
+
+int compactGridWidth(int gap) { return 7 * kCompactCellWidth + 6 * gap; }
+
+std::string renderCompactRow(const std::array<std::string, 7>& cells, int gap) {
+  std::string out;
+  for (std::size_t i = 0; i < cells.size(); ++i) {
+    if (i > 0) out += fillSpaces(gap);
+    out += cells[i];
+  }
+  return out;
+}
+
+std::string renderCompactGrid(const Model& m, const std::vector<calWeek>& weeks, int gap) {
+  const bool gridFocused = m.calendar.calFocus == CalFocus::Grid;
+  const term::Style header =
+      tableHeaderStyle().Padding(0, 0).Width(kCompactCellWidth).MaxWidth(kCompactCellWidth);
+  std::array<std::string, 7> cells;
+  const std::vector<std::string> names = weekdayNames(m);
+  for (std::size_t i = 0; i < 7 && i < names.size(); ++i) {
+    // Two letters name a day in either language ("Mo", "Пн").
+    cells[i] = header.Render(truncateWidth(term::TruncateTerm(names[i], 2, ""), kCompactCellWidth));
+  }
+  std::string out = renderCompactRow(cells, gap);
+  for (const calWeek& week : weeks) {
+    for (std::size_t d = 0; d < 7; ++d) {
+      const calDayCell& cell = week[d];
+      const term::Style style = calendarCellStyle(cell, gridFocused).Padding(0, 0);
+      cells[d] = calPadCell(style.Render(formatCompactCalendarCell(cell)), cell, gridFocused, kCompactCellWidth);
+    }
+    out += '\n';
+    out += renderCompactRow(cells, gap);
+  }
+  return out;
+}
+
+std::string renderCompactCalendarTab(const Model& m, const std::vector<DueDate>& due, const model::Time& now) {
+  const CalendarCompactLayout layout = calendarCompactLayout(m);
+  const CalendarView& v = m.calendar;
+  const int inner = layout.monthWidth - 2 * layout.monthPadding;
+  std::string body = titleStyle().Render(truncateTerm(m.catalog().CalendarMonthTitle(v.calYear, v.calMonth), inner));
+  body += '\n';
+  body += renderCompactGrid(m, gridFrom(m, due, now), layout.gap);
+  const std::string month = panelStyle()
+                                .Padding(1, layout.monthPadding)
+                                .Width(layout.monthWidth)
+                                .Render(clampBlock(body, std::max(inner, 1)));
+  const std::string tasks = renderCalendarSidebar(m, due, layout.tasksWidth);
+  if (!layout.sideBySide) return month + '\n' + tasks;
+
+  const int monthHeight = term::BlockHeight(month);
+  const std::string right =
+      term::Place(term::BlockWidth(tasks), std::max(monthHeight, term::BlockHeight(tasks)), term::Left, term::Top, tasks,
+                  skipBackgrounds() ? term::Color{} : term::Color(palette::surface));
+  const std::string fill = fillSpaces(1);
+  std::string spacer;
+  for (int i = 0; i < monthHeight; ++i) {
+    if (i > 0) spacer += '\n';
+    spacer += fill;
+  }
+  return term::JoinHorizontal({month, spacer, right});
+}
+
 // ---- keys
 
 void moveAndClear(Model& m, int days) {
@@ -332,8 +405,10 @@ int calendarEventCount(const Model& m) {
   return count;
 }
 
-int calWeekCount(int year, int month) {
-  const int first = model::Time::Date(year, month, 1, 12, 0, 0, 0, model::Zone::UTC()).Weekday();
+int calWeekCount(int year, int month) { return calWeekCount(year, month, model::WeekStart::Sunday); }
+
+int calWeekCount(int year, int month, model::WeekStart start) {
+  const int first = model::WeekColumn(model::Time::Date(year, month, 1, 12, 0, 0, 0, model::Zone::UTC()).Weekday(), start);
   return (first + daysInMonth(year, month) + 6) / 7;
 }
 
@@ -357,6 +432,36 @@ CalendarPanelWidths calendarPanelWidths(const Model& m) {
     left = total - 24;
   }
   return {std::max(left, 1), std::max(right, 1)};
+}
+
+bool calendarCompact(const Model& m) {
+  constexpr int kFullGridBudget = 85;  // the grid's panel (61) and the task panel (24)
+  return headerTextWidth(m) - 5 < kFullGridBudget;
+}
+
+CalendarCompactLayout calendarCompactLayout(const Model& m) {
+  constexpr int kMinTasksText = 20;
+  const int w = headerTextWidth(m);
+  CalendarCompactLayout out;
+  const int boxed = compactGridWidth(1) + 4;  // padding two columns each side
+  if (w >= boxed + 2 + 1 + kMinTasksText + 4 + 2) {
+    out.sideBySide = true;
+    out.monthWidth = boxed;
+    out.tasksWidth = w - (boxed + 2) - 1 - 2;
+    return out;
+  }
+  // Stacked: both panels take the whole width; a narrow frame gives up the
+  // month's side padding, then the gaps between days.
+  out.monthWidth = std::max(w - 2, 1);
+  out.tasksWidth = std::max(w - 2, 1);
+  if (out.monthWidth - 4 < compactGridWidth(1)) out.monthPadding = 0;
+  if (out.monthWidth - 2 * out.monthPadding < compactGridWidth(1)) out.gap = 0;
+  return out;
+}
+
+std::string formatCompactCalendarCell(const calDayCell& cell) {
+  if (cell.day == 0) return std::string(static_cast<std::size_t>(kCompactCellWidth), ' ');
+  return fmt::format("{:2d}{}", cell.day, calIconSlot(cell.icon));
 }
 
 std::string padCenterTerm(std::string_view s, int w) {
@@ -494,6 +599,7 @@ Cmd toggleSelectedTask(Model& m) {
 std::string renderCalendarTab(const Model& m) {
   const model::Time now = m.now();
   const std::vector<DueDate> due = dueDates(m, now);
+  if (calendarCompact(m)) return renderCompactCalendarTab(m, due, now);
   const CalendarPanelWidths widths = calendarPanelWidths(m);
 
   const std::string left = renderCalendarPanel(m, gridFrom(m, due, now), widths.left);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/time.hpp"
+#include "model/week.hpp"
 #include "term/input.hpp"
 #include "tui/messages.hpp"
 
@@ -52,7 +53,7 @@ struct calDayCell {
   bool urgent = false;
   std::string icon;
 };
-using calWeek = std::array<calDayCell, 7>;  // Sunday first
+using calWeek = std::array<calDayCell, 7>;  // from the week's first day (Sunday unless set)
 
 enum class CalCellMode : int { Tall = 0, Compact = 1 };
 
@@ -81,9 +82,26 @@ TaskDoneState taskDoneStateForDate(const Model& m, int64_t plantID, const model:
 int calendarEventCount(const Model& m);
 
 int calWeekCount(int year, int month);
+int calWeekCount(int year, int month, model::WeekStart start);
 CalCellMode calCellMode(const Model& m, int weeks);
 std::vector<calWeek> buildCalendarGrid(const Model& m);
 CalendarPanelWidths calendarPanelWidths(const Model& m);
+
+// Below the width the full grid needs (98 columns), the month is drawn
+// compact: four-column cells (day and mark) with a gap, two-letter day
+// names, no rules; same marks, colours and keys, and every line within the
+// frame from 40 columns up.
+bool calendarCompact(const Model& m);
+struct CalendarCompactLayout {
+  bool sideBySide = false;  // month and tasks side by side, else the tasks below
+  int monthWidth = 0;       // the month panel's width (inside its border)
+  int monthPadding = 2;     // the month panel's padding columns on each side
+  int gap = 1;              // columns between two day cells
+  int tasksWidth = 0;       // the task panel's width (inside its border)
+};
+CalendarCompactLayout calendarCompactLayout(const Model& m);
+// One compact cell: "%2d" and the two-column mark, four columns.
+std::string formatCompactCalendarCell(const calDayCell& cell);
 
 // s centred in w terminal cells (cut to w when it is as wide or wider).
 std::string padCenterTerm(std::string_view s, int w);

@@ -17,6 +17,7 @@
 #include "tui/plants.hpp"
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
+#include "tui/textfield.hpp"
 #include "tui/view.hpp"
 
 namespace vesk::tui {
@@ -58,12 +59,6 @@ std::string centreOver(std::vector<std::string> lines, std::string_view dialog, 
   return joinBlock(lines, static_cast<std::size_t>(h));
 }
 
-bool isCharacter(char32_t r) {
-  if (isControlRune(r)) return false;
-  if (r >= 0xd800 && r <= 0xdfff) return false;
-  return r <= 0x10ffff;
-}
-
 }  // namespace
 
 Overlay overlayOf(const Dialog& d) {
@@ -80,17 +75,17 @@ Overlay overlayOf(const Dialog& d) {
 
 // ---- the form's fields
 
-void PlantForm::appendRune(char32_t rune) {
-  if (!isCharacter(rune)) return;
+void PlantForm::appendRune(char32_t rune) { appendText(std::u32string_view(&rune, 1)); }
+
+void PlantForm::appendText(std::u32string_view typed) {
   switch (focus) {
-    case 0:
-    case 1: {
-      std::string& field = focus == 0 ? name : location;
-      if (field.size() < kMaxFieldBytes) term::AppendRune(field, rune);
-      return;
-    }
+    case 0: appendToTextField(name, typed, kMaxFieldBytes); return;
+    case 1: appendToTextField(location, typed, kMaxFieldBytes); return;
     case 2:
-      if (rune >= U'0' && rune <= U'9' && interval.size() < kMaxIntervalBytes) interval += static_cast<char>(rune);
+      for (char32_t rune : typed) {
+        if (interval.size() >= kMaxIntervalBytes) return;
+        if (rune >= U'0' && rune <= U'9') interval += static_cast<char>(rune);
+      }
       return;
     default: return;
   }
@@ -151,12 +146,18 @@ Cmd handlePlantFormKey(Model& m, const term::KeyMsg& key) {
   if (dialog == nullptr) return {};
   PlantForm& form = dialog->plantForm;
   const std::string name = key.String();
+  // In the name and location fields every typed character is text; the
+  // space key switches "outdoor" only on its own line.
+  if (form.textFieldFocused() && typesIntoTextField(key)) {
+    form.appendText(key.runes);
+    return {};
+  }
   if (name == keys::Space) {
     if (form.focus == 3) form.outdoor = !form.outdoor;
     return {};
   }
   if (key.IsText()) {
-    for (char32_t r : key.runes) form.appendRune(r);
+    form.appendText(key.runes);
     return {};
   }
   if (name == keys::Tab || name == keys::Down) {
@@ -176,7 +177,7 @@ Cmd handlePlantFormKey(Model& m, const term::KeyMsg& key) {
 Cmd handlePlantFormPaste(Model& m, std::u32string_view runes) {
   auto* dialog = std::get_if<PlantFormDialog>(&m.dialog);
   if (dialog == nullptr) return {};
-  for (char32_t r : runes) dialog->plantForm.appendRune(r);
+  dialog->plantForm.appendText(runes);
   return {};
 }
 
@@ -347,10 +348,21 @@ std::string renderBackupConfirm(const Model& m) {
   lines.emplace_back();
   lines.push_back(modalStyleWrapped(cat.BackupConfirmBody(), t, textStyle()));
   lines.emplace_back();
-  lines.push_back(renderConfirmButtons(m));
+  // The buttons follow the background policy, unlike the rest of the box:
+  // drawn inside it, the box's own background would show through them again.
+  // So the box gets a blank line there and the buttons are laid on it after.
+  std::size_t buttonRow = 0;
+  for (const std::string& l : lines) buttonRow += std::max<std::size_t>(splitLines(l).size(), 1);
+  lines.push_back(modalPad(t));
   lines.emplace_back();
   lines.push_back(modalStyleWrapped(cat.BackupConfirmHint(), t, mutedStyle()));
-  return renderBackupModal(m, lines);
+  std::vector<std::string> box = splitBlock(renderBackupModal(m, lines));
+  const int top = 1 + backupModalStyle().GetVerticalPadding() / 2;
+  const int left = 1 + backupModalStyle().GetHorizontalPadding() / 2;
+  if (const std::size_t row = buttonRow + static_cast<std::size_t>(top); row < box.size()) {
+    box[row] = overlayLine(box[row], renderConfirmButtons(m), left);
+  }
+  return joinBlock(box, box.size());
 }
 
 std::string renderOverlay(const Model& m) {

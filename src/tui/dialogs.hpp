@@ -29,7 +29,11 @@ struct PlantForm {
   // 40 bytes, the interval takes up to three digits; control characters and
   // non-characters are dropped.
   void appendRune(char32_t rune);
+  // Typed text into the focused field, as appendRune for each character.
+  void appendText(std::u32string_view typed);
   void backspace();
+  // Name or location: typed characters (space, q, digits) are text there.
+  bool textFieldFocused() const { return focus == 0 || focus == 1; }
 
   friend bool operator==(const PlantForm&, const PlantForm&) = default;
 };

@@ -5,11 +5,13 @@
 #include "tui/calendar.hpp"
 #include "tui/carelog.hpp"
 #include "tui/dialogs.hpp"
+#include "tui/help.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
 #include "tui/settings.hpp"
 #include "tui/splash.hpp"
 #include "tui/text.hpp"
+#include "tui/textfield.hpp"
 
 namespace vesk::tui {
 
@@ -27,6 +29,28 @@ Cmd handleKey(Model& m, const term::KeyMsg& key) {
       return {};
     }
     if (isQuitKey(name)) return Cmd::Quit();
+    return {};
+  }
+
+  // The key help closes on any key, and that key does nothing else.
+  if (m.help.open) {
+    closeHelp(m);
+    return {};
+  }
+
+  // A focused text field takes what is typed before any shortcut sees it;
+  // ctrl+c still quits from there.
+  if (textFieldFocused(m)) {
+    if (typesIntoTextField(key)) return typeIntoTextField(m, key);
+    if (name == keys::CtrlC) return Cmd::Quit();
+  }
+  // Characters that arrived together are text; outside a field they are no
+  // command (a fast "up" is not the arrow key). The plant form's interval
+  // field still takes the digits among them.
+  if (key.IsBurst() && !std::holds_alternative<PlantFormDialog>(m.dialog)) return {};
+
+  if (name == keys::Help) {
+    openHelp(m);
     return {};
   }
 
@@ -103,6 +127,21 @@ Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
   if (runes.empty()) return {};
   if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handlePlantFormPaste(m, runes);
   if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting) return appendCityInput(m, runes);
+  return {};
+}
+
+// ---- typing into text fields
+
+bool textFieldFocused(const Model& m) {
+  // One line per text field of a dialog; a dialog without one takes no text.
+  if (const auto* form = std::get_if<PlantFormDialog>(&m.dialog)) return form->plantForm.textFieldFocused();
+  if (m.dialogOpen()) return false;
+  return m.tab == Tab::Settings && m.settings.citySelecting;
+}
+
+Cmd typeIntoTextField(Model& m, const term::KeyMsg& key) {
+  if (m.dialogOpen()) return handleOverlayKey(m, key);
+  if (m.tab == Tab::Settings) return handleSettingsKey(m, key);
   return {};
 }
 

@@ -43,6 +43,7 @@ inline constexpr std::string_view Edit = "e";
 inline constexpr std::string_view Delete = "d";
 inline constexpr std::string_view Water = "w";
 inline constexpr std::string_view Postpone = "s";
+inline constexpr std::string_view Help = "?";
 // A dialog's answers, either case.
 bool isYes(std::string_view name);
 bool isNo(std::string_view name);
@@ -63,5 +64,12 @@ Cmd jumpToTab(Model& m, Tab tab);
 // A key past the splash and the global keys: the open dialog, else the
 // shown tab's handler. Clicks on footer hints arrive here too.
 Cmd dispatchRoomKey(Model& m, const term::KeyMsg& key);
+
+// A text field has the focus: a dialog's name-like field, or the city
+// search. Typed characters go there (textfield.hpp) before any shortcut.
+// A room that adds a text field adds its test here.
+bool textFieldFocused(const Model& m);
+// Typed text to the focused field's room.
+Cmd typeIntoTextField(Model& m, const term::KeyMsg& key);
 
 }  // namespace vesk::tui

@@ -6,6 +6,7 @@
 #include "term/width.hpp"
 #include "tui/carelog.hpp"
 #include "tui/dialogs.hpp"
+#include "tui/keys.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
 #include "tui/splash.hpp"
@@ -55,7 +56,9 @@ std::string renderSection(const Model& m, std::string_view content) {
   return panelStyle().Width(sectionBoxWidth(m)).Render(clampBlock(content, innerTextWidth(m)));
 }
 
-std::vector<i18n::FooterHint> currentFooterHints(const Model& m) {
+namespace {
+
+std::vector<i18n::FooterHint> contextFooterHints(const Model& m) {
   const i18n::Catalog cat = m.catalog();
   switch (m.overlay()) {
     case Overlay::BackupConfirm: return cat.FooterBackupConfirmHints();
@@ -70,6 +73,20 @@ std::vector<i18n::FooterHint> currentFooterHints(const Model& m) {
     case Tab::About: return cat.FooterAboutHints();
   }
   return {};
+}
+
+}  // namespace
+
+std::vector<i18n::FooterHint> currentFooterHints(const Model& m) {
+  const i18n::Catalog cat = m.catalog();
+  // While typing, "q" and "?" are letters: the hints say how to leave instead.
+  if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting) return i18n::FooterCitySearchHints(cat);
+  std::vector<i18n::FooterHint> hints = contextFooterHints(m);
+  // Last, so it shows only where the line has room for it.
+  if (!textFieldFocused(m) && !std::holds_alternative<PlantFormDialog>(m.dialog)) {
+    hints.push_back(i18n::KeyHelpFooterHint(cat));
+  }
+  return hints;
 }
 
 std::string footerHintGroup(std::string_view key, std::string_view label) {

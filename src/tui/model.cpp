@@ -19,6 +19,7 @@ Model New(Services services, bool transparent) {
   m.autoBackup = settings.AutoBackup;
   m.transparent = transparent || settings.TransparentMode;
   m.fastBoot = settings.FastBoot;
+  m.weekStart = settings.WeekStart;
   m.defaultIntervalDays = db::NormalizeDefaultIntervalDays(settings.DefaultIntervalDays);
   m.modelCfg = settings.Model;
   m.weatherCity = settings.WeatherCity;

@@ -21,10 +21,12 @@
 #include "model/location.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
+#include "model/week.hpp"
 #include "tui/about.hpp"
 #include "tui/calendar.hpp"
 #include "tui/carelog.hpp"
 #include "tui/dialogs.hpp"
+#include "tui/help.hpp"
 #include "tui/messages.hpp"
 #include "tui/plants.hpp"
 #include "tui/services.hpp"
@@ -58,6 +60,7 @@ struct Model {
   bool fastBoot = false;
   int defaultIntervalDays = 0;
   model::ModelConfig modelCfg;
+  model::WeekStart weekStart = model::WeekStart::Sunday;  // the calendar's first column
 
   // The weather: the city, the latest answer, the refresh loop.
   model::Location weatherCity;
@@ -76,6 +79,7 @@ struct Model {
   Dialog dialog;
   Splash splash;
   AboutView about;
+  HelpView help;  // the key help, over whatever is shown
 
   model::Time now() const { return services.now(); }
   i18n::Catalog catalog() const { return i18n::Catalog(lang); }

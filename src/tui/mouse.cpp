@@ -133,6 +133,10 @@ std::optional<term::KeyMsg> synthKey(std::string_view name) {
 }
 
 Cmd handleClickKey(Model& m, std::string_view name) {
+  if (name == keys::Help) {
+    openHelp(m);
+    return {};
+  }
   std::optional<term::KeyMsg> key = synthKey(name);
   if (!key) return {};
   return dispatchRoomKey(m, *key);
@@ -148,6 +152,11 @@ Cmd handleMouse(Model& m, const term::MouseMsg& mouse) {
   // The error screen answers only to quitting, and the frame behind it is gone.
   if (m.err || !m.splashDone() || terminalTooSmall(m)) return {};
   if (mouse.action != term::MouseAction::Press) return {};
+  // The key help takes the click that closes it, like a key.
+  if (m.help.open) {
+    if (!mouse.IsWheel()) closeHelp(m);
+    return {};
+  }
 
   if (mouse.IsWheel()) {
     if (careLogPanelContains(m, mouse.x, mouse.y)) {

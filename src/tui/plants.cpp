@@ -165,12 +165,17 @@ std::string cardActionLine(const Model& m, const model::Plant& p, int textWidth,
     text += cat.RowStatusWaterNow();
     return styleWrappedMax(text, textWidth, 1, cardActionUrgentStyle(selected));
   }
+  // The date is what the line is for: a shorter form of it before any cut.
+  auto fitted = [&](const std::string& full, const std::string& shorter) {
+    return styledTermWidth(text + full) <= textWidth ? text + full : text + shorter;
+  };
+  const model::Time date = wateringDate(m, p);
   if (p.State == model::StateShiftedByRain) {
-    text += cat.RowStatusShiftedRain(wateringDate(m, p));
-    return styleWrappedMax(text, textWidth, 1, cardActionRainStyle(selected));
+    return styleWrappedMax(fitted(cat.RowStatusShiftedRain(date), cat.RowStatusShiftedRainShort(date)), textWidth, 1,
+                           cardActionRainStyle(selected));
   }
-  text += rowStatusText(m, p);
-  return styleWrappedMax(text, textWidth, 1, cardActionStyle(selected));
+  return styleWrappedMax(fitted(cat.RowStatusWatering(date), cat.RowStatusWateringShort(date)), textWidth, 1,
+                         cardActionStyle(selected));
 }
 
 PlantCard plantCardBlock(const Model& m, const model::Plant& p, bool selected, int contentWidth) {

@@ -7,6 +7,7 @@
 
 #include "db/settings.hpp"
 #include "db/store.hpp"
+#include "i18n/week.hpp"
 #include "model/text.hpp"
 #include "term/width.hpp"
 #include "tui/commands.hpp"
@@ -16,6 +17,7 @@
 #include "tui/model.hpp"
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
+#include "tui/textfield.hpp"
 #include "tui/theme.hpp"
 #include "tui/upkeep.hpp"
 #include "tui/view.hpp"
@@ -25,6 +27,9 @@ namespace vesk::tui {
 namespace {
 
 constexpr int kMinCityQueryRunes = 2;
+// No place name comes near this; a runaway paste is cut here instead of
+// becoming a megabyte-long query.
+constexpr std::size_t kMaxCityInputBytes = 100;
 
 int runeCount(std::string_view s) {
   return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
@@ -93,6 +98,7 @@ Cmd shiftRow(Model& m, SettingsRow row, int dir) {
     case SettingsRow::AutoBackup:
     case SettingsRow::Transparent:
     case SettingsRow::FastBoot: return flipSwitch(m, row);
+    case SettingsRow::WeekStart: toggleWeekStart(m); return {};
   }
   return {};
 }
@@ -132,6 +138,7 @@ Cmd handleSettingsKey(Model& m, const term::KeyMsg& key) {
   const bool enter = name == keys::Enter || name == keys::Space;
   if (row == SettingsRow::City && (enter || name == keys::C)) return beginCitySearch(m);
   if (enter && isSwitchRow(row)) return flipSwitch(m, row);
+  if (enter && row == SettingsRow::WeekStart) toggleWeekStart(m);
   return {};
 }
 
@@ -170,6 +177,13 @@ Error toggleFastBoot(Model& m) {
   if (Error e = save(m, [&](db::Store& s) { return s.SetFastBoot(m.fastBoot); })) return e;
   const i18n::Catalog cat = m.catalog();
   m.status = m.fastBoot ? cat.SettingsFastBootEnabled() : cat.SettingsFastBootDisabled();
+  return {};
+}
+
+Error toggleWeekStart(Model& m) {
+  m.weekStart = m.weekStart == model::WeekStart::Sunday ? model::WeekStart::Monday : model::WeekStart::Sunday;
+  if (Error e = save(m, [&](db::Store& s) { return s.SetWeekStart(m.weekStart); })) return e;
+  m.status = i18n::SettingsWeekStartChanged(m.catalog(), m.weekStart);
   return {};
 }
 
@@ -216,20 +230,15 @@ Cmd beginCitySearch(Model& m) {
 }
 
 Cmd appendCityInput(Model& m, std::u32string_view runes) {
-  std::string typed;
-  for (char32_t r : runes) {
-    if (!isControlRune(r)) term::AppendRune(typed, r);
-  }
-  if (typed.empty()) return {};
-  m.settings.cityInput += typed;
+  if (!appendToTextField(m.settings.cityInput, runes, kMaxCityInputBytes)) return {};
   return afterCityInputEdit(m);
 }
 
 Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key) {
   SettingsView& s = m.settings;
   const std::string name = key.String();
-  // The space key alone is no text here; spaces arrive inside pasted text.
-  if (key.IsText() && name != keys::Space) return appendCityInput(m, key.runes);
+  // Every typed character is text here: "New York" has a space, "Iqaluit" a q.
+  if (typesIntoTextField(key)) return appendCityInput(m, key.runes);
   if (name == keys::Backspace || name == keys::CtrlH) {
     if (!s.cityInput.empty()) s.cityInput = trimLastRune(s.cityInput);
     return afterCityInputEdit(m);
@@ -325,6 +334,11 @@ std::string renderSettingsBinaryRow(const Model& m, bool selected, std::string_v
          renderToggleOption(value, cat.SettingsYes()) + fillSpaces(2) + renderToggleOption(!value, cat.SettingsNo());
 }
 
+std::string renderSettingsWeekStartRow(const Model& m, bool selected) {
+  const i18n::Catalog cat = m.catalog();
+  return valueRow(selected, i18n::SettingsOptionWeekStart(cat), listValue(i18n::SettingsWeekStartValue(cat, m.weekStart)));
+}
+
 std::string renderCitySuggestions(const Model& m) {
   const SettingsView& s = m.settings;
   std::string out = mutedStyle().Render(m.catalog().SettingsCityResults());
@@ -349,6 +363,7 @@ std::string settingsOptionDescription(const Model& m) {
     case SettingsRow::AutoBackup: return cat.SettingsDescAutoBackup();
     case SettingsRow::Transparent: return cat.SettingsDescTransparent();
     case SettingsRow::FastBoot: return cat.SettingsDescFastBoot();
+    case SettingsRow::WeekStart: return i18n::SettingsDescWeekStart(cat);
   }
   return {};
 }
@@ -356,12 +371,14 @@ std::string settingsOptionDescription(const Model& m) {
 std::string renderSettingsDescriptionRow(const Model& m) {
   const std::string text = settingsOptionDescription(m);
   if (text.empty()) return {};
-  const std::string wrapped = wrapBlock("  " + text, headerTextWidth(m));
+  // Every line keeps the two-space indent, not only the first.
+  constexpr std::string_view kIndent = "  ";
+  const std::string wrapped = wrapBlock(text, std::max(headerTextWidth(m) - static_cast<int>(kIndent.size()), 1));
   const std::vector<std::string_view> lines = splitLines(wrapped);
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += '\n';
-    if (!lines[i].empty()) out += mutedStyle().Render(lines[i]);
+    if (!lines[i].empty()) out += mutedStyle().Render(std::string(kIndent) + std::string(lines[i]));
   }
   return out;
 }
@@ -391,6 +408,7 @@ std::string renderSettingsTab(const Model& m) {
   box += '\n' +
          renderSettingsBinaryRow(m, sel(SettingsRow::Transparent), cat.SettingsOptionTransparent(), m.transparent);
   box += '\n' + renderSettingsBinaryRow(m, sel(SettingsRow::FastBoot), cat.SettingsOptionFastBoot(), m.fastBoot);
+  box += '\n' + renderSettingsWeekStartRow(m, sel(SettingsRow::WeekStart));
 
   std::string out = renderSection(m, box);
   out += '\n';

@@ -24,7 +24,7 @@ struct SettingsView {
   int cityCursor = 0;
 };
 
-inline constexpr int kSettingsRows = 8;
+inline constexpr int kSettingsRows = 9;
 
 // The rows by cursor position.
 enum class SettingsRow : int {
@@ -36,6 +36,7 @@ enum class SettingsRow : int {
   AutoBackup = 5,
   Transparent = 6,
   FastBoot = 7,
+  WeekStart = 8,
 };
 
 Cmd handleSettingsKey(Model& m, const term::KeyMsg& key);
@@ -49,6 +50,7 @@ Error toggleLanguage(Model& m);
 Error toggleAutoBackup(Model& m);
 Error toggleTransparent(Model& m);
 Error toggleFastBoot(Model& m);
+Error toggleWeekStart(Model& m);
 Error shiftWeatherRefreshMinutes(Model& m, int step);
 Error shiftDefaultIntervalDays(Model& m, int step);
 Error shiftFallbackTempC(Model& m, int step);
@@ -73,6 +75,7 @@ std::string renderSettingsWeatherRefreshRow(const Model& m, bool selected);
 std::string renderSettingsDefaultIntervalRow(const Model& m, bool selected);
 std::string renderSettingsFallbackTempRow(const Model& m, bool selected);
 std::string renderSettingsBinaryRow(const Model& m, bool selected, std::string_view label, bool value);
+std::string renderSettingsWeekStartRow(const Model& m, bool selected);
 std::string renderCitySuggestions(const Model& m);
 // The selected row's description; empty when no row is selected.
 std::string settingsOptionDescription(const Model& m);

@@ -11,6 +11,7 @@
 #include "tui/calendar.hpp"
 #include "tui/carelog.hpp"
 #include "tui/dialogs.hpp"
+#include "tui/help.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
 #include "tui/settings.hpp"
@@ -32,10 +33,15 @@ std::string renderMainApp(const Model& m) {
   if (terminalTooSmall(m)) {
     return term::Style().Foreground(palette::yellow).Bold().Render("Terminal too small!");
   }
-  if (m.tab == Tab::About && !m.dialogOpen()) return renderAboutScreen(m);
-  std::string base = renderBaseApp(m);
-  if (!m.dialogOpen()) return base;
-  return overlayCenter(base, renderOverlay(m), termWidth(m), termHeight(m));
+  std::string screen;
+  if (m.tab == Tab::About && !m.dialogOpen()) {
+    screen = renderAboutScreen(m);
+  } else {
+    screen = renderBaseApp(m);
+    if (m.dialogOpen()) screen = overlayCenter(screen, renderOverlay(m), termWidth(m), termHeight(m));
+  }
+  if (m.help.open) screen = overlayCenter(screen, renderHelp(m), termWidth(m), termHeight(m));
+  return screen;
 }
 
 std::string renderBaseApp(const Model& m) {

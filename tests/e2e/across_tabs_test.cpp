@@ -42,14 +42,14 @@ TEST(AcrossTabs, WheelOverTheSettingsListMovesItsCursor) {
   ASSERT_TRUE(s.WaitFor("a добавить"));
   s.Key("4");
   ASSERT_TRUE(s.WaitFor("⚙ Настройки"));
-  // Wheel up from the first row wraps to the last, fast boot; Space flips it.
+  // Wheel up from the first row wraps to the last, the week start; Space flips it.
   s.Mouse(64, 20, 6, false);
   s.Key("Space");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.ReadSettings().find("fast_boot = false") != std::string::npos; }));
+  ASSERT_TRUE(s.WaitUntil([&] { return s.ReadSettings().find("week_start = 'monday'") != std::string::npos; }));
   // Outside the panel the wheel does nothing: Space flips the same row back.
   s.Mouse(65, 1, 6, false);
   s.Key("Space");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.ReadSettings().find("fast_boot = true") != std::string::npos; }));
+  ASSERT_TRUE(s.WaitUntil([&] { return s.ReadSettings().find("week_start") == std::string::npos; }));
 }
 
 TEST(AcrossTabs, ClickOnACardFocusesThatPlant) {

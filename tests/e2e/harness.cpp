@@ -194,6 +194,7 @@ void WeatherServer::serve(const httplib::Request& req, httplib::Response& res,
                           const std::string& path) {
   std::unique_lock lock(mu_);
   ++requests_[path];
+  if (path == "/v1/search" && req.has_param("name")) searchNames_.push_back(req.get_param_value("name"));
   changed_.notify_all();
   changed_.wait(lock, [&] { return mode_ != Mode::Hang || stopping_; });
   if (stopping_ || mode_ == Mode::Fail) {
@@ -208,6 +209,11 @@ void WeatherServer::serve(const httplib::Request& req, httplib::Response& res,
   } else {
     res.status = 404;
   }
+}
+
+std::vector<std::string> WeatherServer::SearchNames() const {
+  std::lock_guard lock(mu_);
+  return searchNames_;
 }
 
 std::string SettingsTOML(const std::string& weatherURL, bool fastBoot, const std::string& extra,
@@ -330,10 +336,16 @@ bool Session::Start() {
   std::string script =
       "stty -g > \"$0/stty.before\"; \"$@\"; s=$?; stty -g > \"$0/stty.after\"; "
       "echo $s > \"$0/status.tmp\"; mv \"$0/status.tmp\" \"$0/status\"; exec sleep 3600";
+  if (options_.jobControl) {
+    script =
+        "set -m; stty -g > \"$0/stty.before\"; \"$@\"; s=$?; if [ $s -ge 128 ]; then echo '[vesk stopped]'; "
+        "read line; fg; s=$?; fi; stty -g > \"$0/stty.after\"; "
+        "echo $s > \"$0/status.tmp\"; mv \"$0/status.tmp\" \"$0/status\"; exec sleep 3600";
+  }
   std::string command = "exec env -i";
   for (const auto& e : environment()) command += " " + shellQuote(e);
-  command += " /bin/sh -c " + shellQuote(script) + " " + shellQuote(run_.string()) + " " +
-             shellQuote(program);
+  command += std::string(options_.jobControl ? " /bin/bash" : " /bin/sh") + " -c " + shellQuote(script) + " " +
+             shellQuote(run_.string()) + " " + shellQuote(program);
   for (const auto& a : options_.args) command += " " + shellQuote(a);
 
   // remain-on-exit is set before the pane exists, so even a shell that dies
@@ -350,8 +362,19 @@ bool Session::Start() {
 }
 
 void Session::Keys(const std::vector<std::string>& names) {
+  // Different characters that reach vesk in one read are typed text, never
+  // commands (as when pasted); so letters are sent apart, at a typist's pace
+  // rather than all in one write. This paces the input; it checks nothing.
+  auto character = [](const std::string& n) { return n.size() == 1 || n == "Space"; };
   std::vector<std::string> args = {"send-keys", "-t", "vesk"};
-  args.insert(args.end(), names.begin(), names.end());
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0 && character(names[i]) && character(names[i - 1]) && names[i] != names[i - 1]) {
+      tmux(args);
+      args.resize(3);
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+    args.push_back(names[i]);
+  }
   tmux(args);
 }
 

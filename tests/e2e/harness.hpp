@@ -61,6 +61,8 @@ class WeatherServer {
 
   // Number of requests that reached `path` ("/v1/forecast", "/v1/search").
   int Requests(const std::string& path) const;
+  // Every city searched for, in order (the "name" parameter as decoded).
+  std::vector<std::string> SearchNames() const;
   // Blocks until `path` has had at least n requests (false at the limit).
   bool WaitForRequests(const std::string& path, int n,
                        std::chrono::milliseconds limit = std::chrono::seconds(20));
@@ -78,6 +80,7 @@ class WeatherServer {
   std::string forecastBody_;
   std::string searchBody_;
   std::map<std::string, int> requests_;
+  std::vector<std::string> searchNames_;
 };
 
 // The settings file the tests start from: fast boot on, Russian unless
@@ -94,6 +97,9 @@ struct SessionOptions {
   std::string colorterm = "truecolor";  // empty: not set
   std::string lang = "C.UTF-8";
   std::vector<std::string> args;  // vesk's command-line arguments
+  // Run under a job-control shell: when vesk stops (ctrl+z) the shell prints
+  // "[vesk stopped]" and waits for a line (Enter), then brings it back with fg.
+  bool jobControl = false;
 };
 
 // One run of vesk in its own tmux server. The destructor kills the server
@@ -129,6 +135,7 @@ class Session {
   bool Start();
 
   // Key names as tmux knows them: "Tab", "BTab", "C-c", "Enter", "q", ...
+  // Different letters in a row are sent apart, as a person types them.
   void Keys(const std::vector<std::string>& names);
   void Key(const std::string& name) { Keys({name}); }
   void Type(const std::string& literal);      // typed text, sent as is

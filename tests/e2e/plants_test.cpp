@@ -48,10 +48,10 @@ TEST(PlantsTab, AddWaterPostponeEditDelete) {
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitFor("WATER TODAY!"));
 
-  // q cancels a form.
+  // Esc cancels a form (q is a letter of a name there).
   s.Key("a");
   ASSERT_TRUE(s.WaitFor("➕ ADD PLANT"));
-  s.Key("q");
+  s.Key("Escape");
   ASSERT_TRUE(s.WaitFor("Add plant cancelled"));
   ASSERT_TRUE(s.WaitForGone("➕ ADD PLANT"));
 

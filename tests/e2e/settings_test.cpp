@@ -64,6 +64,8 @@ TEST(Settings, EveryRowIsSavedAtOnce) {
        [](db::AppSettings& a) { a.TransparentMode = true; }},
       {{"j", "l"}, "Fastboot disabled (splash and animations on startup).", "fast_boot = false\n",
        [](db::AppSettings& a) { a.FastBoot = false; }},
+      {{"j", "l"}, "Week starts on Monday", "week_start = 'monday'\n",
+       [](db::AppSettings& a) { a.WeekStart = model::WeekStart::Monday; }},
       {{"j", "Left"}, "Язык переключён на русский", "language = 'ru'\n",
        [](db::AppSettings& a) { a.Language = i18n::RU; }},
   };
@@ -127,7 +129,7 @@ TEST(Settings, HangingSearchKeepsTypingAliveAndQuitsAtOnce) {
   ASSERT_TRUE(s.WaitFor("City search failed. Check internet connection."));
   s.Type("w");
   ASSERT_TRUE(s.WaitFor("City: Moscowxyzw"));
-  s.Key("q");
+  s.Key("C-c");  // q would be a letter of the city here
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(s.TerminalProblems(), "");
 }

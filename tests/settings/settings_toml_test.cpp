@@ -105,6 +105,28 @@ TEST(SettingsWriter, WeatherServiceTableOnlyWhenSet) {
   EXPECT_EQ(back.WeatherForecastURL, "http://127.0.0.1:8080");
 }
 
+// Only a Monday start is written, as a top-level key; Sunday leaves the file
+// byte for byte as before, and anything the reader does not know reads as Sunday.
+TEST(SettingsWriter, WeekStartOnlyWhenMonday) {
+  AppSettings s = defaultAppSettings();
+  s.WeekStart = model::WeekStart::Monday;
+  const std::string text = renderSettingsFile(fileFromSettings(s));
+  EXPECT_NE(text.find("weather_precip_applied_day = ''\nweek_start = 'monday'\n\n[model]\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(settingsFromFile(decodeSettingsTOML(text, "t").value).WeekStart, model::WeekStart::Monday);
+
+  s.WeekStart = model::WeekStart::Sunday;
+  EXPECT_EQ(renderSettingsFile(fileFromSettings(s)), vesk::testing::kDefaultSettingsFile);
+  for (const char* value : {"'sunday'", "'Monday '", "'tuesday'", "''"}) {
+    const std::string file = std::string("week_start = ") + value + "\n";
+    Result<settingsFile> read = decodeSettingsTOML(file, "t");
+    ASSERT_TRUE(read.ok()) << value;
+    const model::WeekStart want =
+        std::string(value) == "'Monday '" ? model::WeekStart::Monday : model::WeekStart::Sunday;
+    EXPECT_EQ(settingsFromFile(read.value).WeekStart, want) << value;
+  }
+}
+
 TEST(SettingsReader, RejectsWhatTheRecordCannotHold) {
   struct Case {
     const char* name;

@@ -165,11 +165,44 @@ TEST(InputDecoder, EveryKeyNameReadsBack) {
   EXPECT_FALSE(ParseKey("\xff"));
 }
 
-TEST(InputDecoder, TypedTextIsOneKeyPerCharacterAndOnlyPlainCharactersAreText) {
-  auto events = DecodeInput("wq й");
-  EXPECT_EQ(Describe(events), (Events{"key:w", "key:q", "key: ", "key:й"}));
-  EXPECT_TRUE(std::get<KeyMsg>(events[3]).IsText());
-  EXPECT_EQ(std::get<KeyMsg>(events[3]).runes, U"й");
+TEST(InputDecoder, CharactersArrivingTogetherAreOneKeyButARepeatedKeyRepeats) {
+  struct Case {
+    std::string bytes;
+    Events want;
+  } cases[] = {
+      {"w", {"key:w"}},
+      {"yqs", {"key:yqs"}},                          // an unbracketed paste
+      {"wq й", {"key:wq й"}},
+      {"jjjj", {"key:j", "key:j", "key:j", "key:j"}},  // auto-repeat: one move each
+      {"  ", {"key: ", "key: "}},
+      {"ab\x1b[Acd\rq", {"key:ab", "key:up", "key:cd", "key:enter", "key:q"}},
+      {"Peace\x1b[200~ Lily\x1b[201~!", {"key:Peace", "paste: Lily", "key:!"}},
+      {"ab\x1bxcd", {"key:ab", "key:alt+x", "key:cd"}},
+      {"a\x1b[<0;10;5Mb", {"key:a", "mouse:left press@9,4", "key:b"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Describe(DecodeInput(c.bytes)), c.want) << c.bytes;
+
+  auto events = DecodeInput("yqs");
+  const KeyMsg& burst = std::get<KeyMsg>(events.at(0));
+  EXPECT_TRUE(burst.IsText());
+  EXPECT_TRUE(burst.IsBurst());
+  EXPECT_EQ(burst.runes, U"yqs");
+  EXPECT_FALSE(std::get<KeyMsg>(DecodeInput("q").at(0)).IsBurst());
+  EXPECT_EQ(std::get<KeyMsg>(DecodeInput("й").at(0)).runes, U"й");
+
+  // A long burst stays text, read by read, and nothing of it is lost.
+  InputDecoder d;
+  std::vector<InputEvent> big;
+  const std::string chunk = std::string(2000, 'x') + "yq" + std::string(2000, 'z');
+  std::size_t fed = 0;
+  while (fed < (1u << 18)) {
+    d.Feed(chunk, big);
+    fed += chunk.size();
+  }
+  std::size_t runes = 0;
+  for (const auto& e : big) runes += std::get<KeyMsg>(e).runes.size();
+  EXPECT_EQ(runes, fed);
+  EXPECT_EQ(big.size(), fed / chunk.size());
 
   for (const char* bytes : {"\x08", "\x1bx", "\r", "\x1b[A"}) {
     auto k = std::get<KeyMsg>(DecodeInput(bytes).at(0));
@@ -184,8 +217,8 @@ TEST(InputDecoder, InvalidUtf8BecomesReplacementCharacters) {
     Events want;
   } cases[] = {
       {"\xff", {"key:\xef\xbf\xbd"}},
-      {"a\x80z", {"key:a", "key:\xef\xbf\xbd", "key:z"}},
-      {"\xc3(", {"key:\xef\xbf\xbd", "key:("}},
+      {"a\x80z", {"key:a\xef\xbf\xbdz"}},
+      {"\xc3(", {"key:\xef\xbf\xbd("}},
       {"\xed\xa0\x80", {"key:\xef\xbf\xbd", "key:\xef\xbf\xbd", "key:\xef\xbf\xbd"}},  // a surrogate
       {"\xe2\x82", {"key:\xef\xbf\xbd"}},                                                // cut at the end
   };
@@ -315,7 +348,7 @@ TEST(InputDecoder, SplitSequencesAreJoinedAndALoneEscWaitsForFlush) {
 
   EXPECT_EQ(Describe(DecodeInput("\x1b\x1b")), (Events{"key:esc", "key:esc"}));
   EXPECT_EQ(Describe(DecodeInput("\x1b\x1bq")), (Events{"key:esc", "key:alt+q"}));
-  EXPECT_EQ(Describe(DecodeInput("\x1b[1;5")), (Events{"key:alt+[", "key:1", "key:;", "key:5"}));
+  EXPECT_EQ(Describe(DecodeInput("\x1b[1;5")), (Events{"key:alt+[", "key:1;5"}));
 }
 
 TEST(InputDecoder, UnknownAndMalformedSequencesAreDroppedWhole) {
@@ -339,7 +372,25 @@ TEST(InputDecoder, UnknownAndMalformedSequencesAreDroppedWhole) {
   auto events = d.Feed("\x1b[" + std::string(100, '1') + "A");
   EXPECT_FALSE(d.Pending());
   ASSERT_FALSE(events.empty());
-  EXPECT_EQ(Describe(events.back()), "key:A");
+  EXPECT_TRUE(Describe(events.back()).ends_with("A")) << Describe(events.back());  // the rest is text
+}
+
+// Events with every typed character as a key of its own.
+Events DescribeCharacterwise(const std::vector<InputEvent>& events) {
+  Events out;
+  for (const auto& e : events) {
+    const auto* k = std::get_if<KeyMsg>(&e);
+    if (k == nullptr || !k->IsBurst()) {
+      out.push_back(Describe(e));
+      continue;
+    }
+    for (char32_t r : k->runes) {
+      KeyMsg one;
+      one.runes.assign(1, r);
+      out.push_back(Describe(InputEvent(one)));
+    }
+  }
+  return out;
 }
 
 // Random bytes, rich in the characters of escape sequences: the decoder must
@@ -368,7 +419,8 @@ TEST(InputDecoder, RandomStreamsNeverCrashHangOrDependOnHowTheyAreCut) {
       i += n;
     }
     pieces.Flush(got);
-    ASSERT_EQ(Describe(got), Describe(expected)) << "round " << round;
+    // How characters group into keys depends on the reads; the characters do not.
+    ASSERT_EQ(DescribeCharacterwise(got), DescribeCharacterwise(expected)) << "round " << round;
     EXPECT_FALSE(pieces.Pending());
 
     for (const auto& e : got) {

@@ -360,5 +360,35 @@ TEST(ProgramInATerminal, KernelResizeStopAndContinue) {
   EXPECT_TRUE(pty.WaitFor(restore, mark));
 }
 
+// ctrl+z in raw mode is a byte, not a signal: the runtime stops itself the
+// way SIGTSTP would, and the program never sees the key. A size changed while
+// stopped is measured again on the way back.
+TEST(ProgramInATerminal, CtrlZSuspendsAndTheWayBackRedrawsAtTheNewSize) {
+  Pty pty;
+  Child child(pty);
+  ASSERT_TRUE(pty.WaitFor("size:80x24"));
+
+  std::size_t mark = pty.Output().size();
+  pty.Write("a\x1a");
+  const std::string restore = RestoreSequence({true, true, true});
+  ASSERT_TRUE(pty.WaitFor(restore, mark));
+  mark = pty.Output().find(restore, mark) + restore.size();
+  // Orphaned here, so the stop is discarded and the terminal taken again.
+  ASSERT_TRUE(pty.WaitFor(EnterSequence({true, true, true}), mark));
+  ASSERT_TRUE(pty.WaitFor("\x1b[2J", mark));
+
+  ::kill(child.pid(), SIGSTOP);
+  ASSERT_TRUE(WIFSTOPPED(child.Wait(WUNTRACED)));
+  pty.Resize(100, 30);
+  mark = pty.Output().size();
+  ::kill(child.pid(), SIGCONT);
+  ASSERT_TRUE(pty.WaitFor("size:100x30", mark));
+
+  pty.Write("q");
+  ASSERT_TRUE(WIFEXITED(child.Wait()));
+  EXPECT_NE(pty.Output().find("key:a"), std::string::npos);
+  EXPECT_EQ(pty.Output().find("key:ctrl+z"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vesk::term

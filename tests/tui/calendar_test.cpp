@@ -145,12 +145,72 @@ TEST_F(CalendarTest, PanelWidthsAndTheTabFillTheTextWidth) {
     const CalendarPanelWidths w = calendarPanelWidths(m);
     EXPECT_EQ(w.left, c.left);
     EXPECT_EQ(w.right, c.right);
-    if (c.width < 98) continue;  // narrower panels fold the grid
+    if (c.width < 98) continue;  // narrower screens get the compact month
     // From 98 columns the whole grid shows, and the tab is as wide as the text.
     for (const std::string& line : splitLines(renderCalendarTab(m))) {
       EXPECT_EQ(term::Width(line), headerTextWidth(m)) << line;
     }
   }
+}
+
+// Below 98 columns the month is drawn compact, so that the frame is exact and
+// every day is on the screen; from 98 the full grid is unchanged.
+TEST_F(CalendarTest, CompactMonthKeepsTheFrameExact) {
+  struct Case {
+    int width, height;
+    bool compact, sideBySide;
+  } cases[] = {
+      {40, 10, true, false}, {53, 24, true, false}, {80, 24, true, true}, {97, 24, true, true}, {98, 24, false, false},
+  };
+  for (const char* lang : {"en", "ru"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(lang) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+      Model m = calendarModel();
+      m.lang = i18n::Lang(lang);
+      m = send(m, term::WindowSizeMsg{c.width, c.height}).first;
+      EXPECT_EQ(calendarCompact(m), c.compact);
+      for (const std::string& line : splitLines(renderCalendarTab(m))) {
+        EXPECT_LE(term::Width(line), headerTextWidth(m)) << term::ansi::Strip(line);
+      }
+      const std::vector<std::string> screen = splitLines(View(m));
+      ASSERT_EQ(static_cast<int>(screen.size()), c.height);
+      for (const std::string& line : screen) EXPECT_EQ(term::Width(line), c.width) << term::ansi::Strip(line);
+      const std::string text = term::ansi::Strip(View(m));
+      if (!c.compact) {
+        EXPECT_NE(text.find("╭───────┬"), std::string::npos);
+        continue;
+      }
+      EXPECT_EQ(calendarCompactLayout(m).sideBySide, c.sideBySide);
+      if (c.height >= 24) {
+        // July 2026 whole: its last day, today's urgent mark, the task beside or below.
+        EXPECT_NE(text.find(std::string(lang) == "en" ? "Su   Mo   Tu" : "Вс   Пн   Вт"), std::string::npos) << text;
+        EXPECT_NE(text.find("31"), std::string::npos) << text;
+        EXPECT_NE(text.find("❗"), std::string::npos) << text;
+      }
+    }
+  }
+  calDayCell twelve{12, false, false, true, true, "❗"};
+  EXPECT_EQ(formatCompactCalendarCell(twelve), "12❗");
+  EXPECT_EQ(formatCompactCalendarCell(calDayCell{}), "    ");
+}
+
+TEST_F(CalendarTest, AWeekFromMonday) {
+  // July 2026 starts on a Wednesday: column 3 from Sunday, 2 from Monday.
+  EXPECT_EQ(calWeekCount(2026, 7, model::WeekStart::Sunday), 5);
+  EXPECT_EQ(calWeekCount(2026, 8, model::WeekStart::Sunday), 6);  // 31 days from a Saturday
+  EXPECT_EQ(calWeekCount(2026, 8, model::WeekStart::Monday), 6);
+  EXPECT_EQ(calWeekCount(2026, 2, model::WeekStart::Sunday), 4);  // 28 days from a Sunday
+  EXPECT_EQ(calWeekCount(2026, 2, model::WeekStart::Monday), 5);
+  Model m = calendarModel();
+  m.weekStart = model::WeekStart::Monday;
+  const std::vector<calWeek> weeks = buildCalendarGrid(m);
+  EXPECT_EQ(weeks[0][2].day, 1);
+  EXPECT_EQ(weeks[0][1].day, 0);
+  m = send(m, term::WindowSizeMsg{110, 34}).first;
+  EXPECT_NE(term::ansi::Strip(renderCalendarTab(m)).find("│  Mon  │  Tue"), std::string::npos);
+  m.lang = i18n::RU;
+  m = send(m, term::WindowSizeMsg{80, 24}).first;
+  EXPECT_NE(term::ansi::Strip(renderCalendarTab(m)).find("Пн   Вт   Ср   Чт   Пт   Сб   Вс"), std::string::npos);
 }
 
 TEST_F(CalendarTest, GridMarksTheEnginesDueDaysOnly) {

@@ -91,14 +91,17 @@ struct FooterClicks {
 };
 inline const std::vector<FooterClicks>& footerClickCases() {
   static const std::vector<FooterClicks> cases = {
-      {"plants", Tab::Plants, Overlay::None, {{"a", "a"}, {"e", "e"}, {"w", "w"}, {"s", "s"}, {"d", "d"}, {"q", "q"}}},
-      {"calendar", Tab::Calendar, Overlay::None, {{"Enter/Space", "enter"}, {"Space", " "}, {"Esc", "esc"}, {"q", "q"}}},
-      {"care log", Tab::CareLog, Overlay::None, {{"q", "q"}}},
-      {"settings", Tab::Settings, Overlay::None, {{"Space", " "}, {"b", "b"}, {"q", "q"}}},
-      {"about", Tab::About, Overlay::None, {{"q", "q"}}},
-      {"backup", Tab::Settings, Overlay::BackupConfirm, {{"Enter/y", "enter"}, {"n/Esc", "n"}}},
+      {"plants", Tab::Plants, Overlay::None,
+       {{"a", "a"}, {"e", "e"}, {"w", "w"}, {"s", "s"}, {"d", "d"}, {"q", "q"}, {"?", "?"}}},
+      {"calendar", Tab::Calendar, Overlay::None,
+       {{"Enter/Space", "enter"}, {"Space", " "}, {"Esc", "esc"}, {"q", "q"}, {"?", "?"}}},
+      {"care log", Tab::CareLog, Overlay::None, {{"q", "q"}, {"?", "?"}}},
+      {"settings", Tab::Settings, Overlay::None, {{"Space", " "}, {"b", "b"}, {"q", "q"}, {"?", "?"}}},
+      {"about", Tab::About, Overlay::None, {{"q", "q"}, {"?", "?"}}},
+      {"backup", Tab::Settings, Overlay::BackupConfirm, {{"Enter/y", "enter"}, {"n/Esc", "n"}, {"?", "?"}}},
+      // The form types "?" into its fields: no help hint there.
       {"form", Tab::Plants, Overlay::AddPlant, {{"Esc", "esc"}}},
-      {"delete", Tab::Plants, Overlay::DeleteConfirm, {{"Esc", "esc"}}},
+      {"delete", Tab::Plants, Overlay::DeleteConfirm, {{"Esc", "esc"}, {"?", "?"}}},
   };
   return cases;
 }

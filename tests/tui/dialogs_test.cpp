@@ -116,8 +116,10 @@ TEST_F(DialogTest, TypedKeysFillTheForm) {
   EXPECT_EQ(f.interval, "123");
   EXPECT_TRUE(f.outdoor);
   EXPECT_EQ(f.focus, 1);
-  // q cancels the form, whatever field is focused.
+  // In a text field q is a letter; on the other fields it cancels the form.
   m = press(std::move(m), "q");
+  EXPECT_EQ(std::get<PlantFormDialog>(m.dialog).plantForm.location, "Hq");
+  m = press(press(std::move(m), "down"), "q");
   EXPECT_EQ(m.overlay(), Overlay::None);
   EXPECT_EQ(m.status, "Add plant cancelled");
 }

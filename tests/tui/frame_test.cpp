@@ -121,9 +121,9 @@ TEST_F(DashboardTest, FooterFollowsTheContext) {
   const Case cases[] = {
       {Tab::Plants, Overlay::None, {"a", "e", "w"}},  // "s postpone" no longer fits in 72
       {Tab::Calendar, Overlay::None, {"enter", " "}},
-      {Tab::CareLog, Overlay::None, {"q"}},
+      {Tab::CareLog, Overlay::None, {"q", "?"}},
       {Tab::Settings, Overlay::None, {" "}},  // "b backup now" no longer fits
-      {Tab::Settings, Overlay::BackupConfirm, {"enter", "n"}},
+      {Tab::Settings, Overlay::BackupConfirm, {"enter", "n", "?"}},
       {Tab::Plants, Overlay::EditPlant, {"esc"}},
   };
   for (const Case& c : cases) {

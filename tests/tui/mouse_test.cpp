@@ -200,7 +200,7 @@ TEST_F(MouseTest, WheelMovesTheSettingsCursorOnlyOverItsList) {
   Model m = loadedModel();
   m.tab = Tab::Settings;
   m = send(m, mouseAt(10, 5, term::MouseButton::WheelUp)).first;
-  EXPECT_EQ(m.settings.cursor, 7);  // wraps from the first row
+  EXPECT_EQ(m.settings.cursor, kSettingsRows - 1);  // wraps from the first row
   m = send(m, mouseAt(10, 5, term::MouseButton::WheelDown)).first;
   EXPECT_EQ(m.settings.cursor, 0);
 

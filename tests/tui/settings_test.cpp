@@ -79,13 +79,13 @@ class SettingsTest : public DashboardTest {
 };
 
 TEST_F(SettingsTest, CursorWrapsRoundTheRows) {
-  Model m = at(settingsModel(), SettingsRow::FastBoot);
+  Model m = at(settingsModel(), SettingsRow::WeekStart);  // the last row
   m = press(std::move(m), "j");
   EXPECT_EQ(m.settings.cursor, 0);
   m = press(std::move(m), "k");
-  EXPECT_EQ(m.settings.cursor, 7);
+  EXPECT_EQ(m.settings.cursor, 8);
   m = press(press(std::move(m), "up"), "down");
-  EXPECT_EQ(m.settings.cursor, 7);
+  EXPECT_EQ(m.settings.cursor, 8);
 }
 
 TEST_F(SettingsTest, NumbersStayInTheirRangesAndAreSaved) {
@@ -196,6 +196,9 @@ TEST_F(SettingsTest, SwitchesFlipWithEveryKeyAndAreSaved) {
        [](const db::AppSettings& s) { return s.FastBoot; },
        "Fastboot enabled (next start opens plants immediately).",
        "Fastboot disabled (splash and animations on startup)."},
+      {SettingsRow::WeekStart, "l", [](const Model& m) { return m.weekStart == model::WeekStart::Monday; },
+       [](const db::AppSettings& s) { return s.WeekStart == model::WeekStart::Monday; }, "Week starts on Monday",
+       "Week starts on Sunday"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.on);
@@ -284,29 +287,32 @@ TEST_F(SettingsTest, CitySearchKeys) {
   EXPECT_FALSE(noSearch);
   EXPECT_TRUE(one.settings.cityCandidates.empty());
 
-  // The space key is no text; pasted text with a space is.
-  auto [still, nothing] = send(std::move(one), testing::key(" "));
-  EXPECT_EQ(still.settings.cityInput, "ж");
-  EXPECT_FALSE(nothing);
+  // The space key types a space, as pasted text does.
+  auto [still, spaced] = send(std::move(one), testing::key(" "));
+  EXPECT_EQ(still.settings.cityInput, "ж ");
+  EXPECT_TRUE(spaced);
   auto [pasted, search] = send(std::move(still), term::PasteMsg{U"d b\x1b"});
-  EXPECT_EQ(pasted.settings.cityInput, "жd b");
+  EXPECT_EQ(pasted.settings.cityInput, "ж d b");
   EXPECT_TRUE(search);
-  EXPECT_EQ(send(pasted, term::PasteMsg{U" "}).first.settings.cityInput, "жd b ");  // a space alone too
+  EXPECT_EQ(send(pasted, term::PasteMsg{U" "}).first.settings.cityInput, "ж d b ");  // a space alone too
 
   // Backspace: a search while two runes stay, none below.
   auto [back, again] = send(std::move(pasted), testing::key("backspace"));
-  EXPECT_EQ(back.settings.cityInput, "жd ");
+  EXPECT_EQ(back.settings.cityInput, "ж d ");
   EXPECT_TRUE(again);
-  auto [shorter, gone] = keys(std::move(back), {"ctrl+h", "backspace"});
+  auto [shorter, gone] = keys(std::move(back), {"ctrl+h", "backspace", "backspace"});
   EXPECT_EQ(shorter.settings.cityInput, "ж");
   EXPECT_FALSE(gone);
 
-  // "2" switches tab and the search stays; "q" quits.
-  Model other = press(std::move(shorter), "2");
-  EXPECT_EQ(other.tab, Tab::Calendar);
+  // Digits and q are letters here, "?" too; tab still switches tabs and ctrl+c quits.
+  auto [digits, more] = keys(std::move(shorter), {"2", "q", "?"});
+  EXPECT_EQ(digits.settings.cityInput, "ж2q?");
+  EXPECT_EQ(digits.tab, Tab::Settings);
+  EXPECT_FALSE(digits.help.open);
+  EXPECT_TRUE(isQuit(send(digits, testing::key("ctrl+c")).second));
+  Model other = press(std::move(digits), "tab");
+  EXPECT_EQ(other.tab, Tab::About);
   EXPECT_TRUE(other.settings.citySelecting);
-  other.tab = Tab::Settings;
-  EXPECT_TRUE(isQuit(send(std::move(other), testing::key("q")).second));
 }
 
 TEST_F(SettingsTest, CitySearchAnswers) {
@@ -411,13 +417,13 @@ TEST_F(SettingsTest, TabDrawsRowsDescriptionAndPaths) {
   EXPECT_EQ(at("Weather refresh:"), at("› Oslob") + 2);
 
   // Russian, at 80 columns: the description is wrapped to the header width
-  // (the wrap drops the indent of a line that had to be broken).
+  // and every line keeps the two-space indent.
   m.lang = i18n::RU;
   m.width = 80;
   m.settings.cursor = static_cast<int>(SettingsRow::Transparent);
   const std::string ru = Strip(renderSettingsDescriptionRow(m));
-  EXPECT_EQ(ru, "Отключает фоновые цвета интерфейса, чтобы фон терминала просвечивался\n(удобно в тайловых WM).");
-  m.settings.cursor = 8;
+  EXPECT_EQ(ru, "  Отключает фоновые цвета интерфейса, чтобы фон терминала просвечивался\n  (удобно в тайловых WM).");
+  m.settings.cursor = kSettingsRows;
   EXPECT_EQ(renderSettingsDescriptionRow(m), "");
 }
 

@@ -4,6 +4,8 @@
 
 #include "dashboard_fixture.hpp"
 #include "model/engine.hpp"
+#include "term/ansi.hpp"
+#include "term/width.hpp"
 #include "tui/upkeep.hpp"
 
 namespace vesk::tui {
@@ -15,6 +17,7 @@ using testing::isQuit;
 using testing::key;
 using testing::leaves;
 using testing::runCommands;
+using testing::splitLines;
 using testing::ticks;
 
 TEST_F(DashboardTest, NewReadsTheSettings) {
@@ -128,7 +131,11 @@ TEST_F(DashboardTest, QuitInADialogCancelsItWithItsOwnMessage) {
   for (const Case& c : cases) {
     Model m = base;
     m.dialog = testing::dialogOf(c.overlay);
-    if (auto* form = std::get_if<PlantFormDialog>(&m.dialog)) form->plantForm.name = "Fern";
+    // On the interval field: in the name and location fields q is a letter.
+    if (auto* form = std::get_if<PlantFormDialog>(&m.dialog)) {
+      form->plantForm.name = "Fern";
+      form->plantForm.focus = 2;
+    }
     if (auto* backup = std::get_if<BackupDialog>(&m.dialog)) backup->confirmBtn = 1;
     auto [next, cmd] = send(m, key("q"));
     EXPECT_EQ(next.overlay(), Overlay::None);
@@ -140,18 +147,97 @@ TEST_F(DashboardTest, QuitInADialogCancelsItWithItsOwnMessage) {
   Model ru = base;
   ru.lang = i18n::RU;
   ru.dialog = testing::dialogOf(Overlay::AddPlant);
+  std::get<PlantFormDialog>(ru.dialog).plantForm.focus = 3;
   EXPECT_EQ(press(ru, "q").status, "Добавление отменено");
 }
 
 TEST_F(DashboardTest, DialogKeepsEveryOtherKey) {
   Model m = newModel();
   m.dialog = testing::dialogOf(Overlay::AddPlant);
+  std::get<PlantFormDialog>(m.dialog).plantForm.focus = 3;  // ctrl+c quits from a text field
   for (const char* name : {"ctrl+c", "1", "5", "tab", "shift+tab"}) {
     auto [next, cmd] = send(m, key(name));
     EXPECT_FALSE(isQuit(cmd)) << name;
     EXPECT_EQ(next.overlay(), Overlay::AddPlant) << name;
     EXPECT_EQ(next.tab, Tab::Plants) << name;
   }
+}
+
+// While a text field has the focus every typed character is text, a burst of
+// them too; the other fields and the tabs keep their keys.
+TEST_F(DashboardTest, TextFieldsTakeWhatIsTyped) {
+  struct Case {
+    std::string key;
+    std::string name;  // the name field after the key
+  };
+  Model m = newModel();
+  m.dialog = testing::dialogOf(Overlay::AddPlant);
+  for (const Case& c : {Case{"P", "P"}, Case{" ", "P "}, Case{"q", "P q"}, Case{"1", "P q1"}, Case{"5", "P q15"},
+                        Case{"?", "P q15?"}, Case{"yqs", "P q15?yqs"}}) {
+    auto [next, cmd] = send(m, key(c.key));
+    EXPECT_FALSE(cmd) << c.key;
+    EXPECT_EQ(next.overlay(), Overlay::AddPlant) << c.key;
+    EXPECT_EQ(next.tab, Tab::Plants) << c.key;
+    EXPECT_FALSE(next.help.open) << c.key;
+    EXPECT_EQ(std::get<PlantFormDialog>(next.dialog).plantForm.name, c.name);
+    m = std::move(next);
+  }
+  EXPECT_TRUE(isQuit(send(m, key("ctrl+c")).second));
+  // The name stops at its limit, however much arrives at once.
+  term::KeyMsg flood;
+  flood.runes = std::u32string(1 << 20, U'ж') + U"q";
+  m = send(std::move(m), flood).first;
+  EXPECT_LE(std::get<PlantFormDialog>(m.dialog).plantForm.name.size(), 41u);
+
+  // On the interval field digits are typed, a burst's digits too, and q cancels.
+  std::get<PlantFormDialog>(m.dialog).plantForm.focus = 2;
+  m = send(std::move(m), key("4x2")).first;
+  EXPECT_EQ(std::get<PlantFormDialog>(m.dialog).plantForm.interval, "42");
+  m = send(std::move(m), key(" ")).first;
+  EXPECT_EQ(std::get<PlantFormDialog>(m.dialog).plantForm.interval, "42");
+  EXPECT_EQ(press(m, "q").overlay(), Overlay::None);
+
+  // Outside a field a burst is no command, and single keys act as ever.
+  Model plants = newModel();
+  plants.status = "earlier";
+  for (const char* burst : {"ws", "up", "enter", "q1"}) {
+    auto [next, cmd] = send(plants, key(burst));
+    EXPECT_FALSE(cmd) << burst;
+    EXPECT_EQ(next.status, "earlier") << burst;
+    EXPECT_EQ(next.tab, Tab::Plants) << burst;
+    EXPECT_EQ(next.dialog, Dialog{NoDialog{}}) << burst;
+  }
+  EXPECT_TRUE(isQuit(send(plants, key("q")).second));
+}
+
+TEST_F(DashboardTest, QuestionMarkShowsTheKeysAndAnyKeyClosesIt) {
+  Model m = newModel();
+  m = press(std::move(m), "?");
+  ASSERT_TRUE(m.help.open);
+  EXPECT_EQ(helpTables(m), (std::vector<i18n::KeyHelpTable>{i18n::KeyHelpTable::Plants, i18n::KeyHelpTable::Global}));
+  const std::string shown = term::ansi::Strip(View(m));
+  EXPECT_NE(shown.find("⌨ Keys"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("water the plant"), std::string::npos) << shown;
+  for (const std::string& line : splitLines(View(m))) EXPECT_EQ(term::Width(line), 80);
+  // The key that closes it does nothing else: "q" does not quit, "a" opens no form.
+  for (const char* k : {"q", "a", "esc"}) {
+    auto [next, cmd] = send(m, key(k));
+    EXPECT_FALSE(next.help.open) << k;
+    EXPECT_FALSE(cmd) << k;
+    EXPECT_EQ(next.dialog, Dialog{NoDialog{}}) << k;
+  }
+
+  // Over a dialog: the dialog's keys first, in the interface language.
+  m = newModel();
+  m.lang = i18n::RU;
+  m.tab = Tab::Settings;
+  m.dialog = testing::dialogOf(Overlay::BackupConfirm);
+  m = press(std::move(m), "?");
+  ASSERT_TRUE(m.help.open);
+  EXPECT_EQ(helpTables(m).front(), i18n::KeyHelpTable::BackupConfirm);
+  EXPECT_NE(term::ansi::Strip(View(m)).find("⌨ Клавиши"), std::string::npos);
+  m = press(std::move(m), "y");
+  EXPECT_EQ(m.overlay(), Overlay::BackupConfirm);  // only the help closed
 }
 
 TEST_F(DashboardTest, GlobalKeysSwitchTabsAndQuit) {

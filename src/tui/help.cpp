@@ -1,0 +1,91 @@
+// The key help overlay.
+#include "tui/help.hpp"
+
+#include <algorithm>
+
+#include "term/width.hpp"
+#include "tui/dialogs.hpp"
+#include "tui/layout.hpp"
+#include "tui/model.hpp"
+#include "tui/styles.hpp"
+#include "tui/text.hpp"
+
+namespace vesk::tui {
+
+namespace {
+
+std::vector<i18n::KeyHelpTable> dialogTables(const Model& m) {
+  using T = i18n::KeyHelpTable;
+  switch (m.overlay()) {
+    case Overlay::AddPlant:
+    case Overlay::EditPlant: return {T::PlantForm};
+    case Overlay::DeleteConfirm: return {T::DeleteConfirm};
+    case Overlay::BackupConfirm: return {T::BackupConfirm};
+    case Overlay::None: break;
+  }
+  return {};
+}
+
+i18n::KeyHelpTable tabTable(Tab tab) {
+  using T = i18n::KeyHelpTable;
+  switch (tab) {
+    case Tab::Plants: return T::Plants;
+    case Tab::Calendar: return T::Calendar;
+    case Tab::CareLog: return T::CareLog;
+    case Tab::Settings: return T::Settings;
+    case Tab::About: return T::About;
+  }
+  return T::About;
+}
+
+}  // namespace
+
+void openHelp(Model& m) { m.help.open = true; }
+void closeHelp(Model& m) { m.help.open = false; }
+
+std::vector<i18n::KeyHelpTable> helpTables(const Model& m) {
+  std::vector<i18n::KeyHelpTable> out = dialogTables(m);
+  if (m.tab == Tab::Settings && m.settings.citySelecting && !m.dialogOpen()) {
+    out.push_back(i18n::KeyHelpTable::CitySearch);
+  }
+  out.push_back(tabTable(m.tab));
+  out.push_back(i18n::KeyHelpTable::Global);
+  return out;
+}
+
+std::string renderHelp(const Model& m) {
+  const i18n::Catalog cat = m.catalog();
+  const int t = modalTextWidth(m);
+  std::vector<i18n::KeyHelpRow> rows;
+  std::vector<bool> sectionStart;
+  for (i18n::KeyHelpTable table : helpTables(m)) {
+    const std::vector<i18n::KeyHelpRow> part = i18n::KeyHelp(cat, table);
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      rows.push_back(part[i]);
+      sectionStart.push_back(i == 0 && !rows.empty() && rows.size() > 1);
+    }
+  }
+  int keyWidth = 0;
+  for (const i18n::KeyHelpRow& r : rows) keyWidth = std::max(keyWidth, term::TermWidth(r.Key));
+  // A key column wider than a third of the box gives way to the actions.
+  keyWidth = std::min(keyWidth, t / 3);
+
+  std::vector<std::string> lines;
+  lines.push_back(modalOpaque(titleStyle()).Render(truncateTerm(i18n::KeyHelpTitle(cat), t)));
+  // Sections are told apart by a blank line only when the screen has room.
+  const bool spaced = static_cast<int>(rows.size()) + 8 + 4 <= termHeight(m);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (sectionStart[i] && spaced) lines.emplace_back();
+    const std::string key = truncateTerm(rows[i].Key, keyWidth);
+    std::string line = modalOpaque(footerKeyStyle()).Render(key);
+    line += modalPad(keyWidth - term::TermWidth(key) + 2);
+    const int room = t - keyWidth - 2;
+    if (room > 0) line += modalOpaque(textStyle()).Render(truncateTerm(rows[i].Action, room));
+    lines.push_back(std::move(line));
+  }
+  lines.emplace_back();
+  lines.push_back(modalStyleWrapped(i18n::KeyHelpClose(cat), t, mutedStyle()));
+  return renderModal(m, lines);
+}
+
+}  // namespace vesk::tui

@@ -102,6 +102,8 @@ Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
   }
   if (runes.empty()) return {};
   if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handlePlantFormPaste(m, runes);
+  if (std::holds_alternative<JournalDialog>(m.dialog)) return handleJournalPaste(m, runes);
+  if (std::holds_alternative<EarlierDialog>(m.dialog)) return handleEarlierPaste(m, runes);
   if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting) return appendCityInput(m, runes);
   return {};
 }

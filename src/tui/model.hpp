@@ -30,6 +30,7 @@
 #include "tui/services.hpp"
 #include "tui/settings.hpp"
 #include "tui/splash.hpp"
+#include "tui/undo.hpp"
 #include "weather/location.hpp"
 
 namespace vesk::tui {
@@ -76,6 +77,7 @@ struct Model {
   Dialog dialog;
   Splash splash;
   AboutView about;
+  UndoHistory undo;  // this run's changes, for "u"
 
   model::Time now() const { return services.now(); }
   i18n::Catalog catalog() const { return i18n::Catalog(lang); }

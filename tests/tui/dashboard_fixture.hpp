@@ -76,6 +76,8 @@ inline Dialog dialogOf(Overlay o) {
     case Overlay::EditPlant: return PlantFormDialog{PlantFormDialog::Mode::Edit, {}};
     case Overlay::DeleteConfirm: return DeleteDialog{};
     case Overlay::BackupConfirm: return BackupDialog{};
+    case Overlay::WateredEarlier: return EarlierDialog{};
+    case Overlay::JournalEntry: return JournalDialog{};
   }
   return NoDialog{};
 }

@@ -93,7 +93,10 @@ struct FooterClicks {
 };
 inline const std::vector<FooterClicks>& footerClickCases() {
   static const std::vector<FooterClicks> cases = {
-      {"plants", Tab::Plants, Overlay::None, {{"a", "a"}, {"e", "e"}, {"w", "w"}, {"s", "s"}, {"d", "d"}, {"q", "q"}}},
+      {"plants",
+       Tab::Plants,
+       Overlay::None,
+       {{"a", "a"}, {"e", "e"}, {"w", "w"}, {"s", "s"}, {"d", "d"}, {"q", "q"}, {"W", "W"}, {"n", "n"}, {"m", "m"}, {"u", "u"}}},
       {"calendar", Tab::Calendar, Overlay::None, {{"Enter/Space", "enter"}, {"Space", " "}, {"Esc", "esc"}, {"q", "q"}}},
       {"care log", Tab::CareLog, Overlay::None, {{"q", "q"}}},
       {"settings", Tab::Settings, Overlay::None, {{"Space", " "}, {"b", "b"}, {"q", "q"}}},
@@ -101,6 +104,8 @@ inline const std::vector<FooterClicks>& footerClickCases() {
       {"backup", Tab::Settings, Overlay::BackupConfirm, {{"Enter/y", "enter"}, {"n/Esc", "n"}}},
       {"form", Tab::Plants, Overlay::AddPlant, {{"Esc", "esc"}}},
       {"delete", Tab::Plants, Overlay::DeleteConfirm, {{"Esc", "esc"}}},
+      {"earlier", Tab::Plants, Overlay::WateredEarlier, {{"Enter", "enter"}, {"Esc", "esc"}}},
+      {"journal", Tab::Plants, Overlay::JournalEntry, {{"Tab", "tab"}, {"Enter", "enter"}, {"Esc", "esc"}}},
   };
   return cases;
 }

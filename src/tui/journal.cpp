@@ -141,7 +141,8 @@ std::string renderJournalDialog(const Model& m) {
   // The whole text stays in view: up to 200 characters wrap onto a few lines.
   const term::Style textLook = modalOpaque(onText ? formFocusStyle() : textStyle());
   const std::string field = cat.JournalFieldText() + ": " + safeText(dialog.text) + (onText ? "▌" : "");
-  for (std::string_view line : splitLines(wrapBlockTerm(field, t))) {
+  const std::string wrapped = wrapBlockTerm(field, t);
+  for (std::string_view line : splitLines(wrapped)) {
     lines.push_back(modalPadLine(textLook.Render(line), t));
   }
   const std::string kindLine = cat.JournalFieldKind() + ": ◀ " + std::string(journalIcon(dialog.kind)) + " " +

@@ -285,6 +285,7 @@ TEST_F(CareTest, JournalTextIsStoredAsTypedWithoutControlsAndNeverRawOnScreen) {
   m = keys(std::move(m), {"n"});
   ASSERT_EQ(m.overlay(), Overlay::JournalEntry);
   m = send(std::move(m), paste(U"\x1b[31mred\x07 leaf")).first;
+  EXPECT_NE(dialogText(m).find("Text: [31mred leaf▌"), std::string::npos) << dialogText(m);
   m = keys(std::move(m), {"enter"});
   EXPECT_EQ(queryText("SELECT message FROM care_log WHERE plant_id = 7 AND event_type = 'note' ORDER BY id DESC"),
             "[31mred leaf");

@@ -23,30 +23,36 @@ RowImage imageOf(const Row& row, int columns) {
   return image;
 }
 
-Result<PlantRows> readRowsOf(Connection& conn, int64_t id) {
-  PlantRows rows{id, std::nullopt, {}};
-  Error err = conn.Query("SELECT " + std::string(kPlantRowColumns) + " FROM plants WHERE id = ?", {id},
-                         [&](const Row& row) {
-                           rows.plant = imageOf(row, kPlantRowColumnCount);
-                           return Error{};
-                         });
-  if (err) return err;
-  err = conn.Query("SELECT " + std::string(kCareLogRowColumns) + " FROM care_log WHERE plant_id = ? ORDER BY id",
-                   {id}, [&](const Row& row) {
-                     rows.careLog.push_back(imageOf(row, kCareLogRowColumnCount));
-                     return Error{};
-                   });
-  if (err) return err;
-  return rows;
-}
-
+// Each statement prepared once for all the IDs: a hundred plants watered at
+// once are read twice in the same transaction.
 Result<std::vector<PlantRows>> readAll(Connection& conn, const std::vector<int64_t>& ids) {
   std::vector<PlantRows> out;
+  if (ids.empty()) return out;
+  Result<Statement> plant = conn.Prepare("SELECT " + std::string(kPlantRowColumns) + " FROM plants WHERE id = ?");
+  if (!plant.ok()) return plant.err;
+  Result<Statement> log =
+      conn.Prepare("SELECT " + std::string(kCareLogRowColumns) + " FROM care_log WHERE plant_id = ? ORDER BY id");
+  if (!log.ok()) return log.err;
   out.reserve(ids.size());
   for (int64_t id : ids) {
-    Result<PlantRows> rows = readRowsOf(conn, id);
-    if (!rows.ok()) return rows.err;
-    out.push_back(std::move(rows.value));
+    PlantRows rows{id, std::nullopt, {}};
+    if (Error e = plant.value.Bind({id})) return e;
+    for (;;) {
+      Result<bool> more = plant.value.Step();
+      if (!more.ok()) return more.err;
+      if (!more.value) break;
+      rows.plant = imageOf(plant.value.CurrentRow(), kPlantRowColumnCount);
+    }
+    plant.value.Reset();
+    if (Error e = log.value.Bind({id})) return e;
+    for (;;) {
+      Result<bool> more = log.value.Step();
+      if (!more.ok()) return more.err;
+      if (!more.value) break;
+      rows.careLog.push_back(imageOf(log.value.CurrentRow(), kCareLogRowColumnCount));
+    }
+    log.value.Reset();
+    out.push_back(std::move(rows));
   }
   return out;
 }

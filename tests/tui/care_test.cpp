@@ -194,18 +194,50 @@ TEST_F(CareTest, EachActionIsUndoneRowForRow) {
   }
 }
 
+TEST_F(CareTest, TwentyFiveChangesAreTakenBackOneByOne) {
+  Model m = focus(start(), kBegonia);
+  const std::string before = dump();
+  std::vector<std::string> after;
+  for (int i = 0; i < 25; ++i) {
+    after.push_back(dump());
+    m = keys(std::move(m), {i % 2 ? "s" : "w"});
+  }
+  for (int i = 24; i >= 0; --i) {
+    m = keys(std::move(m), {"u"});
+    ASSERT_EQ(dump(), after[static_cast<std::size_t>(i)]) << i;
+  }
+  EXPECT_EQ(dump(), before);
+  m = keys(std::move(m), {"u"});
+  EXPECT_EQ(m.status, "Nothing to undo");
+}
+
 TEST_F(CareTest, UndoOfACalendarTickAndUntickIsExact) {
-  exec("UPDATE plants SET water_level = 0, state = 'water_now' WHERE id = 7");
-  Model m = start();
-  m = keys(std::move(m), {"2", "enter"});
-  std::vector<CalendarTask> tasks = tasksForDate(m, calSelectedDate(m));
-  ASSERT_FALSE(tasks.empty());
+  // Ficus is full, so ticking its task waters it without moving the task's day.
+  Model m = keys(start(), {"2"});
+  const model::Plant ficus = *std::find_if(m.plants.begin(), m.plants.end(),
+                                           [](const model::Plant& p) { return p.ID == 1; });
+  const model::CivilTime due = wateringDate(m, ficus).Civil();
+  m.calendar.calYear = due.year;
+  m.calendar.calMonth = due.month;
+  m.calendar.calSelectedDay = due.day;
+  m.calendar.calFocus = CalFocus::Tasks;
+  const std::vector<CalendarTask> tasks = tasksForDate(m, calSelectedDate(m));
+  auto task = std::find_if(tasks.begin(), tasks.end(), [](const CalendarTask& t) { return t.PlantID == 1; });
+  ASSERT_NE(task, tasks.end());
+  m.calendar.taskCursor = static_cast<int>(task - tasks.begin());
+
   const std::string before = dump();
   m = keys(std::move(m), {" "});
   const std::string ticked = dump();
   ASSERT_NE(ticked, before);
+  m = keys(std::move(m), {" "});  // unticked: the mark goes, the watering stays
+  ASSERT_EQ(m.status, "Task unchecked: Ficus");
+  ASSERT_NE(dump(), ticked);
   m = keys(std::move(m), {"u"});
-  EXPECT_EQ(m.status.rfind("Undone: ticked task of ", 0), 0u) << m.status;
+  EXPECT_EQ(m.status, "Undone: unticked task of Ficus");
+  EXPECT_EQ(dump(), ticked);
+  m = keys(std::move(m), {"u"});
+  EXPECT_EQ(m.status, "Undone: ticked task of Ficus");
   EXPECT_EQ(dump(), before);
 }
 

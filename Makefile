@@ -5,16 +5,27 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
 .PHONY: run test build program setup configure clean bench install deb test-sanitize
+.PHONY: setup-test configure-test uninstall
 
+# Two sets of packages: what the program needs (make run, make install), and
+# on top the tools of the tests, benchmarks and package (make test, make deb).
 setup:
-	@bash scripts/setup
+	@bash scripts/setup build
+
+setup-test:
+	@bash scripts/setup test
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
 configure: setup $(BUILD)/CMakeCache.txt
 
-build: configure
+# Configured again every time: the test libraries may have arrived since a
+# `make run` configured the folder without them.
+configure-test: setup-test
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: configure-test
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program alone, without the tests and benchmarks: the quick way to a first run.
@@ -25,9 +36,14 @@ run: program
 	./$(BUILD)/vesk $(ARGS)
 
 install: program
-	cmake --install $(BUILD) --prefix $(PREFIX) --strip
+	@bash scripts/install "$(BUILD)" "$(PREFIX)"
 
-deb: configure
+# What the last `make install` from this build folder put in place, and the
+# folders it made; the garden in the data folder stays.
+uninstall:
+	@bash scripts/uninstall "$(BUILD)"
+
+deb: configure-test
 	cmake --build $(BUILD) -j $(JOBS) --target vesk vesk_debian_files
 	cd $(BUILD) && cpack -G DEB
 
@@ -43,7 +59,7 @@ SANITIZE_BUILD ?= build-sanitize
 SANITIZE_TARGETS = vesk test_model test_i18n test_weather test_db test_settings test_term \
 	test_term_runtime term_runtime_demo test_statuscli test_tui test_cli
 
-test-sanitize: setup
+test-sanitize: setup-test
 	cmake -S . -B $(SANITIZE_BUILD) -DVESK_SANITIZE=ON -DVESK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target $(SANITIZE_TARGETS)
 	cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
@@ -53,6 +69,7 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done
 	bash bench/report_bench.sh $(BUILD)/vesk
 	bash bench/cache_bench.sh $(BUILD)/vesk
+	bash bench/notify_bench.sh $(BUILD)/vesk
 	bash bench/about_cpu.sh $(BUILD)/vesk
 
 clean:

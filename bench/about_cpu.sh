@@ -9,6 +9,8 @@
 # as a share of one core, and the bytes vesk wrote to the terminal per
 # second and per frame (at the About tab's 30 frames a second).
 set -euo pipefail
+# The temporary HOME decides where vesk keeps its files, whatever the caller's session says.
+unset XDG_CONFIG_HOME XDG_CACHE_HOME
 
 VESK=${1:-build/vesk}
 SECONDS_WINDOW=${2:-10}

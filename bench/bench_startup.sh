@@ -7,6 +7,8 @@
 # and the polling; the difference is vesk's own.
 # Usage: bench/bench_startup.sh [path/to/vesk] [runs]
 set -euo pipefail
+# The temporary HOME decides where vesk keeps its files, whatever the caller's session says.
+unset XDG_CONFIG_HOME XDG_CACHE_HOME
 vesk=$(realpath "${1:-build/vesk}")
 runs=${2:-10}
 work=$(mktemp -d)

@@ -8,6 +8,8 @@
 # Every HOME is a temporary one; no request leaves 127.0.0.1.
 # Usage: bench/cache_bench.sh [path/to/vesk] [runs]
 set -euo pipefail
+# The temporary HOME decides where vesk keeps its files, whatever the caller's session says.
+unset XDG_CONFIG_HOME XDG_CACHE_HOME
 vesk=$(realpath "${1:-build/vesk}")
 runs=${2:-30}
 work=$(mktemp -d)
@@ -49,7 +51,8 @@ nowhere="$work/nowhere" cached="$work/cached" failed="$work/failed"
 city "$nowhere" 0.0 0.0
 city "$cached" 55.7558 37.6173
 city "$failed" 55.7558 37.6173
-cat > "$cached/.config/vesk/weather-cache.json" <<JSON
+mkdir -p "$cached/.cache/vesk" "$failed/.cache/vesk"
+cat > "$cached/.cache/vesk/weather-cache.json" <<JSON
 {"format": 1, "failure": null,
  "answer": {"latitude": 55.7558, "longitude": 37.6173, "timezone": "Europe/Moscow",
             "fetched_at": "$(now)",
@@ -58,7 +61,7 @@ cat > "$cached/.config/vesk/weather-cache.json" <<JSON
 JSON
 # A failure is remembered for a minute: written again just before its runs.
 remember_failure() {
-  cat > "$failed/.config/vesk/weather-cache.json" <<JSON
+  cat > "$failed/.cache/vesk/weather-cache.json" <<JSON
 {"format": 1, "answer": null,
  "failure": {"latitude": 55.7558, "longitude": 37.6173, "timezone": "Europe/Moscow",
              "failed_at": "$(now)"}}

@@ -3,6 +3,8 @@
 # weather), beside sqlite3's own JSON dump of the same table, and -summary on
 # the nine sample plants. Usage: bench/report_bench.sh [path/to/vesk]
 set -euo pipefail
+# The temporary HOME decides where vesk keeps its files, whatever the caller's session says.
+unset XDG_CONFIG_HOME XDG_CACHE_HOME
 vesk=${1:-build/vesk}
 vesk=$(realpath "$vesk")
 work=$(mktemp -d)

@@ -26,6 +26,11 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # the install script's own strip step, switched on before the program lands.
 install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)" COMPONENT program)
 install(TARGETS vesk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT program)
+# Stripped as Debian strips: the compilers' version notes go too.
+install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vesk\"
+                COMMAND_ERROR_IS_FATAL ANY)"
+        COMPONENT program)
 install(FILES completions/vesk.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME vesk
@@ -65,6 +70,26 @@ install(FILES packaging/copyright ${VESK_DEBIAN_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
 
+# The reminder timer, a systemd user unit: systemd looks in lib/systemd/user
+# under /usr and /usr/local. The service names the program by its installed
+# path, known only when installing (cmake --install --prefix); the package's
+# copy is made here, since its program is always /usr/bin/vesk.
+set(VESK_USER_UNIT_DIR lib/systemd/user)
+install(FILES packaging/vesk-notify.timer DESTINATION ${VESK_USER_UNIT_DIR} COMPONENT program)
+install(CODE "
+  set(VESK_NOTIFY_BINARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vesk\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/packaging/vesk-notify.service.in\"
+                 \"${CMAKE_BINARY_DIR}/plain-files/vesk-notify.service\" @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${VESK_USER_UNIT_DIR}\" TYPE FILE
+       PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+       FILES \"${CMAKE_BINARY_DIR}/plain-files/vesk-notify.service\")
+  " COMPONENT plain)
+set(VESK_NOTIFY_BINARY /usr/${CMAKE_INSTALL_BINDIR}/vesk)
+configure_file(packaging/vesk-notify.service.in ${VESK_DEBIAN_DIR}/vesk-notify.service @ONLY)
+install(FILES ${VESK_DEBIAN_DIR}/vesk-notify.service
+        DESTINATION ${VESK_USER_UNIT_DIR}
+        COMPONENT debian EXCLUDE_FROM_ALL)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vesk)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -94,6 +119,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 string(REGEX MATCH "^[0-9]+" VESK_ICU_MAJOR "${ICU_VERSION}")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libicu${VESK_ICU_MAJOR}, tzdata")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates")
+# notify-send, the default command of the reminder timer.
+string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", libnotify-bin")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jq")
 include(CPack)
 

@@ -17,7 +17,8 @@ _vesk()
     fi
 
     local names="version status summary json transparent"
-    local words="-h --help" name
+    names+=" notify"
+    local words="-h -help --help" name
     for name in $names; do
         words+=" -$name --$name"
     done

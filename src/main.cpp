@@ -1,4 +1,7 @@
 // Program entry: options, the store, then one report or the dashboard.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <iostream>
 #include <memory>
 #include <string>
@@ -7,6 +10,7 @@
 #include "cli/errorline.hpp"
 #include "cli/options.hpp"
 #include "db/store.hpp"
+#include "statuscli/notify.hpp"
 #include "statuscli/statuscli.hpp"
 #include "statuscli/weather_cache.hpp"
 #include "term/program.hpp"
@@ -59,6 +63,17 @@ int runDashboard(vesk::db::Store& store, bool transparent) {
   return 0;
 }
 
+// The dashboard reads keys from standard input when that is a terminal,
+// else from the controlling terminal; a run from cron, a status bar or a
+// pipe has neither.
+bool terminalAvailable() {
+  if (::isatty(STDIN_FILENO) == 1) return true;
+  int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +85,7 @@ int main(int argc, char** argv) {
   parser.AddBool("summary", "print one-line status summary");
   parser.AddBool("json", "print data as JSON");
   parser.AddBool("transparent", "disable UI background colors (transparent mode)");
+  parser.AddBool("notify", "send a desktop notification for plants that need water");
 
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   ParseResult options = parser.Parse(args);
@@ -90,7 +106,10 @@ int main(int argc, char** argv) {
   auto path = vesk::db::DefaultDBPath();
   if (!path.ok()) return fail("config path error", path.err);
 
-  auto opened = vesk::db::Store::Open(path.value);
+  // Without a home for the cache (XDG_CONFIG_HOME set, HOME not) the
+  // disposable files stay beside the database.
+  auto cacheDir = vesk::db::DefaultCacheDir();
+  auto opened = vesk::db::Store::Open(path.value, cacheDir.ok() ? cacheDir.value : std::string());
   if (!opened.ok()) return fail("database error", opened.err);
   vesk::db::Store& store = *opened.value;
 
@@ -104,6 +123,7 @@ int main(int argc, char** argv) {
       {"status", "status error", vesk::statuscli::Print},
       {"summary", "summary error", vesk::statuscli::PrintSummary},
       {"json", "json error", vesk::statuscli::PrintJSON},
+      {"notify", "notify error", vesk::statuscli::Notify},
   };
   for (const Report& report : reports) {
     if (!options.Get(report.option)) continue;
@@ -122,6 +142,12 @@ int main(int argc, char** argv) {
   }
 
   startupBackup(store);
+
+  if (!terminalAvailable()) {
+    std::cerr << "vesk: the dashboard needs a terminal; without one, use a report: "
+                 "-status, -summary or -json (vesk -help lists them)\n";
+    return 1;
+  }
 
   int status = runDashboard(store, transparent);
   if (status == 0) store.Close();

@@ -21,6 +21,26 @@ bool parseBool(std::string_view text, bool& out) {
 
 }  // namespace
 
+// Nothing is taken without a dash: a word there is most often an option
+// typed like a command ("vesk status"), which used to end the options
+// silently and start the dashboard instead.
+std::string OptionParser::unexpectedArgument(std::string_view word, std::string_view previous) const {
+  std::string error = "unexpected argument: " + std::string(word);
+  bool value = false;
+  auto registered = [&](std::string_view name) {
+    return std::any_of(options_.begin(), options_.end(), [&](const Option& o) { return o.name == name; });
+  };
+  if (registered(word) || word == "help") {
+    error += " (did you mean -" + std::string(word) + "?)";
+  } else if (size_t start = previous.find_first_not_of('-');
+             start != std::string_view::npos && start > 0 && previous.find('=') == std::string_view::npos &&
+             registered(previous.substr(start)) && parseBool(word, value)) {
+    // "-json false": a value must be joined with "=".
+    error += " (did you mean " + std::string(previous) + "=" + std::string(word) + "?)";
+  }
+  return error;
+}
+
 bool ParseResult::Get(std::string_view name) const {
   for (const auto& [key, value] : values_) {
     if (key == name) return value;
@@ -39,10 +59,19 @@ ParseResult OptionParser::Parse(const std::vector<std::string>& args) const {
   size_t i = 0;
   for (; i < args.size(); ++i) {
     std::string_view arg = args[i];
-    if (arg.size() < 2 || arg[0] != '-') break;
+    if (arg.size() < 2 || arg[0] != '-') {
+      result.status = ParseResult::Status::Bad;
+      result.error = unexpectedArgument(arg, i > 0 ? std::string_view(args[i - 1]) : std::string_view());
+      return result;
+    }
     size_t dashes = arg[1] == '-' ? 2 : 1;
     if (dashes == 2 && arg.size() == 2) {
       ++i;  // "--" itself is consumed
+      if (i < args.size()) {
+        result.status = ParseResult::Status::Bad;
+        result.error = unexpectedArgument(args[i], {});
+        return result;
+      }
       break;
     }
     std::string_view body = arg.substr(dashes);
@@ -67,7 +96,8 @@ ParseResult OptionParser::Parse(const std::vector<std::string>& args) const {
         return result;
       }
       result.status = ParseResult::Status::Bad;
-      result.error = "unknown option: -" + std::string(name);
+      // As typed, dashes and all: "-" + name would show --bogus as -bogus.
+      result.error = "unknown option: " + std::string(arg.substr(0, dashes + name.size()));
       return result;
     }
     bool on = true;

@@ -1,8 +1,8 @@
 #pragma once
 // Boolean command-line options, in the classic single-dash style:
 //   -name, --name, -name=true, -name=false (also 1/0, t/f and upper-case forms).
-// "--" ends the options; so does the first argument that is not an option
-// ("-" alone counts as one); it and everything after it are left unread.
+// No argument without a dash is taken: a word ("status", "-" alone, anything
+// after "--") is an error, with a hint when it names an option.
 // -h and -help ask for the usage unless an option of that name is registered.
 
 #include <string>
@@ -15,7 +15,7 @@ struct ParseResult {
   enum class Status { Ok, Help, Bad };
   Status status = Status::Ok;
   std::string error;  // why parsing failed, for Status::Bad
-  std::vector<std::string> rest;  // the arguments after the options
+  std::vector<std::string> rest;  // always empty: every argument must be an option
 
   // The value of a registered option; unknown names read as false.
   bool Get(std::string_view name) const;
@@ -43,6 +43,8 @@ class OptionParser {
     std::string name;
     std::string help;
   };
+  std::string unexpectedArgument(std::string_view word, std::string_view previous) const;
+
   std::string program_;
   std::vector<Option> options_;
 };

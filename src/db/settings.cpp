@@ -52,6 +52,8 @@ AppSettings defaultAppSettings() {
   return s;
 }
 
+std::vector<std::string> DefaultNotifyCommand() { return {"notify-send", "--app-name=vesk"}; }
+
 int NormalizeDefaultIntervalDays(int n) { return n >= 1 && n <= 365 ? n : 7; }
 
 int NormalizeWeatherRefreshMinutes(int n) { return n >= 1 && n <= 1440 ? n : 10; }
@@ -138,6 +140,8 @@ AppSettings settingsFromFile(const settingsFile& f) {
 
   s.WeatherGeocodingURL = std::string(model::TrimSpace(f.WeatherAPI.GeocodingURL));
   s.WeatherForecastURL = std::string(model::TrimSpace(f.WeatherAPI.ForecastURL));
+  if (f.NotifyCommand) s.NotifyCommand = *f.NotifyCommand;
+  s.NotifyCommandInvalid = f.NotifyCommandInvalid;
   return s;
 }
 
@@ -155,6 +159,12 @@ settingsFile fileFromSettings(const AppSettings& s) {
   f.WeatherCity = s.WeatherCity;
   f.WeatherAPI.GeocodingURL = std::string(model::TrimSpace(s.WeatherGeocodingURL));
   f.WeatherAPI.ForecastURL = std::string(model::TrimSpace(s.WeatherForecastURL));
+  // A file that never named a command stays as it was.
+  if (!s.NotifyCommandInvalid.empty()) {
+    f.NotifyCommandInvalid = s.NotifyCommandInvalid;
+  } else if (s.NotifyCommand != DefaultNotifyCommand()) {
+    f.NotifyCommand = s.NotifyCommand;
+  }
   return f;
 }
 

@@ -4,12 +4,16 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "i18n/lang.hpp"
 #include "model/config.hpp"
 #include "model/location.hpp"
 
 namespace vesk::db {
+
+// notify_command when the file has none: the desktop's notification tool.
+std::vector<std::string> DefaultNotifyCommand();
 
 struct AppSettings {
   i18n::Lang Language{"ru"};
@@ -24,6 +28,12 @@ struct AppSettings {
   // Base addresses of a self-hosted weather service; empty means the public hosts.
   std::string WeatherGeocodingURL;
   std::string WeatherForecastURL;
+  // notify_command: the program -notify runs and its first arguments; the
+  // title and the body are appended. Checked only by -notify.
+  std::vector<std::string> NotifyCommand = DefaultNotifyCommand();
+  // A notify_command that is not an array of texts, as TOML, kept so that a
+  // rewrite of the file loses nothing; only -notify refuses it.
+  std::string NotifyCommandInvalid;
 };
 
 model::Location defaultWeatherCity();

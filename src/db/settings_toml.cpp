@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include <fmt/format.h>
@@ -164,6 +165,16 @@ class BodyWriter {
   void boolean(std::string_view key, bool v) { line(key, v ? "true" : "false"); }
   void integer(std::string_view key, int64_t v) { line(key, std::to_string(v)); }
   void decimal(std::string_view key, double v) { line(key, formatTOMLFloat(v)); }
+  void texts(std::string_view key, const std::vector<std::string>& v) {
+    std::string array = "[";
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i > 0) array += ", ";
+      array += formatTOMLString(v[i]);
+    }
+    array += ']';
+    line(key, array);
+  }
+  void raw(std::string_view key, std::string_view value) { line(key, value); }
   std::string take() { return std::move(out_); }
 
  private:
@@ -188,6 +199,12 @@ std::string encodeSettingsTOML(const settingsFile& f) {
   w.decimal("fallback_temp_c", f.FallbackTempC);
   w.integer("weather_refresh_minutes", f.WeatherRefreshMinutes);
   w.text("weather_precip_applied_day", f.WeatherPrecipAppliedDay);
+  // A plain key, so it goes before the first table.
+  if (!f.NotifyCommandInvalid.empty()) {
+    w.raw("notify_command", f.NotifyCommandInvalid);
+  } else if (f.NotifyCommand) {
+    w.texts("notify_command", *f.NotifyCommand);
+  }
 
   const modelSettingsFile& m = f.Model;
   w.header("model");
@@ -333,6 +350,45 @@ class TableReader {
   Error* err_;
 };
 
+// Every table inside made inline, so the value can stay on the key's line.
+void makeInline(toml::node& n) {
+  if (auto* t = n.as_table()) {
+    t->is_inline(true);
+    for (auto&& [k, v] : *t) makeInline(v);
+  } else if (auto* a = n.as_array()) {
+    for (auto& v : *a) makeInline(v);
+  }
+}
+
+// notify_command is checked by -notify alone: a value of the wrong kind must
+// not make the whole file unreadable for the dashboard and the other reports.
+void readNotifyCommand(const toml::table& root, settingsFile& f) {
+  const toml::node* n = root.get("notify_command");
+  if (n == nullptr) return;
+  if (const toml::array* a = n->as_array(); a != nullptr && a->is_homogeneous<std::string>()) {
+    std::vector<std::string> words;
+    for (const auto& word : *a) words.push_back(word.as_string()->get());
+    f.NotifyCommand = std::move(words);
+    return;
+  }
+  if (const toml::array* a = n->as_array(); a != nullptr && a->empty()) {
+    f.NotifyCommand = std::vector<std::string>{};
+    return;
+  }
+  toml::table wrapper;
+  wrapper.insert("notify_command", *n);
+  makeInline(*wrapper.get("notify_command"));
+  std::ostringstream text;
+  text << toml::toml_formatter(wrapper, toml::toml_formatter::default_flags & ~toml::format_flags::indentation);
+  std::string line = text.str();
+  constexpr std::string_view kKey = "notify_command = ";
+  if (line.rfind(kKey, 0) == 0) line.erase(0, kKey.size());
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  // Several lines would not be a value on its own line any more.
+  if (line.find('\n') != std::string::npos) line = "{}";
+  f.NotifyCommandInvalid = line.empty() ? std::string("{}") : line;
+}
+
 Error parseError(std::string_view source, const toml::parse_error& e) {
   const auto& at = e.source().begin;
   return Error::New(fmt::format("parse {}: line {}, column {}: {}", source, at.line, at.column,
@@ -402,6 +458,7 @@ Result<settingsFile> decodeSettingsTOML(std::string_view text, std::string_view 
   TableReader api = top.table("weather_api");
   api.text("geocoding_url", f.WeatherAPI.GeocodingURL);
   api.text("forecast_url", f.WeatherAPI.ForecastURL);
+  readNotifyCommand(root, f);
 
   if (err) return err;
   return f;

@@ -6,8 +6,10 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "db/files.hpp"
 #include "db/settings.hpp"
@@ -47,6 +49,10 @@ struct settingsFile {
   modelSettingsFile Model;
   model::Location WeatherCity;
   weatherAPISettingsFile WeatherAPI;
+  // Absent unless the file has one; written only when it is not the default.
+  std::optional<std::vector<std::string>> NotifyCommand;
+  // A notify_command of another kind, as TOML text, written back as it was.
+  std::string NotifyCommandInvalid;
 };
 
 // The comment block at the top of every written file, without line breaks around it.

@@ -95,18 +95,22 @@ Result<std::vector<model::CareLogEntry>> queryCareLog(ConnectionPool& db, std::s
 
 }  // namespace
 
-Store::Store(std::unique_ptr<ConnectionPool> db, std::string path)
-    : db_(std::move(db)), dbPath_(std::move(path)) {}
+Store::Store(std::unique_ptr<ConnectionPool> db, std::string path, std::string cacheDir)
+    : db_(std::move(db)), dbPath_(std::move(path)), cacheDir_(std::move(cacheDir)) {}
 
 Store::~Store() = default;
 
-Result<std::unique_ptr<Store>> Store::Open(const std::string& path) {
-  if (Error err = makeDirectories(directoryOf(path))) return err;
+Result<std::unique_ptr<Store>> Store::Open(const std::string& path, std::string cacheDir) {
+  // The folder is named: with XDG_CONFIG_HOME it may be anywhere, and the
+  // failing step can be one of its parents.
+  const std::string dataDir = directoryOf(path);
+  if (Error err = makeDirectories(dataDir)) return err.Wrap("data folder " + dataDir);
+  if (cacheDir.empty()) cacheDir = dataDir;
   auto pool = ConnectionPool::Create(path);
   if (Error err = pool->Ping()) return err;
   if (Error err = pool->ExecScript("PRAGMA journal_mode=WAL;")) return err;
   if (Error err = pool->ExecScript("PRAGMA synchronous=NORMAL;")) return err;
-  std::unique_ptr<Store> store(new Store(std::move(pool), path));
+  std::unique_ptr<Store> store(new Store(std::move(pool), path, std::move(cacheDir)));
   store->removeLeftovers();
   if (Error err = store->migrate()) {
     store->db_->Close();
@@ -118,7 +122,11 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& path) {
 Error Store::Close() { return db_->Close(); }
 
 std::string Store::WeatherCacheFilePath() const {
-  return joinPath(directoryOf(dbPath_), "weather-cache.json");
+  return joinPath(cacheDir_, "weather-cache.json");
+}
+
+std::string Store::NotifyMemoryFilePath() const {
+  return joinPath(cacheDir_, "notified.json");
 }
 
 // Whatever a killed run was writing is gone by the next start, even when this
@@ -127,7 +135,8 @@ void Store::removeLeftovers() {
   const std::string settings = settingsFilePath();
   const std::string backup = BackupFilePath();
   removeStaleTemporaries(
-      {settings, settings + ".broken", backup, SettingsBackupPathFor(backup), WeatherCacheFilePath()});
+      {settings, settings + ".broken", backup, SettingsBackupPathFor(backup), WeatherCacheFilePath(),
+       NotifyMemoryFilePath()});
 }
 
 Error Store::migrate() {

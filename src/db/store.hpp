@@ -48,8 +48,12 @@ class StoreTx {
   Connection& conn_;
 };
 
+// $XDG_CONFIG_HOME/vesk/data.db when that variable is an absolute path, else
 // ~/.config/vesk/data.db; fails only when no home directory is known.
 Result<std::string> DefaultDBPath();
+// Where disposable files go: $XDG_CACHE_HOME/vesk when that variable is an
+// absolute path, else ~/.cache/vesk; fails only when no home directory is known.
+Result<std::string> DefaultCacheDir();
 // DefaultDBPath() + ".bak".
 Result<std::string> DefaultBackupPath();
 // The directory of a database backup path joined with "settings.toml.bak".
@@ -57,7 +61,9 @@ std::string SettingsBackupPathFor(std::string_view databaseBackupPath);
 
 class Store {
  public:
-  static Result<std::unique_ptr<Store>> Open(const std::string& path);
+  // cacheDir holds the disposable files; empty keeps them beside the
+  // database. Neither it nor its parents are created until a file is written.
+  static Result<std::unique_ptr<Store>> Open(const std::string& path, std::string cacheDir = {});
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -111,11 +117,16 @@ class Store {
   // Where this store's backups go: beside its database.
   std::string BackupFilePath() const { return dbPath_ + ".bak"; }
   std::string SettingsBackupFilePath() const;
-  // The weather answers the reports and the dashboard share, beside the database.
+  // The folder of the disposable files (what losing costs nothing but a
+  // request or a repeated reminder); every such file's path starts here.
+  const std::string& CacheDir() const { return cacheDir_; }
+  // The weather answers the reports and the dashboard share, in CacheDir().
   std::string WeatherCacheFilePath() const;
+  // Which plants -notify announced today: beside the weather cache, wherever that lives.
+  std::string NotifyMemoryFilePath() const;
 
  private:
-  Store(std::unique_ptr<ConnectionPool> db, std::string path);
+  Store(std::unique_ptr<ConnectionPool> db, std::string path, std::string cacheDir);
 
   Error migrate();
   // Writes the sample garden, in one transaction, when the plants table is empty.
@@ -138,6 +149,7 @@ class Store {
 
   std::unique_ptr<ConnectionPool> db_;
   std::string dbPath_;
+  std::string cacheDir_;
   std::mutex settingsMu;
 };
 

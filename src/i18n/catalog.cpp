@@ -134,6 +134,17 @@ std::string Catalog::CLISummaryNeedsWater(int n) const {
   return fmt::format("💧 vesk: {} {} полива!", n, russianSingular(n) ? "требует" : "требуют");
 }
 
+std::string Catalog::NotifyTitle(int n) const {
+  n = atLeastOne(n);
+  if (IsEnglish()) return n == 1 ? "💧 1 plant needs water" : fmt::format("💧 {} plants need water", n);
+  std::string_view noun = russianSingular(n) ? "растение" : russianFew(n) ? "растения" : "растений";
+  return fmt::format("💧 {} {} {} полива", n, noun, russianSingular(n) ? "требует" : "требуют");
+}
+
+std::string Catalog::NotifyMore(int n) const {
+  return IsEnglish() ? fmt::format("… and {} more", n) : fmt::format("… и ещё {}", n);
+}
+
 std::string Catalog::TabCalendar(int count) const {
   if (count <= 0) return pick("Calendar", "Календарь");
   return IsEnglish() ? fmt::format("Calendar ({})", count) : fmt::format("Календарь ({})", count);

@@ -227,6 +227,12 @@ class Catalog {
   std::string CLIWateringAlready() const;
   std::string CLIWateringUrgent() const;
 
+  // The -notify notification: its title, one body line per plant, and the
+  // line that stands for the plants left out.
+  std::string NotifyTitle(int count) const;
+  std::string NotifyPlantLine(std::string_view name, std::string_view location) const;
+  std::string NotifyMore(int count) const;
+
   // Care the user records: watered earlier, journal entries, marks, undo
   // (care_messages.cpp).
   std::string JournalKindLabel(model::JournalKind kind) const;

@@ -349,4 +349,13 @@ std::string Catalog::CLINoPlants() const { return pick("No plants yet.", "Рас
 std::string Catalog::CLIWateringAlready() const { return pick("Already watered", "Уже полито"); }
 std::string Catalog::CLIWateringUrgent() const { return pick("URGENT!", "СРОЧНО!"); }
 
+// ---- notification ----
+
+// The bullet also keeps a name that starts with a dash from being read as an
+// option by the notification command.
+std::string Catalog::NotifyPlantLine(std::string_view name, std::string_view location) const {
+  if (location.empty()) return fmt::format("• {}", name);
+  return fmt::format("• {} ({})", name, Location(location));
+}
+
 }  // namespace vesk::i18n

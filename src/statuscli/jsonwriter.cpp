@@ -49,8 +49,11 @@ void AppendString(std::string& out, std::string_view s) {
     auto r = term::DecodeRune(s.substr(i));
     if (r.value == term::kReplacementChar && r.size == 1) {
       out += "\\ufffd";
-    } else if (r.value == 0x2028 || r.value == 0x2029) {
-      out += r.value == 0x2028 ? "\\u2028" : "\\u2029";
+    } else if (r.value == 0x2028 || r.value == 0x2029 || r.value <= 0x9F || term::IsBidiControl(r.value)) {
+      // C1 and bidi controls escaped: a reader printing the JSON as it is
+      // (jq without -r, a log) must not hand them to the terminal.
+      out += "\\u";
+      for (int shift = 12; shift >= 0; shift -= 4) out += hex[(r.value >> shift) & 0xF];
     } else {
       out.append(s.substr(i, static_cast<size_t>(r.size)));
     }

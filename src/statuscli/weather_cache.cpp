@@ -203,6 +203,8 @@ Error WriteWeatherCache(const std::string& path, const WeatherCache& cache) {
     if (S_ISDIR(st.st_mode)) return db::osError("replace", path, EISDIR);
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) return db::osError("remove", path, errno);
   }
+  // The cache folder is made by the first answer worth keeping, not by every run.
+  if (Error e = db::makeDirectories(db::directoryOf(path))) return e;
   return db::replaceFile(path, EncodeWeatherCache(cache), 0644);
 }
 

@@ -545,6 +545,8 @@ std::string TruncateTerm(std::string_view s, int max, std::string_view tail) {
   return out;
 }
 
+bool IsBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
 std::string SanitizeControls(std::string_view s) {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
   std::string out;
@@ -570,7 +572,7 @@ std::string SanitizeControls(std::string_view s) {
     // invalid sequences are replaced too, one U+FFFD per byte as measured.
     const Rune r = DecodeRune(s.substr(i));
     const bool invalid = r.value == kReplacementChar && s.substr(i, 3) != kReplacement;
-    if (invalid || (r.value >= 0x80 && r.value <= 0x9F)) {
+    if (invalid || (r.value >= 0x80 && r.value <= 0x9F) || IsBidiControl(r.value)) {
       out.append(kReplacement);
     } else {
       out.append(s.substr(i, static_cast<std::size_t>(r.size)));

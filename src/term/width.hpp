@@ -70,9 +70,15 @@ std::size_t LastRuneStart(std::string_view s);
 // Appends c as UTF-8.
 void AppendRune(std::string& out, char32_t c);
 
-// Replaces every C0 control, DEL and C1 control (U+0080..U+009F) with U+FFFD,
-// so outside text cannot drive the terminal; each byte of an invalid UTF-8
-// sequence becomes U+FFFD too (a lone 0x9B is CSI to an 8-bit terminal).
+// The bidirectional embeddings, overrides and isolates (U+202A..U+202E,
+// U+2066..U+2069): on a terminal that applies bidi they reorder the rest of
+// a line, so a name could make another row read differently.
+bool IsBidiControl(char32_t c);
+
+// Replaces every C0 control, DEL, C1 control (U+0080..U+009F) and bidi
+// control (IsBidiControl) with U+FFFD, so outside text cannot drive the
+// terminal; each byte of an invalid UTF-8 sequence becomes U+FFFD too (a lone
+// 0x9B is CSI to an 8-bit terminal).
 std::string SanitizeControls(std::string_view s);
 
 // Lower case character by character (simple case mapping), so "Москва" and

@@ -242,4 +242,98 @@ TEST_F(EntryTest, SettingsThatAreNotARegularFileAreAReportError) {
   EXPECT_NE(r.err.find("not a regular file"), std::string::npos) << r.err;
 }
 
+// -notify as a timer runs it: the sample garden, a script in place of
+// notify-send, the real binary.
+class NotifyEntryTest : public EntryTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(EntryTest::SetUp());
+    if (binary_.empty()) return;
+    fs::create_directories(dataDir());
+    script("");
+  }
+
+  // Records each call's arguments (NUL-ended, one line per call), then runs tail.
+  void script(const std::string& tail, const std::string& lang = "en", std::string command = "") {
+    std::string path = home_ + "/notify.sh";
+    std::ofstream(path) << "#!/bin/sh\nprintf '%s\\0' \"$@\" >> \"$HOME/calls\"\necho >> \"$HOME/calls\"\n"
+                        << tail << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+    if (command.empty()) command = "['" + path + "']";
+    std::ofstream(dataDir() + "/settings.toml")
+        << "language = '" << lang << "'\nnotify_command = " << command
+        << "\n[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\nforecast_url = 'http://127.0.0.1:1'\n";
+  }
+
+  std::vector<std::string> calls() const {
+    std::vector<std::string> out;
+    std::stringstream all(slurp(home_ + "/calls"));
+    for (std::string line; std::getline(all, line);) out.push_back(line);
+    return out;
+  }
+};
+
+TEST_F(NotifyEntryTest, ThirstySamplePlantIsAnnouncedOnceAndOtherReportsComeFirst) {
+  const std::string monstera = std::string("💧 1 plant needs water") + '\0' + "• Monstera (Office)" + '\0';
+  // Given with another report, the other report wins.
+  Outcome json = run({"-notify", "-json"});
+  EXPECT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(json.out.rfind("[\n", 0), 0u);
+  EXPECT_TRUE(calls().empty());
+
+  Outcome first = run({"-notify"});
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_EQ(first.out + first.err, "");
+  EXPECT_EQ(calls(), std::vector<std::string>{monstera});
+  EXPECT_TRUE(fs::exists(dataDir() + "/notified.json"));
+
+  Outcome second = run({"--notify"});
+  EXPECT_EQ(second.status, 0) << second.err;
+  EXPECT_EQ(calls().size(), 1u);
+
+  // The next day (the memory says yesterday), in Russian.
+  script("", "ru");
+  std::ofstream(dataDir() + "/notified.json") << "{\"date\":\"2000-01-01\",\"plants\":[1,2,3,4,5,6,7,8,9]}";
+  ASSERT_EQ(run({"-notify"}).status, 0);
+  ASSERT_EQ(calls().size(), 2u);
+  EXPECT_EQ(calls()[1], std::string("💧 1 растение требует полива") + '\0' + "• Monstera (Кабинет)" + '\0');
+}
+
+TEST_F(NotifyEntryTest, AFailingCommandIsOneErrorLineAndExitOne) {
+  script("echo 'No notification daemon' >&2; exit 1");
+  Outcome r = run({"-notify"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "notify error: command \"" + home_ + "/notify.sh\" failed with exit status 1: "
+                   "No notification daemon\n");
+  EXPECT_FALSE(fs::exists(dataDir() + "/notified.json"));
+
+  script("", "en", "'notify-send'");
+  Outcome settings = run({"-notify"});
+  EXPECT_EQ(settings.status, 1);
+  EXPECT_EQ(settings.err, "notify error: " + dataDir() +
+                              "/settings.toml: notify_command must be an array of texts, not 'notify-send'\n");
+  EXPECT_EQ(run({"-summary"}).status, 0);  // the other reports do not mind
+}
+
+// Two timers firing at once (or a timer and a hand run) announce once.
+TEST_F(NotifyEntryTest, TwoRunsAtOnceAnnounceOnce) {
+  script("sleep 0.5");
+  std::vector<pid_t> pids;
+  for (int i = 0; i < 2; ++i) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      Outcome r = run({"-notify"});
+      ::_exit(r.status);
+    }
+    pids.push_back(pid);
+  }
+  for (pid_t pid : pids) {
+    int wstatus = 0;
+    ::waitpid(pid, &wstatus, 0);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  }
+  EXPECT_EQ(calls().size(), 1u);
+}
+
 }  // namespace

@@ -28,15 +28,22 @@ TEST(OptionParser, ParsesTheBooleanOptionRules) {
       {{"-status=true", "--json=false"}, S::Ok, {"status"}, {}},
       {{"-status", "-status=0"}, S::Ok, {}, {}},  // the last one wins
       {{"-json=T", "-status=1"}, S::Ok, {"json", "status"}, {}},
-      // The first non-option ends parsing; a bool takes no separate value.
-      {{"-status", "false", "-json"}, S::Ok, {"status"}, {"false", "-json"}},
-      {{"word", "-version"}, S::Ok, {}, {"word", "-version"}},
-      {{"-", "-json"}, S::Ok, {}, {"-", "-json"}},
-      {{"--", "-json"}, S::Ok, {}, {"-json"}},
+      // Nothing is taken without a dash; a bool takes no separate value.
+      {{"-status", "false", "-json"}, S::Bad, {}, {}, "unexpected argument: false (did you mean -status=false?)"},
+      {{"--json", "1"}, S::Bad, {}, {}, "unexpected argument: 1 (did you mean --json=1?)"},
+      {{"-json=true", "0"}, S::Bad, {}, {}, "unexpected argument: 0"},
+      {{"status"}, S::Bad, {}, {}, "unexpected argument: status (did you mean -status?)"},
+      {{"-json", "help"}, S::Bad, {}, {}, "unexpected argument: help (did you mean -help?)"},
+      {{"word", "-version"}, S::Bad, {}, {}, "unexpected argument: word"},
+      {{"-", "-json"}, S::Bad, {}, {}, "unexpected argument: -"},
+      {{"--", "-json"}, S::Bad, {}, {}, "unexpected argument: -json"},
+      {{"-json", "--"}, S::Ok, {"json"}, {}},
       {{"-h"}, S::Help, {}, {}},
       {{"--help"}, S::Help, {}, {}},
       {{"-status", "-help=false"}, S::Help, {}, {}},
       {{"-stat"}, S::Bad, {}, {}, "unknown option: -stat"},
+      {{"--bogus"}, S::Bad, {}, {}, "unknown option: --bogus"},  // as typed
+      {{"--bogus=1"}, S::Bad, {}, {}, "unknown option: --bogus"},
       {{"-Status"}, S::Bad, {}, {}, "unknown option: -Status"},
       {{"-json", "-x=1"}, S::Bad, {}, {}, "unknown option: -x"},
       {{"---json"}, S::Bad, {}, {}, "bad option syntax: ---json"},

@@ -492,7 +492,8 @@ TEST_F(StoreTest, OpenRefusesWhatIsNotADatabaseAndLeavesItAlone) {
   std::fclose(std::fopen(blocked.c_str(), "w"));
   opened = Store::Open(blocked + "/vesk/data.db");
   ASSERT_FALSE(opened.ok());
-  EXPECT_EQ(opened.err.message(), "mkdir " + blocked + ": not a directory");
+  // The folder asked for is named first: the step that failed may be a parent.
+  EXPECT_EQ(opened.err.message(), "data folder " + blocked + "/vesk: mkdir " + blocked + ": not a directory");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(DashboardWeatherCache, AnswerIsSharedWithReportsRunBesideIt) {
   s.Weather().SetForecast(12.5, 3);
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitFor("Moscow: 12.5°C"));
-  const fs::path cache = s.DataDir() / "weather-cache.json";
+  const fs::path cache = s.Home() / ".cache" / "vesk" / "weather-cache.json";
   ASSERT_TRUE(s.WaitUntil([&] {
     return readFile(cache).find("\"temperature_c\": 12.5") != std::string::npos;
   })) << readFile(cache);

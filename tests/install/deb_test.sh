@@ -2,7 +2,7 @@
 # The Debian package, made by CPack from the already built program: its name,
 # its files and their owner, its control fields with the computed
 # dependencies, a program that runs from the unpacked tree, the manual page
-# it carries, and lintian's verdict (errors fail; warnings are shown).
+# it carries, and lintian's pedantic verdict (each tag explained in the README).
 # Usage: deb_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
 build=$1 src=$2 version=$3
@@ -25,6 +25,8 @@ fi
 
 contents=$(dpkg-deb -c "$deb")
 expected='./usr/bin/vesk
+./usr/lib/systemd/user/vesk-notify.service
+./usr/lib/systemd/user/vesk-notify.timer
 ./usr/share/bash-completion/completions/vesk
 ./usr/share/doc/vesk/changelog.gz
 ./usr/share/doc/vesk/copyright
@@ -50,20 +52,28 @@ depends=$(field Depends)
 for dep in libc6 libsqlite3-0 libstdc++6 libcurl4 libicu72 tzdata; do
   grep -qE "(^|, )${dep//+/\\+}( \(|,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
+grep -qE "(^|, )libnotify-bin(,|$)" <<<"$(field Recommends)" || fail "Recommends lacks libnotify-bin: $(field Recommends)"
 info=$(dpkg-deb -I "$deb")
 grep -q '^ Depends: ' <<<"$info" || fail "dpkg-deb -I shows no Depends"
 
 dpkg-deb -x "$deb" "$tmp/root"
 out=$("$tmp/root/usr/bin/vesk" -version)
 [ "$out" = "vesk v$version" ] || fail "packaged program printed '$out'"
+grep -qx 'ExecStart=/usr/bin/vesk -notify' "$tmp/root/usr/lib/systemd/user/vesk-notify.service" ||
+  fail "the packaged service does not run /usr/bin/vesk"
 cmp -s <(gzip -dc "$tmp/root/usr/share/man/man1/vesk.1.gz") "$src/man/vesk.1" ||
   fail "packaged manual page differs from man/vesk.1"
 
-# lintian refuses nothing here but says it when running as root.
-lintian --fail-on error --display-info --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || {
-  fail "lintian reports errors"
-}
+# lintian, pedantic and experimental tags too: every tag it reports must be
+# one the README's packaging notes explain ("- `tag` (...)" lines).
+grep -q '^Upstream-Name: vesk$' "$tmp/root/usr/share/doc/vesk/copyright" || fail "copyright is not machine-readable"
+grep -q '^License: Expat$' "$tmp/root/usr/share/doc/vesk/copyright" || fail "copyright does not say MIT (Expat)"
+lintian --pedantic -E --display-info --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || true
 grep -v 'running with root privileges' "$tmp/lintian.log" || true
+explained=$(sed -n '/^## Packaging notes/,/^## /p' "$src/README.md" | sed -n 's/^- `\([a-z0-9-]*\)`.*/\1/p')
+while read -r severity tag; do
+  grep -qx -- "$tag" <<<"$explained" || fail "lintian $severity tag not explained in the README's packaging notes: $tag"
+done < <(sed -n 's/^\([EWIPX]\): vesk[^:]*: \([a-z0-9-]*\).*/\1 \2/p' "$tmp/lintian.log" | sort -u)
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed" >&2

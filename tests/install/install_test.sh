@@ -5,7 +5,9 @@
 # listed by `vesk -h` must appear in the manual page and in every completion.
 # Usage: install_test.sh BUILD_DIR SOURCE_DIR VERSION
 set -euo pipefail
-build=$1 version=$3
+# The temporary HOME decides where vesk keeps its files, whatever the caller's session says.
+unset XDG_CONFIG_HOME XDG_CACHE_HOME
+build=$1 src=$2 version=$3
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -17,6 +19,8 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log"
 
 expected='bin/vesk
+lib/systemd/user/vesk-notify.service
+lib/systemd/user/vesk-notify.timer
 share/bash-completion/completions/vesk
 share/fish/vendor_completions.d/vesk.fish
 share/man/man1/vesk.1
@@ -60,6 +64,7 @@ bash_complete() {
     "$prefix/share/bash-completion/completions/vesk" vesk "$@" | LC_ALL=C sort | paste -sd' ' -
 }
 got=$(bash_complete "")
+[[ " $got " == *" -help "* ]] || fail "bash does not offer -help"
 for name in "${options[@]}"; do
   [[ " $got " == *" -$name "* ]] || fail "bash does not offer -$name"
   [[ $name == h ]] || [[ " $got " == *" --$name "* ]] || fail "bash does not offer --$name"
@@ -96,6 +101,78 @@ for name in "${options[@]}"; do
   grep -qx -- "-$name" <<<"$fish_out" || fail "fish does not offer -$name"
   [[ $name == h ]] || grep -qx -- "--$name" <<<"$fish_out" || fail "fish does not offer --$name"
 done
+
+# Hardening as Debian checks it: relocations read-only and bound at load,
+# a position-independent program, fortified libc calls and the stack
+# protector (both seen as the checking functions it imports).
+dynamic=$(readelf -d -W "$vesk")
+grep -Eq '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" || fail "bin/vesk is not linked with -z now"
+readelf -l -W "$vesk" | grep -q GNU_RELRO || fail "bin/vesk has no RELRO segment"
+readelf -h -W "$vesk" | grep -Eq 'Type: +DYN' || fail "bin/vesk is not position-independent"
+imports=$(readelf --dyn-syms -W "$vesk")
+grep -Eq ' __[a-z_]+_chk(@|$)' <<<"$imports" || fail "bin/vesk calls no fortified functions"
+grep -q ' __stack_chk_fail' <<<"$imports" || fail "bin/vesk has no stack protector"
+
+# make install and make uninstall: the prefix ends as it was, with what was
+# there before (a folder of its own, another program's manual page) kept.
+made="$tmp/made prefix"
+mkdir -p "$made/bin" "$made/share/man/man1"
+echo "another page" >"$made/share/man/man1/other.1"
+snapshot() { (cd "$made" && find . -printf '%y %m %p\n' | LC_ALL=C sort); }
+before=$(snapshot)
+# The build folder's notes of a real make install are kept aside meanwhile.
+mkdir -p "$tmp/notes"
+for note in make-install-manifest.txt make-install-folders.txt; do
+  if [ -f "$build/$note" ]; then mv "$build/$note" "$tmp/notes/"; fi
+done
+trap 'mv "$tmp"/notes/* "$build"/ 2>/dev/null || true; rm -rf "$tmp"' EXIT
+make_vesk() { make -s -C "$src" BUILD="$build" PREFIX="$made" "$@"; }
+if make_vesk install >"$tmp/make-install.log" 2>&1; then
+  [ -x "$made/bin/vesk" ] || fail "make install put no bin/vesk"
+  [ -f "$made/share/bash-completion/completions/vesk" ] || fail "make install put no bash completion"
+  make_vesk uninstall >"$tmp/make-uninstall.log" 2>&1 || fail "make uninstall failed: $(cat "$tmp/make-uninstall.log")"
+  after=$(snapshot)
+  if [ "$before" != "$after" ]; then
+    fail "make uninstall did not leave the prefix as before make install:"
+    diff <(echo "$before") <(echo "$after") >&2 || true
+  fi
+else
+  fail "make install failed: $(cat "$tmp/make-install.log")"
+fi
+# Without a manifest: a clear message, a failure, and nothing removed.
+if make_vesk uninstall >"$tmp/no-manifest.log" 2>&1; then fail "make uninstall without a manifest succeeded"; fi
+grep -q "nothing removed" "$tmp/no-manifest.log" || fail "make uninstall without a manifest said: $(cat "$tmp/no-manifest.log")"
+[ "$(snapshot)" = "$before" ] || fail "make uninstall without a manifest changed the prefix"
+
+# The reminder's systemd user units: systemd accepts them (with the manual
+# page they point at found under the prefix), the service runs this prefix's
+# program, and running it as the timer would announces a thirsty sample plant
+# once, through a stand-in notify-send found first in PATH.
+units=$prefix/lib/systemd/user
+mkdir -m 700 "$tmp/runtime"
+verify=$(cd "$units" && XDG_RUNTIME_DIR=$tmp/runtime MANPATH=$prefix/share/man \
+  systemd-analyze --user verify ./vesk-notify.timer ./vesk-notify.service 2>&1) ||
+  fail "systemd-analyze verify failed: $verify"
+[ -z "$verify" ] || fail "systemd-analyze verify reports: $verify"
+grep -qx "ExecStart=$prefix/bin/vesk -notify" "$units/vesk-notify.service" ||
+  fail "the service does not run $prefix/bin/vesk: $(grep ExecStart "$units/vesk-notify.service")"
+grep -qx 'Persistent=true' "$units/vesk-notify.timer" || fail "the timer is not persistent"
+grep -qx 'WantedBy=timers.target' "$units/vesk-notify.timer" || fail "the timer cannot be enabled"
+mkdir -p "$tmp/fake" "$tmp/user/.config/vesk"
+printf '#!/bin/sh\nprintf "%%s|" "$@" >> "$HOME/notified.log"; echo >> "$HOME/notified.log"\n' \
+  >"$tmp/fake/notify-send"
+chmod +x "$tmp/fake/notify-send"
+printf "language = 'en'\n[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\nforecast_url = 'http://127.0.0.1:1'\n" \
+  >"$tmp/user/.config/vesk/settings.toml"
+exec_start=$(sed -n 's/^ExecStart=//p' "$units/vesk-notify.service")
+for run in 1 2; do
+  # Word splitting is the point: the unit's command line, as systemd splits it.
+  # shellcheck disable=SC2086
+  HOME=$tmp/user PATH=$tmp/fake:/usr/bin:/bin $exec_start || fail "run $run of '$exec_start' failed"
+done
+want='--app-name=vesk|💧 1 plant needs water|• Monstera (Office)|'
+got=$(cat "$tmp/user/notified.log" 2>/dev/null || true)
+[ "$got" = "$want" ] || fail "two runs of the service notified '$got', want '$want' once"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed" >&2

@@ -6,6 +6,8 @@
 # and [weather_api] points at a closed local port in case one ever did.
 # Usage: status_bar_test.sh VESK_BINARY SOURCE_DIR
 set -euo pipefail
+# The temporary HOME decides where vesk keeps its files, whatever the caller's session says.
+unset XDG_CONFIG_HOME XDG_CACHE_HOME
 vesk=$1 src=$2
 
 tmp=$(mktemp -d)

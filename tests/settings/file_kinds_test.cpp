@@ -139,6 +139,7 @@ TEST_F(FileKindsTest, NextOpenRemovesWhatKilledWritersLeftButNotWhatLiveOnesHold
 
   const std::string stale[] = {
       "settings.toml.tmp", "data.db.bak.tmp", "settings.toml.bak.tmp", "weather-cache.json.tmp",
+      "notified.json.tmp",
       "data.db.bak.tmp-" + std::to_string(gone) + "-0", "settings.toml.tmp-" + std::to_string(gone) + "-3"};
   for (const auto& name : stale) writeFile(path(name), std::string(4096, 'x'));
   const std::string live = "data.db.bak.tmp-" + std::to_string(::getpid()) + "-0";

@@ -118,6 +118,50 @@ TEST_F(SettingsStoreTest, SettersRewriteTheWholeFileKeepingOtherValues) {
   EXPECT_TRUE(autoBackup.ok() && autoBackup.value);
 }
 
+// The notification command is written only when the user chose another one,
+// and a value of the wrong kind is -notify's problem alone: the file still
+// reads, and a rewrite keeps the value where the user can correct it.
+TEST_F(SettingsStoreTest, NotifyCommandIsWrittenOnlyWhenChosenAndAWrongKindSurvivesARewrite) {
+  Store& store = open();
+  struct Case {
+    std::string text;
+    std::vector<std::string> words;
+    std::string invalid;
+    std::string written;  // the line after a rewrite; empty for none
+  } cases[] = {
+      {"notify_command = ['notify-send', '--app-name=vesk']\n", DefaultNotifyCommand(), "", ""},
+      {"notify_command = ['mail', '-s', \"it's\"]\n", {"mail", "-s", "it's"}, "",
+       "notify_command = ['mail', '-s', \"it's\"]"},
+      {"notify_command = []\n", {}, "", "notify_command = []"},
+      {"notify_command = 42\n", DefaultNotifyCommand(), "42", "notify_command = 42"},
+      {"notify_command = 'curl -d hi'\n", DefaultNotifyCommand(), "'curl -d hi'",
+       "notify_command = 'curl -d hi'"},
+      {"[notify_command]\nprogram = 'x'\n", DefaultNotifyCommand(), "{ program = 'x' }",
+       "notify_command = { program = 'x' }"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    writeFile(settingsPath(), "language = 'en'\n" + c.text);
+    Result<AppSettings> read = store.LoadSettings();
+    ASSERT_TRUE(read.ok()) << read.err.message();
+    EXPECT_EQ(read.value.NotifyCommand, c.words);
+    EXPECT_EQ(read.value.NotifyCommandInvalid, c.invalid);
+
+    ASSERT_FALSE(store.SetFastBoot(true));
+    std::string file = readFile(settingsPath());
+    const std::string before = "weather_precip_applied_day = ''\n";
+    if (c.written.empty()) {
+      EXPECT_EQ(file.find("notify_command"), std::string::npos) << file;
+    } else {
+      EXPECT_NE(file.find(before + c.written + "\n\n[model]\n"), std::string::npos) << file;
+    }
+    Result<AppSettings> again = store.LoadSettings();
+    ASSERT_TRUE(again.ok()) << again.err.message();
+    EXPECT_EQ(again.value.NotifyCommand, c.words);
+    EXPECT_EQ(again.value.NotifyCommandInvalid, c.invalid);
+  }
+}
+
 TEST_F(SettingsStoreTest, SettersApplyTheirValueRules) {
   Store& store = open();
   auto fileHas = [&](const std::string& line) {

@@ -171,6 +171,16 @@ TEST(JSONWriter, StringsEscapeLikeJSON) {
   EXPECT_EQ(out, "\"a\\nb\\t\\\\\\ufffd\\u2028й🌿\"");
 }
 
+// C1 and bidi controls are escaped; their neighbours (no-break space, the
+// marks just outside the bidi ranges) stay text.
+TEST(JSONWriter, ControlsOutsideASCIIAreEscaped) {
+  std::string out;
+  json::AppendString(out, "\xc2\x80\xc2\x85\xc2\x9b\xc2\x9f\xc2\xa0|\xe2\x80\xaa\xe2\x80\xae\xe2\x80\xaf|"
+                          "\xe2\x81\xa5\xe2\x81\xa6\xe2\x81\xa9\xe2\x81\xaa");
+  EXPECT_EQ(out, "\"\\u0080\\u0085\\u009b\\u009f\xc2\xa0|\\u202a\\u202e\xe2\x80\xaf|"
+                 "\xe2\x81\xa5\\u2066\\u2069\xe2\x81\xaa\"");
+}
+
 TEST_F(ReportTest, HostileNameNeverReachesTheTerminalRaw) {
   add("\x1b]0;pwned\x07\x1b[2J", 50, 7);
   std::string out = run(Print);

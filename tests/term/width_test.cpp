@@ -246,6 +246,9 @@ TEST(WidthTest, SanitizeControlsNeutralisesC0C1AndDel) {
       {"a\x9b" "2Jb", "a\uFFFD2Jb"},  // a lone 8-bit CSI
       {"\xef\xbf\xbd", "\uFFFD"},      // an honest replacement character stays one
       {std::string("a\0b", 3), "a\uFFFDb"},
+      // Bidi embeddings, overrides and isolates, but not their neighbours.
+      {"\u202Aa\u202Eb\u2066c\u2069", "\uFFFDa\uFFFDb\uFFFDc\uFFFD"},
+      {"\u2029\u202F\u2065\u206A", "\u2029\u202F\u2065\u206A"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

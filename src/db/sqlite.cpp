@@ -55,6 +55,15 @@ std::string Row::ColumnName(int col) const {
   return name != nullptr ? name : std::to_string(col);
 }
 
+Value Row::Stored(int col) const {
+  switch (sqlite3_column_type(stmt_, col)) {
+    case SQLITE_NULL: return Value();
+    case SQLITE_INTEGER: return Value(Int64(col));
+    case SQLITE_FLOAT: return Value(Double(col));
+    default: return Value(Text(col));
+  }
+}
+
 Error Row::scanError(int col, std::string_view want) const {
   std::string got = IsNull(col) ? "NULL" : "\"" + Text(col) + "\"";
   return Error::New("sql: scan error on column \"" + ColumnName(col) + "\": cannot read " + got +

@@ -46,6 +46,9 @@ class Value {
 
   const std::variant<std::nullptr_t, int64_t, double, std::string>& get() const { return v_; }
 
+  // Same storage class and same value: how a stored row is compared exactly.
+  friend bool operator==(const Value&, const Value&) = default;
+
  private:
   std::variant<std::nullptr_t, int64_t, double, std::string> v_{nullptr};
 };
@@ -68,6 +71,9 @@ class Row {
   double Double(int col) const;
   std::string Text(int col) const;
   std::string ColumnName(int col) const;
+  // The column exactly as stored: its storage class and value (a blob is
+  // read as its bytes in a text value).
+  Value Stored(int col) const;
 
   // Strict reads for records: a NULL, a text that is not a number, or a
   // fraction where an integer belongs is an error naming the column, where

@@ -211,14 +211,16 @@ Error Store::SavePlant(model::Plant& plant) {
   return StoreTx(*conn.value).SavePlant(plant);
 }
 
+Error StoreTx::DeletePlant(int64_t id) {
+  if (auto r = conn_.Exec("DELETE FROM care_log WHERE plant_id = ?", {id}); !r.ok()) return r.err;
+  if (auto r = conn_.Exec("DELETE FROM plants WHERE id = ?", {id}); !r.ok()) return r.err;
+  return {};
+}
+
 Error Store::DeletePlant(int64_t id) {
   // One transaction: a failure must never leave history without its plant
   // or a plant without its history.
-  return db_->Transaction([&](Connection& conn) -> Error {
-    if (auto r = conn.Exec("DELETE FROM care_log WHERE plant_id = ?", {id}); !r.ok()) return r.err;
-    if (auto r = conn.Exec("DELETE FROM plants WHERE id = ?", {id}); !r.ok()) return r.err;
-    return {};
-  });
+  return Transact([&](StoreTx& tx) { return tx.DeletePlant(id); });
 }
 
 Error Store::AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message) {

@@ -6,11 +6,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "db/garden.hpp"
+#include "db/rows.hpp"
 #include "db/settings.hpp"
 #include "base/error.hpp"
 #include "model/plant.hpp"
@@ -30,6 +32,16 @@ class StoreTx {
   Error AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message);
   Error MarkTaskDone(int64_t plantID, const model::Time& day, std::string_view message);
   Error UnmarkTaskDone(int64_t plantID, const model::Time& day);
+
+  // Undo and the user's own care entries.
+  Error AddCareLogAt(int64_t plantID, std::string_view eventType, std::string_view message,
+                     const model::Time& at);
+  Error DeletePlant(int64_t id);
+  // The rows of each ID, as stored now.
+  Result<std::vector<PlantRows>> ReadPlantRows(const std::vector<int64_t>& plantIDs);
+  // The latest instant the plant was watered by hand ("watered" or
+  // "task_done"); none when it never was. Stamps that do not parse are skipped.
+  Result<std::optional<model::Time>> NewestWatering(int64_t plantID);
 
  private:
   friend class Store;
@@ -75,6 +87,15 @@ class Store {
   Result<std::vector<model::CareLogEntry>> AllCareLog(int limit);
   Error MarkTaskDone(int64_t plantID, const model::Time& day, std::string_view message);
   Error UnmarkTaskDone(int64_t plantID, const model::Time& day);
+
+  // Taking a change back: in one transaction, the rows of every ID in
+  // `expected` are compared with what is stored; when they all still match,
+  // they are replaced by `previous` (same IDs), else nothing is written and
+  // the answer is ChangedSince.
+  enum class RestoreOutcome { Restored, ChangedSince };
+  Result<RestoreOutcome> RestorePlantRows(const std::vector<PlantRows>& expected,
+                                          const std::vector<PlantRows>& previous);
+  Result<std::vector<PlantRows>> ReadPlantRows(const std::vector<int64_t>& plantIDs);
 
   // Settings file (each call reads the file afresh under settingsMu).
   Result<AppSettings> LoadSettings();

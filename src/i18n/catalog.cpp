@@ -244,6 +244,10 @@ std::vector<FooterHint> Catalog::FooterHints() const {
       {"s", pick("postpone", "сдвинуть"), "s"},
       {"d", pick("delete", "удалить"), "d"},
       {"q", pick("quit", "выход"), "q"},
+      {"W", pick("earlier", "полито раньше"), "W"},
+      {"n", pick("journal", "журнал"), "n"},
+      {"m", pick("mark", "отметить"), "m"},
+      {"u", pick("undo", "отменить"), "u"},
   };
 }
 

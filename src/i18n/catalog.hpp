@@ -9,6 +9,7 @@
 
 #include "i18n/lang.hpp"
 #include "base/error.hpp"
+#include "model/events.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
 
@@ -241,6 +242,48 @@ class Catalog {
   std::string ICalSummary(std::string_view name) const;  // "Water <name>"
   std::string ICalDescription(std::string_view location, double level) const;
   std::string CLIImported(int plants, int entries) const;
+  // Care the user records: watered earlier, journal entries, marks, undo
+  // (care_messages.cpp).
+  std::string JournalKindLabel(model::JournalKind kind) const;
+  // A care-log entry as the log shows it: a journal entry as its kind, then
+  // its text unless that is only the kind's own label; any other translated.
+  std::string CareEventText(std::string_view eventType, std::string_view message) const;
+  std::string EarlierTitle(std::string_view name) const;
+  std::string EarlierToday() const;
+  std::string EarlierYesterday() const;
+  std::string EarlierTwoDaysAgo() const;
+  std::string EarlierDate() const;
+  std::string EarlierHint() const;
+  std::string EarlierBadDate() const;
+  std::string EarlierFuture() const;
+  std::string EarlierBeforeAdded() const;
+  std::string EarlierBeforeWatering() const;
+  std::string StatusWateredEarlier(std::string_view name, const model::Time& at) const;
+  std::string StatusEarlierCancelled() const;
+  std::string JournalTitle(std::string_view name) const;
+  std::string JournalFieldText() const;
+  std::string JournalFieldKind() const;
+  std::string JournalHint() const;
+  std::string StatusJournalSaved(std::string_view name, model::JournalKind kind) const;
+  std::string StatusJournalCancelled() const;
+  std::string StatusWateredMany(int count, std::string_view names) const;
+  std::string StatusMarked(std::string_view name, int count) const;
+  std::string StatusUnmarked(std::string_view name, int count) const;
+  std::string StatusMarksCleared() const;
+  std::string StatusNothingToUndo() const;
+  std::string StatusUndone(std::string_view what) const;
+  std::string StatusUndoChanged(std::string_view what) const;
+  std::string UndoWhatWatering(std::string_view name) const;
+  std::string UndoWhatWateringMany(int count) const;
+  std::string UndoWhatPostpone(std::string_view name) const;
+  std::string UndoWhatAdd(std::string_view name) const;
+  std::string UndoWhatEdit(std::string_view name) const;
+  std::string UndoWhatDelete(std::string_view name) const;
+  std::string UndoWhatTaskTicked(std::string_view name) const;
+  std::string UndoWhatTaskUnticked(std::string_view name) const;
+  std::string UndoWhatJournal(std::string_view name) const;
+  std::vector<FooterHint> FooterEarlierHints() const;
+  std::vector<FooterHint> FooterJournalHints() const;
 
  private:
   std::string pick(std::string_view en, std::string_view ru) const {

@@ -31,6 +31,11 @@ std::vector<KeyHelpRow> KeyHelp(const Catalog& cat, KeyHelpTable table) {
           r("a", "add a plant", "добавить растение"),
           r("e", "edit the plant", "изменить растение"),
           r("d", "delete the plant", "удалить растение"),
+          r("W", "watered earlier", "полито раньше"),
+          r("n", "journal entry", "запись в журнал"),
+          r("m", "mark the plant; w waters all marked", "отметить растение; w поливает все отмеченные"),
+          r("Esc", "clear the marks", "снять отметки"),
+          r("u", "undo the last change", "отменить последнее изменение"),
       };
     case KeyHelpTable::Calendar:
       return {
@@ -39,6 +44,7 @@ std::vector<KeyHelpRow> KeyHelp(const Catalog& cat, KeyHelpTable table) {
           r("Enter", "go to the day's tasks", "перейти к задачам дня"),
           r("Space", "tasks; tick a task off", "задачи; отметить задачу"),
           r("Esc", "back to the month", "назад к месяцу"),
+          r("u", "undo the last change", "отменить последнее изменение"),
       };
     case KeyHelpTable::CareLog:
       return {
@@ -80,6 +86,21 @@ std::vector<KeyHelpRow> KeyHelp(const Catalog& cat, KeyHelpTable table) {
           r("←→, h/l", "choose a button", "выбрать кнопку"),
           r("y, Enter", "back up", "сделать бэкап"),
           r("n/Esc/q", "cancel", "отмена"),
+      };
+    case KeyHelpTable::WateredEarlier:
+      return {
+          r("k/j, ↑↓", "choose when", "выбрать когда"),
+          r("0–9", "type a date (YYYY-MM-DD)", "ввести дату (ГГГГ-ММ-ДД)"),
+          r("Enter", "save", "сохранить"),
+          r("Esc/q", "cancel", "отмена"),
+      };
+    case KeyHelpTable::JournalEntry:
+      return {
+          r("…", "type the entry", "введите запись"),
+          r("Tab", "text / kind", "текст / вид"),
+          r("h/l, ←→", "choose the kind", "выбрать вид"),
+          r("Enter", "save", "сохранить"),
+          r("Esc", "cancel", "отмена"),
       };
   }
   return {};

@@ -29,6 +29,8 @@ enum class KeyHelpTable {
   PlantForm,
   DeleteConfirm,
   BackupConfirm,
+  WateredEarlier,
+  JournalEntry,
 };
 
 std::vector<KeyHelpRow> KeyHelp(const Catalog& cat, KeyHelpTable table);

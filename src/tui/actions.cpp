@@ -1,6 +1,7 @@
 // What the user does to a plant: water, postpone, add, edit, delete.
 #include "tui/actions.hpp"
 
+#include <algorithm>
 #include <charconv>
 
 #include "db/settings.hpp"
@@ -10,18 +11,13 @@
 #include "tui/commands.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
+#include "tui/undo.hpp"
 
 namespace vesk::tui {
 
 namespace {
 
 constexpr int kMaxIntervalDays = 365;
-
-// Runs one action's writes as one transaction.
-Error transact(Model& m, const std::function<Error(db::StoreTx&)>& body) {
-  if (m.services.store == nullptr) return Error::New("no database is open");
-  return m.services.store->Transact(body);
-}
 
 const PlantForm* openForm(const Model& m) {
   const auto* d = std::get_if<PlantFormDialog>(&m.dialog);
@@ -31,13 +27,15 @@ const PlantForm* openForm(const Model& m) {
 }  // namespace
 
 Cmd waterSelected(Model& m) {
+  if (!m.grid.marked.empty()) return waterMarked(m);
   model::Plant* focused = selectedPlant(m);
   if (focused == nullptr) return {};
   const i18n::Catalog cat = m.catalog();
   // Changed on a copy: the list keeps the stored plant if the write fails.
   model::Plant p = *focused;
   model::WaterPlant(p, m.now());
-  if (Error e = transact(m, [&](db::StoreTx& tx) -> Error {
+  std::vector<int64_t> ids{p.ID};
+  if (Error e = transactUndoable(m, {UndoKind::Water, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
         if (Error e = tx.AddCareLog(p.ID, "watered", cat.LogWateredNormal())) return e;
         return tx.SavePlant(p);
       })) {
@@ -56,7 +54,8 @@ Cmd postponeSelected(Model& m) {
   model::Plant p = *focused;
   const bool suggest = model::PostponeWateringWithConfig(p, m.effectiveModelCfg(), m.weatherReady,
                                                          m.weatherNow.TemperatureC, m.now());
-  if (Error e = transact(m, [&](db::StoreTx& tx) -> Error {
+  std::vector<int64_t> ids{p.ID};
+  if (Error e = transactUndoable(m, {UndoKind::Postpone, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
         if (Error e = tx.AddCareLog(p.ID, "postponed", cat.LogPostponed())) return e;
         if (suggest) {
           if (Error e = tx.AddCareLog(p.ID, "suggestion", cat.LogIntervalSuggestion(p.BaseIntervalDays + 1))) {
@@ -156,8 +155,10 @@ Cmd submitAddPlant(Model& m) {
   p.LastUpdatedAt = now;
   p.CreatedAt = now;
   model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.weatherReady, m.weatherNow.TemperatureC, now);
-  if (Error e = transact(m, [&](db::StoreTx& tx) -> Error {
+  std::vector<int64_t> ids;
+  if (Error e = transactUndoable(m, {UndoKind::Add, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
         if (Error e = tx.SavePlant(p)) return e;
+        ids.push_back(p.ID);
         return tx.AddCareLog(p.ID, "added", cat.LogPlantAdded());
       })) {
     m.err = e;
@@ -187,7 +188,8 @@ Cmd submitEditPlant(Model& m) {
   p.IsOutdoor = form->outdoor;
   model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.weatherReady, m.weatherNow.TemperatureC,
                                      m.now());
-  if (Error e = transact(m, [&](db::StoreTx& tx) -> Error {
+  std::vector<int64_t> ids{p.ID};
+  if (Error e = transactUndoable(m, {UndoKind::Edit, focused->Name}, ids, [&](db::StoreTx& tx) -> Error {
         if (Error e = tx.SavePlant(p)) return e;
         return tx.AddCareLog(p.ID, "updated", cat.LogPlantUpdated(p.BaseIntervalDays));
       })) {
@@ -207,7 +209,9 @@ Cmd deleteSelectedPlant(Model& m) {
     return {};
   }
   const std::string name = p->Name;
-  Error e = m.services.store != nullptr ? m.services.store->DeletePlant(p->ID) : Error::New("no database is open");
+  const int64_t id = p->ID;
+  std::vector<int64_t> ids{id};
+  Error e = transactUndoable(m, {UndoKind::Delete, name}, ids, [&](db::StoreTx& tx) { return tx.DeletePlant(id); });
   cancelOverlay(m);
   if (e) {
     m.err = e;
@@ -215,6 +219,69 @@ Cmd deleteSelectedPlant(Model& m) {
   }
   m.status = m.catalog().StatusPlantDeleted(name);
   return Cmd::Batch(loadPlants(m.services.store), loadCareLog(m.services.store));
+}
+
+// ---- marks: several plants watered at once
+
+bool isMarked(const Model& m, int64_t plantID) {
+  const std::vector<int64_t>& marked = m.grid.marked;
+  return std::find(marked.begin(), marked.end(), plantID) != marked.end();
+}
+
+void toggleMark(Model& m) {
+  const model::Plant* p = selectedPlant(m);
+  if (p == nullptr) return;
+  std::vector<int64_t>& marked = m.grid.marked;
+  const i18n::Catalog cat = m.catalog();
+  if (auto it = std::find(marked.begin(), marked.end(), p->ID); it != marked.end()) {
+    marked.erase(it);
+    m.status = cat.StatusUnmarked(p->Name, static_cast<int>(marked.size()));
+    return;
+  }
+  marked.push_back(p->ID);
+  m.status = cat.StatusMarked(p->Name, static_cast<int>(marked.size()));
+}
+
+void clearMarks(Model& m) {
+  m.grid.marked.clear();
+  m.status = m.catalog().StatusMarksCleared();
+}
+
+Cmd waterMarked(Model& m) {
+  const i18n::Catalog cat = m.catalog();
+  const model::Time now = m.now();
+  // In the grid's order; marks of plants that are gone water nothing.
+  std::vector<model::Plant> watered;
+  std::vector<int64_t> ids;
+  std::string names;
+  for (const model::Plant& p : m.plants) {
+    if (!isMarked(m, p.ID)) continue;
+    watered.push_back(p);
+    model::WaterPlant(watered.back(), now);
+    ids.push_back(p.ID);
+    if (!names.empty()) names += ", ";
+    names += p.Name;
+  }
+  m.grid.marked.clear();
+  if (watered.empty()) return waterSelected(m);
+  const int count = static_cast<int>(watered.size());
+  if (Error e = transactUndoable(m, {UndoKind::WaterMarked, names, count}, ids, [&](db::StoreTx& tx) -> Error {
+        for (model::Plant& p : watered) {
+          if (Error le = tx.AddCareLog(p.ID, "watered", cat.LogWateredNormal())) return le;
+          if (Error se = tx.SavePlant(p)) return se;
+        }
+        return {};
+      })) {
+    m.err = e;
+    return {};
+  }
+  for (const model::Plant& w : watered) {
+    for (model::Plant& p : m.plants) {
+      if (p.ID == w.ID) p = w;
+    }
+  }
+  m.status = cat.StatusWateredMany(count, names);
+  return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
 }
 
 }  // namespace vesk::tui

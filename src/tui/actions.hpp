@@ -5,6 +5,7 @@
 // the screen); on success the status line confirms it and the changed lists
 // are reloaded.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -39,5 +40,12 @@ std::optional<PlantFields> parsePlantForm(Model& m, const PlantForm& form);
 Cmd submitAddPlant(Model& m);
 Cmd submitEditPlant(Model& m);
 Cmd deleteSelectedPlant(Model& m);
+
+// Marks: "m" marks or unmarks the focused plant; with marks, "w" waters every
+// marked plant in one transaction; "esc" clears them. They live in this run only.
+bool isMarked(const Model& m, int64_t plantID);
+void toggleMark(Model& m);
+void clearMarks(Model& m);
+Cmd waterMarked(Model& m);
 
 }  // namespace vesk::tui

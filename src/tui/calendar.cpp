@@ -17,6 +17,7 @@
 #include "tui/plants.hpp"
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
+#include "tui/undo.hpp"
 #include "tui/theme.hpp"
 #include "tui/view.hpp"
 
@@ -495,6 +496,8 @@ Cmd handleCalendarKey(Model& m, const term::KeyMsg& key) {
   CalendarView& v = m.calendar;
   const std::string name = key.String();
   const bool grid = v.calFocus == CalFocus::Grid;
+  // A tick taken back where it was made.
+  if (name == keys::Undo) return undoLast(m);
   if (name == keys::Esc) {
     v.calFocus = CalFocus::Grid;
     return {};
@@ -564,7 +567,8 @@ Cmd toggleSelectedTask(Model& m) {
     model::WaterPlant(plant, m.now());
     if (store != nullptr) {
       const std::string message = cat.LogTaskCompleted(task.PlantName);
-      if (Error e = store->Transact([&](db::StoreTx& tx) -> Error {
+      std::vector<int64_t> ids{task.PlantID};
+      if (Error e = transactUndoable(m, {UndoKind::TaskTicked, task.PlantName}, ids, [&](db::StoreTx& tx) -> Error {
             if (Error me = tx.MarkTaskDone(task.PlantID, task.Date, message)) return me;
             return tx.SavePlant(plant);
           })) {
@@ -582,7 +586,9 @@ Cmd toggleSelectedTask(Model& m) {
 
   if (task.DoneByLog) {
     if (store != nullptr) {
-      if (Error e = store->UnmarkTaskDone(task.PlantID, task.Date)) {
+      std::vector<int64_t> ids{task.PlantID};
+      if (Error e = transactUndoable(m, {UndoKind::TaskUnticked, task.PlantName}, ids,
+                                     [&](db::StoreTx& tx) { return tx.UnmarkTaskDone(task.PlantID, task.Date); })) {
         m.err = e;
         return {};
       }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "model/events.hpp"
+#include "tui/journal.hpp"
 #include "tui/keys.hpp"
 #include "tui/layout.hpp"
 #include "tui/model.hpp"
@@ -79,7 +81,7 @@ std::string renderCareLogRow(const Model& m, int innerWidth, const model::CareLo
   // Names and messages come from the database, which anyone may have edited.
   std::string rest = truncateWidth(safeText(entry.PlantName), cols.plant);
   rest += "  ";
-  rest += truncateWidth(safeText(cat.TranslateLogMessage(entry.Message)), cols.event);
+  rest += truncateWidth(safeText(careEventText(m, entry)), cols.event);
   return mutedStyle().Render(date) + textStyle().Render(rest);
 }
 
@@ -127,6 +129,13 @@ void onCareLogLoaded(Model& m, const careLogLoadedMsg& msg) {
   }
   m.careLog = msg.entries;
   clampCareLogOffset(m);
+}
+
+std::string careEventText(const Model& m, const model::CareLogEntry& entry) {
+  const i18n::Catalog cat = m.catalog();
+  const std::optional<model::JournalKind> kind = model::JournalKindOf(entry.EventType);
+  if (!kind) return cat.TranslateLogMessage(entry.Message);
+  return std::string(journalIcon(*kind)) + " " + cat.CareEventText(entry.EventType, entry.Message);
 }
 
 }  // namespace vesk::tui

@@ -43,4 +43,8 @@ std::string renderCareLogScrollIndicator(const Model& m, int offset, int end, in
 
 void onCareLogLoaded(Model& m, const careLogLoadedMsg& msg);
 
+// What an entry says, in the interface language: a journal entry with its
+// icon and kind, any other its translated message. Unsanitised.
+std::string careEventText(const Model& m, const model::CareLogEntry& entry);
+
 }  // namespace vesk::tui

@@ -69,6 +69,8 @@ Overlay overlayOf(const Dialog& d) {
                         },
                         [](const DeleteDialog&) { return Overlay::DeleteConfirm; },
                         [](const BackupDialog&) { return Overlay::BackupConfirm; },
+                        [](const EarlierDialog&) { return Overlay::WateredEarlier; },
+                        [](const JournalDialog&) { return Overlay::JournalEntry; },
                     },
                     d);
 }
@@ -121,6 +123,8 @@ Cmd closeOverlayCancelled(Model& m) {
     case Overlay::EditPlant: message = cat.StatusEditCancelled(); break;
     case Overlay::DeleteConfirm: message = cat.StatusDeleteCancelled(); break;
     case Overlay::BackupConfirm: message = cat.SettingsBackupCancelled(); break;
+    case Overlay::WateredEarlier: message = cat.StatusEarlierCancelled(); break;
+    case Overlay::JournalEntry: message = cat.StatusJournalCancelled(); break;
     case Overlay::None: break;
   }
   cancelOverlay(m);
@@ -136,6 +140,8 @@ Cmd handleOverlayKey(Model& m, const term::KeyMsg& key) {
     case Overlay::EditPlant: return handlePlantFormKey(m, key);
     case Overlay::DeleteConfirm: return handleDeleteConfirmKey(m, key);
     case Overlay::BackupConfirm: return handleBackupConfirmKey(m, key);
+    case Overlay::WateredEarlier: return handleEarlierKey(m, key);
+    case Overlay::JournalEntry: return handleJournalKey(m, key);
     case Overlay::None: return {};
   }
   return {};
@@ -374,6 +380,8 @@ std::string renderOverlay(const Model& m) {
     }
     case Overlay::DeleteConfirm: return renderDeleteConfirm(m);
     case Overlay::BackupConfirm: return renderBackupConfirm(m);
+    case Overlay::WateredEarlier: return renderEarlierDialog(m);
+    case Overlay::JournalEntry: return renderJournalDialog(m);
     case Overlay::None: return {};
   }
   return {};

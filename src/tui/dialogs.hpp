@@ -11,6 +11,8 @@
 #include "base/error.hpp"
 #include "term/input.hpp"
 #include "term/style.hpp"
+#include "tui/earlier.hpp"
+#include "tui/journal.hpp"
 #include "tui/messages.hpp"
 
 namespace vesk::tui {
@@ -54,11 +56,21 @@ struct BackupDialog {
   int confirmBtn = 0;  // 0 "No", 1 "Yes"
   friend bool operator==(const BackupDialog&, const BackupDialog&) = default;
 };
-using Dialog = std::variant<NoDialog, PlantFormDialog, DeleteDialog, BackupDialog>;
+using Dialog = std::variant<NoDialog, PlantFormDialog, DeleteDialog, BackupDialog,
+                            // The care the user records (earlier.hpp, journal.hpp).
+                            EarlierDialog, JournalDialog>;
 
 // The dialog kinds by number: 0 none, 1 add-plant form, 2 edit-plant form,
-// 3 delete confirmation, 4 backup confirmation.
-enum class Overlay : int { None = 0, AddPlant = 1, EditPlant = 2, DeleteConfirm = 3, BackupConfirm = 4 };
+// 3 delete confirmation, 4 backup confirmation, 5 watered earlier, 6 journal entry.
+enum class Overlay : int {
+  None = 0,
+  AddPlant = 1,
+  EditPlant = 2,
+  DeleteConfirm = 3,
+  BackupConfirm = 4,
+  WateredEarlier = 5,
+  JournalEntry = 6,
+};
 Overlay overlayOf(const Dialog& d);
 
 // The backup confirmation with "No" highlighted; the settings tab's "b".

@@ -21,6 +21,8 @@ std::vector<i18n::KeyHelpTable> dialogTables(const Model& m) {
     case Overlay::EditPlant: return {T::PlantForm};
     case Overlay::DeleteConfirm: return {T::DeleteConfirm};
     case Overlay::BackupConfirm: return {T::BackupConfirm};
+    case Overlay::WateredEarlier: return {T::WateredEarlier};
+    case Overlay::JournalEntry: return {T::JournalEntry};
     case Overlay::None: break;
   }
   return {};

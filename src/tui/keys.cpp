@@ -46,8 +46,11 @@ Cmd handleKey(Model& m, const term::KeyMsg& key) {
   }
   // Characters that arrived together are text; outside a field they are no
   // command (a fast "up" is not the arrow key). The plant form's interval
-  // field still takes the digits among them.
-  if (key.IsBurst() && !std::holds_alternative<PlantFormDialog>(m.dialog)) return {};
+  // field and the typed date of a watering still take the digits among them.
+  if (key.IsBurst() && !std::holds_alternative<PlantFormDialog>(m.dialog) &&
+      !std::holds_alternative<EarlierDialog>(m.dialog)) {
+    return {};
+  }
 
   if (name == keys::Help) {
     openHelp(m);
@@ -126,6 +129,8 @@ Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
   }
   if (runes.empty()) return {};
   if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handlePlantFormPaste(m, runes);
+  if (std::holds_alternative<JournalDialog>(m.dialog)) return handleJournalPaste(m, runes);
+  if (std::holds_alternative<EarlierDialog>(m.dialog)) return handleEarlierPaste(m, runes);
   if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting) return appendCityInput(m, runes);
   return {};
 }
@@ -135,6 +140,7 @@ Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
 bool textFieldFocused(const Model& m) {
   // One line per text field of a dialog; a dialog without one takes no text.
   if (const auto* form = std::get_if<PlantFormDialog>(&m.dialog)) return form->plantForm.textFieldFocused();
+  if (const auto* journal = std::get_if<JournalDialog>(&m.dialog)) return journal->focus == JournalDialog::Focus::Text;
   if (m.dialogOpen()) return false;
   return m.tab == Tab::Settings && m.settings.citySelecting;
 }

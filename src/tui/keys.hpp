@@ -44,6 +44,11 @@ inline constexpr std::string_view Delete = "d";
 inline constexpr std::string_view Water = "w";
 inline constexpr std::string_view Postpone = "s";
 inline constexpr std::string_view Help = "?";
+// The care the user records, on the plants tab.
+inline constexpr std::string_view WaterEarlier = "W";
+inline constexpr std::string_view Journal = "n";
+inline constexpr std::string_view Mark = "m";
+inline constexpr std::string_view Undo = "u";
 // A dialog's answers, either case.
 bool isYes(std::string_view name);
 bool isNo(std::string_view name);

@@ -62,6 +62,8 @@ std::vector<i18n::FooterHint> contextFooterHints(const Model& m) {
   const i18n::Catalog cat = m.catalog();
   switch (m.overlay()) {
     case Overlay::BackupConfirm: return cat.FooterBackupConfirmHints();
+    case Overlay::WateredEarlier: return cat.FooterEarlierHints();
+    case Overlay::JournalEntry: return cat.FooterJournalHints();
     case Overlay::None: break;
     default: return cat.FooterOverlayHints();
   }

@@ -32,6 +32,7 @@
 #include "tui/services.hpp"
 #include "tui/settings.hpp"
 #include "tui/splash.hpp"
+#include "tui/undo.hpp"
 #include "weather/location.hpp"
 
 namespace vesk::tui {
@@ -80,6 +81,7 @@ struct Model {
   Splash splash;
   AboutView about;
   HelpView help;  // the key help, over whatever is shown
+  UndoHistory undo;  // this run's changes, for "u"
 
   model::Time now() const { return services.now(); }
   i18n::Catalog catalog() const { return i18n::Catalog(lang); }

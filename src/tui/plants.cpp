@@ -6,16 +6,21 @@
 #include <string_view>
 
 #include "model/engine.hpp"
+#include "model/events.hpp"
 #include "term/ansi.hpp"
 #include "term/layout.hpp"
 #include "term/width.hpp"
 #include "tui/actions.hpp"
+#include "tui/carelog.hpp"
 #include "tui/commands.hpp"
+#include "tui/earlier.hpp"
+#include "tui/journal.hpp"
 #include "tui/keys.hpp"
 #include "tui/layout.hpp"
 #include "tui/model.hpp"
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
+#include "tui/undo.hpp"
 #include "tui/upkeep.hpp"
 #include "tui/view.hpp"
 
@@ -35,17 +40,18 @@ std::string_view plantIcon(const model::Plant& p) {
   return "🌿";
 }
 
-// The icon and name, wrapped to at most two lines.
-std::string cardNameBlock(const model::Plant& p, int textWidth, bool selected) {
-  std::string name(plantIcon(p));
+// The icon and name, wrapped to at most two lines; a marked plant's with a tick first.
+std::string cardNameBlock(const model::Plant& p, int textWidth, bool selected, bool marked) {
+  std::string name = marked ? "✓ " : "";
+  name += plantIcon(p);
   name += ' ';
   name += safeText(p.Name);
   return styleWrappedMax(name, textWidth, 2, cardNameStyle(selected));
 }
 
 // Name lines plus location, level and action.
-int cardLineCount(const model::Plant& p, int contentWidth) {
-  return term::BlockHeight(cardNameBlock(p, cardTextWidth(contentWidth), false)) + 3;
+int cardLineCount(const Model& m, const model::Plant& p, int contentWidth) {
+  return term::BlockHeight(cardNameBlock(p, cardTextWidth(contentWidth), false, isMarked(m, p.ID))) + 3;
 }
 
 const model::Plant* plantAt(const Model& m, int row, int col) {
@@ -60,7 +66,7 @@ int gridRowHeight(const Model& m, int row) {
   int h = kMinCardLines;
   for (int k = 0; k < m.grid.cols(); ++k) {
     if (const model::Plant* p = plantAt(m, row, m.grid.viewportCol + k)) {
-      h = std::max(h, cardLineCount(*p, plantCardContentWidth(m, k)));
+      h = std::max(h, cardLineCount(m, *p, plantCardContentWidth(m, k)));
     }
   }
   return std::min(h, kMaxCardLines) + 2;
@@ -155,6 +161,7 @@ std::string lastLogText(const Model& m, const std::vector<model::CareLogEntry>& 
   auto it = std::find_if(entries.begin(), entries.end(),
                          [](const model::CareLogEntry& e) { return e.EventType == "watered"; });
   const model::CareLogEntry& e = it != entries.end() ? *it : entries.front();
+  if (model::JournalKindOf(e.EventType)) return safeText(cat.FormatDate(e.CreatedAt) + " — " + careEventText(m, e));
   return safeText(cat.FormatLogLine(e.CreatedAt, e.Message));
 }
 
@@ -181,7 +188,7 @@ std::string cardActionLine(const Model& m, const model::Plant& p, int textWidth,
 PlantCard plantCardBlock(const Model& m, const model::Plant& p, bool selected, int contentWidth) {
   const int t = cardTextWidth(contentWidth);
   const i18n::Catalog cat = m.catalog();
-  std::string text = cardNameBlock(p, t, selected);
+  std::string text = cardNameBlock(p, t, selected, isMarked(m, p.ID));
   text += '\n';
   text += styleWrappedMax("📍 " + safeText(cat.Location(p.Location)), t, 1, cardLocationStyle(selected));
   text += '\n';
@@ -306,6 +313,24 @@ Cmd handlePlantsKey(Model& m, const term::KeyMsg& key) {
   }
   if (name == keys::Water) return waterSelected(m);
   if (name == keys::Postpone) return postponeSelected(m);
+  // The care the user records, and taking a change back.
+  if (name == keys::WaterEarlier) {
+    openEarlierWatering(m);
+    return {};
+  }
+  if (name == keys::Journal) {
+    openJournalEntry(m);
+    return {};
+  }
+  if (name == keys::Mark) {
+    toggleMark(m);
+    return {};
+  }
+  if (name == keys::Esc && !g.marked.empty()) {
+    clearMarks(m);
+    return {};
+  }
+  if (name == keys::Undo) return undoLast(m);
 
   if (name == keys::K || name == keys::Up) {
     if (g.cursorRow > 0) {
@@ -357,6 +382,10 @@ Cmd onPlantsLoaded(Model& m, const plantsLoadedMsg& msg) {
     return {};
   }
   m.plants = msg.plants;
+  // Marks follow the plants that are still there.
+  std::erase_if(m.grid.marked, [&](int64_t id) {
+    return std::none_of(m.plants.begin(), m.plants.end(), [&](const model::Plant& p) { return p.ID == id; });
+  });
   if (Error e = applyElapsedDegradation(m, m.now())) {
     m.err = e;
     return {};

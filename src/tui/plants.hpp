@@ -4,6 +4,7 @@
 // plant's care log.
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ struct PlantsGrid {
   int viewportCol = 0;  // first grid column in view
   int visCols = 0;      // grid columns and rows that fit
   int visRows = 0;
+  std::vector<int64_t> marked;  // plant IDs marked with "m", in marking order
 
   // visRows, or 2 while no layout has been computed.
   int rows() const { return visRows > 0 ? visRows : 2; }

@@ -13,6 +13,7 @@
 #include "tui/commands.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
+#include "tui/undo.hpp"
 
 namespace vesk::tui {
 
@@ -53,6 +54,7 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
       p.LastUpdatedAt = at;
       if (store != nullptr) {
         if (Error e = store->SavePlant(p)) return e;
+        adoptOwnPlantWrite(m, p.ID);
       }
       continue;
     }
@@ -65,6 +67,7 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
                               at.Sub(last) >= kStoreAge;
     if (worthStoring && store != nullptr) {
       if (Error e = store->SavePlant(p)) return e;
+      adoptOwnPlantWrite(m, p.ID);
     }
   }
   return {};

@@ -555,10 +555,12 @@ TEST(Catalog, FooterHintLists) {
 
   EXPECT_EQ(en.FooterHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ h/j/k/l", "navigate"}, {"a", "add", "a"},
                                      {"e", "edit", "e"}, {"w", "water", "w"}, {"s", "postpone", "s"}, {"d", "delete", "d"},
-                                     {"q", "quit", "q"}}));
+                                     {"q", "quit", "q"}, {"W", "earlier", "W"}, {"n", "journal", "n"},
+                                     {"m", "mark", "m"}, {"u", "undo", "u"}}));
   EXPECT_EQ(ru.FooterHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"}, {"⌨ h/j/k/l", "навигация"}, {"a", "добавить", "a"},
                                      {"e", "изменить", "e"}, {"w", "полить", "w"}, {"s", "сдвинуть", "s"}, {"d", "удалить", "d"},
-                                     {"q", "выход", "q"}}));
+                                     {"q", "выход", "q"}, {"W", "полито раньше", "W"}, {"n", "журнал", "n"},
+                                     {"m", "отметить", "m"}, {"u", "отменить", "u"}}));
 
   EXPECT_EQ(en.FooterCalendarHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ h/j/k/l", "day"}, {"Enter/Space", "tasks", "enter"},
                                              {"Space", "toggle", " "}, {"Esc", "grid", "esc"}, {"q", "quit", "q"}}));
@@ -594,6 +596,28 @@ TEST(Catalog, UserTextIsNeverAFormat) {
   EXPECT_EQ(en.StatusWatered("{} 100%s {0}"), "Watered: {} 100%s {0} — tank at 100%");
   EXPECT_EQ(ru.DeleteConfirmTitle("{:>9}"), "⚠  Удалить растение «{:>9}»?");
   EXPECT_EQ(en.ErrorQuit(Error::New("near \"{\": syntax error")), "Error: near \"{\": syntax error\nPress q to quit.");
+}
+
+// A journal entry reads as its kind in the reader's language, then its text
+// unless the text is only a kind's label as stored in either language.
+TEST(Catalog, CareEventTextOfJournalEntries) {
+  const Catalog en(Lang("en")), ru(Lang("ru"));
+  struct Case {
+    std::string_view type, message, english, russian;
+  };
+  const Case cases[] = {
+      {"fertilized", "NPK 5 ml", "Fertilised: NPK 5 ml", "Подкормка: NPK 5 ml"},
+      {"repotted", "Пересадка", "Repotted", "Пересадка"},
+      {"pruned", "Pruned", "Pruned", "Обрезка"},
+      {"note", "Демо: 85% влажности", "Note: Демо: 85% влажности", "Заметка: Демо: 85% влажности"},
+      {"watered", "Полив нормальный (внесено 2л воды)", "Normal watering (2L water added)",
+       "Полив нормальный (внесено 2л воды)"},
+      {"alert", "Pruned", "Pruned", "Pruned"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(en.CareEventText(c.type, c.message), c.english) << c.type;
+    EXPECT_EQ(ru.CareEventText(c.type, c.message), c.russian) << c.type;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// Plants and their care log row for row: read, compared and put back exactly.
+#include "db/inserts.hpp"
+#include "db/rows.hpp"
+#include "db/sqlite.hpp"
+#include "db/store.hpp"
+
+namespace vesk::db {
+namespace {
+
+// Every column by name, so that a restored row is the row that was read
+// whatever order the table's columns were created in.
+constexpr std::string_view kPlantRowColumns =
+    "id, name, location, base_interval_days, is_outdoor, water_level, consecutive_postpones, "
+    "state, next_action, last_updated_at, created_at";
+constexpr int kPlantRowColumnCount = 11;
+constexpr std::string_view kCareLogRowColumns = "id, plant_id, event_type, message, created_at";
+constexpr int kCareLogRowColumnCount = 5;
+
+RowImage imageOf(const Row& row, int columns) {
+  RowImage image;
+  image.columns.reserve(static_cast<std::size_t>(columns));
+  for (int c = 0; c < columns; ++c) image.columns.push_back(row.Stored(c));
+  return image;
+}
+
+// Each statement prepared once for all the IDs: a hundred plants watered at
+// once are read twice in the same transaction.
+Result<std::vector<PlantRows>> readAll(Connection& conn, const std::vector<int64_t>& ids) {
+  std::vector<PlantRows> out;
+  if (ids.empty()) return out;
+  Result<Statement> plant = conn.Prepare("SELECT " + std::string(kPlantRowColumns) + " FROM plants WHERE id = ?");
+  if (!plant.ok()) return plant.err;
+  Result<Statement> log =
+      conn.Prepare("SELECT " + std::string(kCareLogRowColumns) + " FROM care_log WHERE plant_id = ? ORDER BY id");
+  if (!log.ok()) return log.err;
+  out.reserve(ids.size());
+  for (int64_t id : ids) {
+    PlantRows rows{id, std::nullopt, {}};
+    if (Error e = plant.value.Bind({id})) return e;
+    for (;;) {
+      Result<bool> more = plant.value.Step();
+      if (!more.ok()) return more.err;
+      if (!more.value) break;
+      rows.plant = imageOf(plant.value.CurrentRow(), kPlantRowColumnCount);
+    }
+    plant.value.Reset();
+    if (Error e = log.value.Bind({id})) return e;
+    for (;;) {
+      Result<bool> more = log.value.Step();
+      if (!more.ok()) return more.err;
+      if (!more.value) break;
+      rows.careLog.push_back(imageOf(log.value.CurrentRow(), kCareLogRowColumnCount));
+    }
+    log.value.Reset();
+    out.push_back(std::move(rows));
+  }
+  return out;
+}
+
+// One prepared insert run for every row: a plant back with a thousand
+// entries is a thousand steps, not a thousand parses.
+Error insertRows(Connection& conn, std::string_view table, std::string_view columns, int count,
+                 const std::vector<const RowImage*>& rows) {
+  if (rows.empty()) return {};
+  std::string sql = "INSERT INTO " + std::string(table) + " (" + std::string(columns) + ") VALUES (?";
+  for (int i = 1; i < count; ++i) sql += ", ?";
+  sql += ")";
+  Result<Statement> st = conn.Prepare(sql);
+  if (!st.ok()) return st.err;
+  for (const RowImage* row : rows) {
+    if (Error e = st.value.Bind(row->columns)) return e;
+    Result<bool> step = st.value.Step();
+    if (!step.ok()) return step.err;
+    st.value.Reset();
+  }
+  return {};
+}
+
+}  // namespace
+
+Error StoreTx::AddCareLogAt(int64_t plantID, std::string_view eventType, std::string_view message,
+                            const model::Time& at) {
+  return insertCareLog(conn_, plantID, eventType, message, at);
+}
+
+Result<std::vector<PlantRows>> StoreTx::ReadPlantRows(const std::vector<int64_t>& plantIDs) {
+  return readAll(conn_, plantIDs);
+}
+
+Result<std::optional<model::Time>> StoreTx::NewestWatering(int64_t plantID) {
+  // Compared as instants: stamps written under different offsets do not sort as text.
+  std::optional<model::Time> newest;
+  Error err = conn_.Query(
+      "SELECT created_at FROM care_log WHERE plant_id = ? AND event_type IN ('watered', 'task_done')", {plantID},
+      [&](const Row& row) {
+        auto parsed = model::Time::ParseRFC3339(row.Text(0));
+        if (parsed.ok() && (!newest || parsed.value.After(*newest))) newest = parsed.value;
+        return Error{};
+      });
+  if (err) return err;
+  return newest;
+}
+
+Result<std::vector<PlantRows>> Store::ReadPlantRows(const std::vector<int64_t>& plantIDs) {
+  Result<PooledConnection> conn = db_->Acquire();
+  if (!conn.ok()) return conn.err;
+  return readAll(*conn.value, plantIDs);
+}
+
+Result<Store::RestoreOutcome> Store::RestorePlantRows(const std::vector<PlantRows>& expected,
+                                                      const std::vector<PlantRows>& previous) {
+  RestoreOutcome outcome = RestoreOutcome::Restored;
+  Error err = db_->Transaction([&](Connection& conn) -> Error {
+    std::vector<int64_t> ids;
+    for (const PlantRows& rows : expected) ids.push_back(rows.plantID);
+    Result<std::vector<PlantRows>> now = readAll(conn, ids);
+    if (!now.ok()) return now.err;
+    if (now.value != expected) {
+      outcome = RestoreOutcome::ChangedSince;
+      return {};  // nothing written: the commit is empty
+    }
+    for (const PlantRows& rows : previous) {
+      if (auto r = conn.Exec("DELETE FROM care_log WHERE plant_id = ?", {rows.plantID}); !r.ok()) return r.err;
+      if (auto r = conn.Exec("DELETE FROM plants WHERE id = ?", {rows.plantID}); !r.ok()) return r.err;
+    }
+    std::vector<const RowImage*> plants;
+    std::vector<const RowImage*> entries;
+    for (const PlantRows& rows : previous) {
+      if (rows.plant) plants.push_back(&*rows.plant);
+      for (const RowImage& e : rows.careLog) entries.push_back(&e);
+    }
+    if (Error e = insertRows(conn, "plants", kPlantRowColumns, kPlantRowColumnCount, plants)) return e;
+    return insertRows(conn, "care_log", kCareLogRowColumns, kCareLogRowColumnCount, entries);
+  });
+  if (err) return err;
+  return outcome;
+}
+
+}  // namespace vesk::db

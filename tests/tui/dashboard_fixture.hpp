@@ -94,7 +94,7 @@ struct FooterClicks {
 inline const std::vector<FooterClicks>& footerClickCases() {
   static const std::vector<FooterClicks> cases = {
       {"plants", Tab::Plants, Overlay::None,
-       {{"a", "a"}, {"e", "e"}, {"w", "w"}, {"s", "s"}, {"d", "d"}, {"q", "q"}, {"?", "?"}, {"W", "W"}, {"n", "n"}, {"m", "m"}, {"u", "u"}}},
+       {{"a", "a"}, {"e", "e"}, {"w", "w"}, {"s", "s"}, {"d", "d"}, {"q", "q"}, {"W", "W"}, {"n", "n"}, {"m", "m"}, {"u", "u"}, {"?", "?"}}},
       {"calendar", Tab::Calendar, Overlay::None,
        {{"Enter/Space", "enter"}, {"Space", " "}, {"Esc", "esc"}, {"q", "q"}, {"?", "?"}}},
       {"care log", Tab::CareLog, Overlay::None, {{"q", "q"}, {"?", "?"}}},
@@ -104,7 +104,8 @@ inline const std::vector<FooterClicks>& footerClickCases() {
       // The form types "?" into its fields: no help hint there.
       {"form", Tab::Plants, Overlay::AddPlant, {{"Esc", "esc"}}},
       {"delete", Tab::Plants, Overlay::DeleteConfirm, {{"Esc", "esc"}, {"?", "?"}}},
-      {"earlier", Tab::Plants, Overlay::WateredEarlier, {{"Enter", "enter"}, {"Esc", "esc"}}},
+      {"earlier", Tab::Plants, Overlay::WateredEarlier, {{"Enter", "enter"}, {"Esc", "esc"}, {"?", "?"}}},
+      // The journal opens with its text focused, which types "?".
       {"journal", Tab::Plants, Overlay::JournalEntry, {{"Tab", "tab"}, {"Enter", "enter"}, {"Esc", "esc"}}},
   };
   return cases;

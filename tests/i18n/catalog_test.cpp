@@ -397,6 +397,8 @@ TEST(Catalog, MonthNamesInEveryForm) {
     EXPECT_EQ(ru.FormatDate(t), std::string("14 ") + ruGenitive[i]);
     EXPECT_EQ(en.FormatDateTime(t), std::string(enShort[i]) + " 14 09:05");
     EXPECT_EQ(ru.FormatDateTime(t), std::string("14 ") + ruShort[i] + " 09:05");
+    EXPECT_EQ(en.FormatShortDate(t), std::string(enShort[i]) + " 14");
+    EXPECT_EQ(ru.FormatShortDate(t), std::string("14 ") + ruShort[i]);
     EXPECT_EQ(en.CalendarMonthTitle(2027, m), std::string("📅 ") + enFull[i] + " 2027");
     EXPECT_EQ(ru.CalendarMonthTitle(2027, m), std::string("📅 ") + ruNominative[i] + " 2027");
   }

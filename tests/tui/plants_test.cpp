@@ -41,6 +41,28 @@ Model gardenOf(int n, int w = 80, int h = 24) {
   return m;
 }
 
+// At 80 columns a long month does not fit a card's date line: the short form
+// of the same day comes before any cut.
+TEST_F(DashboardTest, CardsShowTheirDateWholeAt80Columns) {
+  for (const char* lang : {"en", "ru"}) {
+    SCOPED_TRACE(lang);
+    Model m = gardenOf(3, 80, 24);
+    m.lang = i18n::Lang(lang);
+    // September: the longest month name in English, and long in Russian too.
+    const model::Time now = model::Time::Date(2026, 9, 10, 12, 0, 0, 0, model::Zone::UTC());
+    m.services.clock = [now] { return now; };
+    for (model::Plant& p : m.plants) p.LastUpdatedAt = p.CreatedAt = now;
+    int dateLines = 0;
+    for (const std::string& line : splitLines(renderGrid(m))) {
+      const std::string text = term::ansi::Strip(line);
+      if (text.find("📅") == std::string::npos) continue;
+      ++dateLines;
+      EXPECT_EQ(text.find("…"), std::string::npos) << text;
+    }
+    EXPECT_GT(dateLines, 0);
+  }
+}
+
 TEST_F(DashboardTest, SlotWidthsFillTheGridExactly) {
   struct Case {
     int width;

@@ -13,21 +13,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/run_binary.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vesk::testing::Outcome;
+using vesk::testing::slurp;
 
 class EntryTest : public ::testing::Test {
  protected:
@@ -46,36 +39,9 @@ class EntryTest : public ::testing::Test {
   // withHome false runs without HOME in the environment at all.
   Outcome run(std::vector<std::string> args, bool withHome = true,
               const std::string& lang = "C.UTF-8") {
-    std::string outPath = home_ + "/.out", errPath = home_ + "/.err";
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=" + lang, "TZ=Europe/Moscow"};
     if (withHome) env.push_back("HOME=" + home_);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::alarm(60);  // a run that hangs fails its test instead of the whole suite
-      int in = ::open("/dev/null", O_RDONLY);
-      int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(in, 0);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      std::vector<char*> argv{binary_.data()};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      std::vector<char*> envp;
-      for (auto& e : env) envp.push_back(e.data());
-      envp.push_back(nullptr);
-      ::execve(binary_.c_str(), argv.data(), envp.data());
-      ::_exit(127);
-    }
-    Outcome r;
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return r;
+    return vesk::testing::runBinary(binary_, std::move(args), std::move(env), home_);
   }
 
   std::string dataDir() const { return home_ + "/.config/vesk"; }

@@ -17,21 +17,14 @@
 #include <string>
 #include <vector>
 
+#include "support/run_binary.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vesk::testing::Outcome;
+using vesk::testing::slurp;
 
 // Every file and folder under root, relative, sorted.
 std::vector<std::string> tree(const fs::path& root) {
@@ -78,41 +71,14 @@ class EnvironmentTest : public ::testing::Test {
   // The child has no controlling terminal (its own session) and /dev/null as
   // input, as under cron or a status bar; it starts in work_.
   Outcome run(const Invocation& spec) {
-    const fs::path outPath = root_ / ".out", errPath = root_ / ".err";
     std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TZ=Europe/Moscow"};
     env.insert(env.end(), spec.env.begin(), spec.env.end());
-    std::string binary = binary_;
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::alarm(60);  // a run that hangs (a FIFO read, a dashboard) fails its test only
+    // A run that hangs (a FIFO read, a dashboard) is ended by the runner's alarm.
+    return vesk::testing::runBinary(binary_, spec.args, std::move(env), root_, "/dev/null", [&] {
       ::setsid();
-      int in = ::open("/dev/null", O_RDONLY);
-      int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(in, 0);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
       if (::chdir(work_.c_str()) != 0) ::_exit(126);
       if (spec.asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(126);
-      std::vector<std::string> args = spec.args;
-      std::vector<char*> argv{binary.data()};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      std::vector<char*> envp;
-      for (auto& e : env) envp.push_back(e.data());
-      envp.push_back(nullptr);
-      ::execve(binary.c_str(), argv.data(), envp.data());
-      ::_exit(127);
-    }
-    Outcome r;
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
-    fs::remove(outPath);
-    fs::remove(errPath);
-    return r;
+    });
   }
 
   std::string home() const { return "HOME=" + home_.string(); }

@@ -15,19 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "support/run_binary.hpp"
+
 namespace vesk::statuscli::testing {
 
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-inline std::string slurp(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vesk::testing::Outcome;
+using vesk::testing::slurp;
 
 inline void spit(const std::filesystem::path& path, const std::string& text) {
   std::filesystem::create_directories(path.parent_path());
@@ -72,33 +65,9 @@ class BinaryTest : public ::testing::Test {
   static std::string dataDir(const std::string& home) { return home + "/.config/vesk"; }
 
   Outcome run(const std::string& home, std::vector<std::string> args, const std::string& input = "/dev/null") {
-    std::string outPath = root_ + "/.out", errPath = root_ + "/.err";
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TZ=Europe/Moscow", "HOME=" + home};
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      ::alarm(60);  // a run that hangs fails its test instead of the whole suite
-      int in = ::open(input.c_str(), O_RDONLY);
-      int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      ::dup2(in, 0);
-      ::dup2(out, 1);
-      ::dup2(err, 2);
-      std::vector<char*> argv{binary_.data()};
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      std::vector<char*> envp;
-      for (auto& e : env) envp.push_back(e.data());
-      envp.push_back(nullptr);
-      ::execve(binary_.c_str(), argv.data(), envp.data());
-      ::_exit(127);
-    }
-    Outcome r;
-    int wstatus = 0;
-    ::waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
-    r.out = slurp(outPath);
-    r.err = slurp(errPath);
-    return r;
+    return vesk::testing::runBinary(
+        binary_, std::move(args), {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TZ=Europe/Moscow", "HOME=" + home}, root_,
+        input);
   }
 
   std::string binary_;

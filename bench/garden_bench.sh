@@ -8,27 +8,15 @@ vesk=${1:-build/vesk}
 vesk=$(realpath "$vesk")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/garden_setup.sh"
 
 big="$work/big"
 into="$work/into"
-for home in "$big" "$into"; do
-  mkdir -p "$home/.config/vesk"
-  # A city at 0,0 means no weather request.
-  printf "[weather_city]\nname = 'Nowhere'\nlatitude = 0.0\nlongitude = 0.0\n" \
-    > "$home/.config/vesk/settings.toml"
-  HOME="$home" "$vesk" -summary > /dev/null
-done
+for home in "$big" "$into"; do offline_home "$home"; done
 
 db="$big/.config/vesk/data.db"
+big_garden "$db"
 sqlite3 "$db" <<'SQL'
-DELETE FROM care_log;
-DELETE FROM plants;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
-INSERT INTO plants (name, location, base_interval_days, is_outdoor, water_level,
-                    consecutive_postpones, state, next_action, last_updated_at, created_at)
-SELECT 'Plant ' || i, 'office', 3 + i % 20, i % 3 = 0, (i * 7) % 101, 0, 'normal', '',
-       '2026-12-01T10:00:00+03:00', '2026-11-01T10:00:00+03:00'
-FROM n;
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000)
 INSERT INTO care_log (plant_id, event_type, message, created_at)
 SELECT 1 + i % 10000, 'watered', 'Полив нормальный (внесено 2л воды)',

@@ -7,31 +7,16 @@
 set -euo pipefail
 vesk=${1:-build/vesk}
 vesk=$(realpath "$vesk")
-# Every folder under the temporary HOMEs: data in .config, the memory in .cache.
-unset XDG_CONFIG_HOME XDG_CACHE_HOME
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# Every folder under the temporary HOMEs: data in .config, the memory in .cache.
+source "$(dirname "$0")/garden_setup.sh"
 
 sample="$work/sample"
 big="$work/big"
-for home in "$sample" "$big"; do
-  mkdir -p "$home/.config/vesk"
-  # A city at 0,0 means no weather request.
-  printf "notify_command = ['true']\n[weather_city]\nname = 'Nowhere'\nlatitude = 0.0\nlongitude = 0.0\n" \
-    > "$home/.config/vesk/settings.toml"
-  HOME="$home" "$vesk" -summary > /dev/null
-done
+for home in "$sample" "$big"; do offline_home "$home" "notify_command = ['true']\n"; done
 
-sqlite3 "$big/.config/vesk/data.db" <<'SQL'
-DELETE FROM care_log;
-DELETE FROM plants;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
-INSERT INTO plants (name, location, base_interval_days, is_outdoor, water_level,
-                    consecutive_postpones, state, next_action, last_updated_at, created_at)
-SELECT 'Plant ' || i, 'office', 3 + i % 20, i % 3 = 0, (i * 7) % 101, 0, 'normal', '',
-       '2026-12-01T10:00:00+03:00', '2026-11-01T10:00:00+03:00'
-FROM n;
-SQL
+big_garden "$big/.config/vesk/data.db"
 
 for home in "$sample" "$big"; do
   HOME="$home" "$vesk" -notify

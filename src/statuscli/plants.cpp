@@ -21,9 +21,9 @@ void loadWeatherTempContext(const db::AppSettings& settings, const std::string& 
   auto period =
       std::chrono::minutes(db::NormalizeWeatherRefreshMinutes(settings.WeatherRefreshMinutes));
   auto result = CurrentThroughCache(*service, ctx, city, cachePath, period);
-  if (!result.ok()) return;  // silent: the fallback temperature stands in
+  if (!result) return;  // silent: the fallback temperature stands in
   live = true;
-  tempC = result.value.TemperatureC;
+  tempC = result->TemperatureC;
 }
 
 void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
@@ -39,15 +39,15 @@ void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfi
 
 Result<Snapshot> loadPlants(db::Store& store) {
   auto settings = store.LoadSettings();
-  if (!settings.ok()) return settings.err;
+  if (settings.warning) return settings.warning;
   auto plants = store.ListPlants();
-  if (!plants.ok()) return plants.err;
+  if (!plants) return plants.error();
 
   Snapshot s;
-  s.plants = std::move(plants.value);
-  s.cfg = settings.value.Model;
-  s.lang = settings.value.Language;
-  loadWeatherTempContext(settings.value, store.WeatherCacheFilePath(), s.liveWeather,
+  s.plants = std::move(*plants);
+  s.cfg = settings.values.Model;
+  s.lang = settings.values.Language;
+  loadWeatherTempContext(settings.values, store.WeatherCacheFilePath(), s.liveWeather,
                          s.liveTempC);
   s.now = model::Time::Now();
   applyDegradation(s.plants, s.cfg, s.liveWeather, s.liveTempC, s.now);

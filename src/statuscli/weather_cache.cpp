@@ -57,8 +57,8 @@ std::optional<model::Time> decodeTime(const json& object, const char* key,
   const json* v = field(object, key);
   if (v == nullptr || !v->is_string()) return std::nullopt;
   auto parsed = model::Time::ParseRFC3339(v->get_ref<const std::string&>());
-  if (!parsed.ok() || parsed.value.After(now.Add(kClockSlack))) return std::nullopt;
-  return parsed.value;
+  if (!parsed || parsed->After(now.Add(kClockSlack))) return std::nullopt;
+  return *parsed;
 }
 
 std::optional<weather::Conditions> decodeConditions(const json& object) {
@@ -190,8 +190,8 @@ WeatherCache ReadWeatherCache(const std::string& path, const model::Time& now) {
   // Only a small regular file is read, never waited on: anything else is as
   // good as no cache.
   Result<std::string> text = db::readWholeFile(path, WeatherCacheMaxBytes);
-  if (!text.ok()) return {};
-  return DecodeWeatherCache(text.value, now);
+  if (!text) return {};
+  return DecodeWeatherCache(*text, now);
 }
 
 Error WriteWeatherCache(const std::string& path, const WeatherCache& cache) {
@@ -230,11 +230,11 @@ Result<weather::Conditions> CurrentThroughCache(const weather::Service& service,
 
   Result<weather::Conditions> result = service.Current(ctx, city);
   // An answer no weather can give is no answer: believed neither now nor later.
-  if (result.ok() && !PlausibleConditions(result.value)) {
+  if (result.has_value() && !PlausibleConditions(*result)) {
     result = Error::New("implausible weather conditions");
   }
-  if (result.ok()) {
-    (void)StoreAnswer(cachePath, city, result.value, now);
+  if (result.has_value()) {
+    (void)StoreAnswer(cachePath, city, *result, now);
   } else {
     cache.Failure = CachedFailure{CityKey::Of(city), now};
     (void)WriteWeatherCache(cachePath, cache);
@@ -250,7 +250,7 @@ Result<weather::Conditions> CachingService::Current(const weather::Context& ctx,
                                                     const weather::Location& location) const {
   Result<weather::Conditions> result = inner_->Current(ctx, location);
   // A failed write only costs the reports one request of their own.
-  if (result.ok()) (void)StoreAnswer(cachePath_, location, result.value, model::Time::Now());
+  if (result.has_value()) (void)StoreAnswer(cachePath_, location, *result, model::Time::Now());
   return result;
 }
 

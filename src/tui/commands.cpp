@@ -25,21 +25,21 @@ Error noService() { return Error::New("weather service unavailable"); }
 Cmd loadPlants(db::Store* store) {
   return Cmd([store]() -> Msg {
     Result<std::vector<model::Plant>> r = store->ListPlants();
-    return plantsLoadedMsg{std::move(r.value), std::move(r.err)};
+    return plantsLoadedMsg{std::move(*r), std::move(r.error())};
   });
 }
 
 Cmd loadCareLog(db::Store* store) {
   return Cmd([store]() -> Msg {
     Result<std::vector<model::CareLogEntry>> r = store->AllCareLog(kCareLogLimit);
-    return careLogLoadedMsg{std::move(r.value), std::move(r.err)};
+    return careLogLoadedMsg{std::move(*r), std::move(r.error())};
   });
 }
 
 Cmd loadPlantCareLog(db::Store* store, int64_t plantID) {
   return Cmd([store, plantID]() -> Msg {
     Result<std::vector<model::CareLogEntry>> r = store->CareLogForPlant(plantID, kDetailLogLimit);
-    return plantCareLogMsg{plantID, std::move(r.value), std::move(r.err)};
+    return plantCareLogMsg{plantID, std::move(*r), std::move(r.error())};
   });
 }
 
@@ -49,7 +49,7 @@ Cmd fetchCurrentWeather(std::shared_ptr<const weather::Service> service, model::
     Result<weather::Conditions> r = withDeadline(stop, kWeatherDeadline, [&](const weather::Context& ctx) {
       return service->Current(ctx, city);
     });
-    return weatherLoadedMsg{city, r.value, std::move(r.err)};
+    return weatherLoadedMsg{city, *r, std::move(r.error())};
   });
 }
 
@@ -62,7 +62,7 @@ Cmd searchCities(std::shared_ptr<const weather::Service> service, std::string qu
         withDeadline(stop, kCitySearchDeadline, [&](const weather::Context& ctx) {
           return service->SearchCities(ctx, query, languageCode, kCitySearchCount);
         });
-    return citySearchLoadedMsg{query, std::move(r.value), std::move(r.err)};
+    return citySearchLoadedMsg{query, std::move(*r), std::move(r.error())};
   });
 }
 
@@ -76,8 +76,8 @@ Cmd localizeWeatherCity(std::shared_ptr<const weather::Service> service, model::
         withDeadline(stop, kCitySearchDeadline, [&](const weather::Context& ctx) {
           return service->SearchCities(ctx, city.Name, languageCode, kLocalizeSearchCount);
         });
-    if (!r.ok()) return weatherCityLocalizedMsg{city, std::move(r.err)};
-    return weatherCityLocalizedMsg{weather::LocalizeName(r.value, city), {}};
+    if (!r) return weatherCityLocalizedMsg{city, std::move(r.error())};
+    return weatherCityLocalizedMsg{weather::LocalizeName(*r, city), {}};
   });
 }
 

@@ -41,8 +41,8 @@ Json validDocument() {
 
 TEST(ParseGarden, ReadsEveryFieldAndStoresStampsAsTheStoreWritesThem) {
   auto parsed = ParseGarden(validDocument().dump());
-  ASSERT_TRUE(parsed.ok()) << parsed.err.message();
-  const GardenDocument& d = parsed.value;
+  ASSERT_TRUE(parsed.ok()) << parsed.error().message();
+  const GardenDocument& d = *parsed;
   EXPECT_EQ(d.settings.DefaultIntervalDays, 9);
   EXPECT_EQ(d.settings.FallbackTempC, 18.5);
   EXPECT_EQ(d.settings.WeatherCity.Admin1, "Land Berlin");
@@ -117,7 +117,7 @@ TEST(ParseGarden, NamesTheFirstProblemAndItsPlace) {
     }
     auto parsed = ParseGarden(text);
     ASSERT_FALSE(parsed.ok());
-    EXPECT_EQ(parsed.err.message(), c.want);
+    EXPECT_EQ(parsed.error().message(), c.want);
   }
   // A missing key is named on its object.
   Json doc = validDocument();
@@ -204,11 +204,11 @@ TEST_F(GardenMoveTest, HostileNamesRoundTripAsStored) {
   auto store = db::Store::Open(dataDir(to) + "/data.db");
   ASSERT_TRUE(store.ok());
   for (size_t i = 0; i < names.size(); ++i) {
-    auto p = store.value->GetPlant(static_cast<int64_t>(i + 1));
+    auto p = (*store)->GetPlant(static_cast<int64_t>(i + 1));
     ASSERT_TRUE(p.ok());
-    EXPECT_EQ(p.value.Name, names[i]) << i;
+    EXPECT_EQ(p->Name, names[i]) << i;
   }
-  EXPECT_EQ(store.value->GetPlant(8).value.Location, "\xc0\xaf");
+  EXPECT_EQ((*store)->GetPlant(8)->Location, "\xc0\xaf");
 }
 
 TEST_F(GardenMoveTest, ImportWritesTheGardenSettingsThroughTheSettingsFile) {
@@ -221,19 +221,19 @@ TEST_F(GardenMoveTest, ImportWritesTheGardenSettingsThroughTheSettingsFile) {
 
   auto store = db::Store::Open(dataDir(to) + "/data.db");
   ASSERT_TRUE(store.ok());
-  auto settings = store.value->LoadSettings();
-  ASSERT_TRUE(settings.ok()) << settings.err.message();
-  EXPECT_TRUE(settings.value.Language.IsEnglish());  // not the garden's to change
-  EXPECT_EQ(settings.value.DefaultIntervalDays, 9);
-  EXPECT_EQ(settings.value.Model.FallbackTempC, 18.5);
-  EXPECT_EQ(settings.value.WeatherCity.Name, "Berlin");
-  EXPECT_EQ(settings.value.WeatherCity.Timezone, "Europe/Berlin");
-  EXPECT_EQ(settings.value.WeatherGeocodingURL, "http://127.0.0.1:1");
-  auto plants = store.value->ListPlants();
+  auto settings = (*store)->LoadSettings();
+  ASSERT_FALSE(settings.warning) << settings.warning.message();
+  EXPECT_TRUE(settings.values.Language.IsEnglish());  // not the garden's to change
+  EXPECT_EQ(settings.values.DefaultIntervalDays, 9);
+  EXPECT_EQ(settings.values.Model.FallbackTempC, 18.5);
+  EXPECT_EQ(settings.values.WeatherCity.Name, "Berlin");
+  EXPECT_EQ(settings.values.WeatherCity.Timezone, "Europe/Berlin");
+  EXPECT_EQ(settings.values.WeatherGeocodingURL, "http://127.0.0.1:1");
+  auto plants = (*store)->ListPlants();
   ASSERT_TRUE(plants.ok());
-  ASSERT_EQ(plants.value.size(), 2u);
-  EXPECT_EQ(plants.value[0].ID, 7);
-  EXPECT_EQ(plants.value[1].Name, "Fern");
+  ASSERT_EQ(plants->size(), 2u);
+  EXPECT_EQ((*plants)[0].ID, 7);
+  EXPECT_EQ((*plants)[1].Name, "Fern");
 }
 
 TEST_F(GardenMoveTest, BadInputLeavesTheGardenAsItWasAndWritesNoBackup) {

@@ -74,8 +74,8 @@ class WeatherCacheTest : public testing::StoreTest {
 
   Snapshot load() {
     auto s = loadPlants(*store_);
-    EXPECT_TRUE(s.ok()) << s.err.message();
-    return s.value;
+    EXPECT_TRUE(s.ok()) << s.error().message();
+    return *s;
   }
 
   json readCache() { return json::parse(std::ifstream(cachePath())); }
@@ -313,8 +313,8 @@ TEST_F(WeatherCacheTest, DashboardServiceWritesEverySuccessfulAnswer) {
                                {"timezone", "Europe/Paris"},
                                {"failed_at", Time::Now().UTC().FormatRFC3339()}}}});
   auto answer = service.Current(ctx, city);
-  ASSERT_TRUE(answer.ok()) << answer.err.message();
-  EXPECT_EQ(answer.value.TemperatureC, 35);
+  ASSERT_TRUE(answer.ok()) << answer.error().message();
+  EXPECT_EQ(answer->TemperatureC, 35);
   json doc = readCache();
   EXPECT_EQ(doc["answer"]["longitude"], 2.3522);
   EXPECT_EQ(doc["answer"]["conditions"]["temperature_c"], 35);

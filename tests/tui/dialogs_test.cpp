@@ -141,7 +141,7 @@ TEST_F(DialogTest, EditKeepsOrResetsThePostponeStreak) {
     EXPECT_EQ(m.overlay(), Overlay::None);
     auto stored = store_->GetPlant(id);
     ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(stored.value.ConsecutivePostpones, c.postpones);
+    EXPECT_EQ(stored->ConsecutivePostpones, c.postpones);
     EXPECT_EQ(queryText("SELECT message FROM care_log WHERE plant_id = " + std::to_string(id) + " ORDER BY id DESC"),
               "Plant settings updated (cycle: " + term::PasteMsg{c.interval}.String() + " days)");
   }

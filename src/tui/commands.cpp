@@ -25,21 +25,24 @@ Error noService() { return Error::New("weather service unavailable"); }
 Cmd loadPlants(db::Store* store) {
   return Cmd([store]() -> Msg {
     Result<std::vector<model::Plant>> r = store->ListPlants();
-    return plantsLoadedMsg{std::move(*r), std::move(r.error())};
+    if (!r) return plantsLoadedMsg{{}, std::move(r).error()};
+    return plantsLoadedMsg{std::move(*r), {}};
   });
 }
 
 Cmd loadCareLog(db::Store* store) {
   return Cmd([store]() -> Msg {
     Result<std::vector<model::CareLogEntry>> r = store->AllCareLog(kCareLogLimit);
-    return careLogLoadedMsg{std::move(*r), std::move(r.error())};
+    if (!r) return careLogLoadedMsg{{}, std::move(r).error()};
+    return careLogLoadedMsg{std::move(*r), {}};
   });
 }
 
 Cmd loadPlantCareLog(db::Store* store, int64_t plantID) {
   return Cmd([store, plantID]() -> Msg {
     Result<std::vector<model::CareLogEntry>> r = store->CareLogForPlant(plantID, kDetailLogLimit);
-    return plantCareLogMsg{plantID, std::move(*r), std::move(r.error())};
+    if (!r) return plantCareLogMsg{plantID, {}, std::move(r).error()};
+    return plantCareLogMsg{plantID, std::move(*r), {}};
   });
 }
 
@@ -49,7 +52,8 @@ Cmd fetchCurrentWeather(std::shared_ptr<const weather::Service> service, model::
     Result<weather::Conditions> r = withDeadline(stop, kWeatherDeadline, [&](const weather::Context& ctx) {
       return service->Current(ctx, city);
     });
-    return weatherLoadedMsg{city, *r, std::move(r.error())};
+    if (!r) return weatherLoadedMsg{city, {}, std::move(r).error()};
+    return weatherLoadedMsg{city, *r, {}};
   });
 }
 
@@ -62,7 +66,8 @@ Cmd searchCities(std::shared_ptr<const weather::Service> service, std::string qu
         withDeadline(stop, kCitySearchDeadline, [&](const weather::Context& ctx) {
           return service->SearchCities(ctx, query, languageCode, kCitySearchCount);
         });
-    return citySearchLoadedMsg{query, std::move(*r), std::move(r.error())};
+    if (!r) return citySearchLoadedMsg{query, {}, std::move(r).error()};
+    return citySearchLoadedMsg{query, std::move(*r), {}};
   });
 }
 
@@ -76,7 +81,7 @@ Cmd localizeWeatherCity(std::shared_ptr<const weather::Service> service, model::
         withDeadline(stop, kCitySearchDeadline, [&](const weather::Context& ctx) {
           return service->SearchCities(ctx, city.Name, languageCode, kLocalizeSearchCount);
         });
-    if (!r) return weatherCityLocalizedMsg{city, std::move(r.error())};
+    if (!r) return weatherCityLocalizedMsg{city, std::move(r).error()};
     return weatherCityLocalizedMsg{weather::LocalizeName(*r, city), {}};
   });
 }

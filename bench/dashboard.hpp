@@ -32,7 +32,8 @@ struct Dashboard {
     store = std::move(db::Store::Open((dir / "data.db").string()).value());
     auto plants = store->ListPlants();
     for (int i = 0; i < extraLogEntries; ++i) {
-      store->AddCareLog((*plants)[i % plants->size()].ID, "watered", "Полив нормальный (внесено 2л воды)");
+      // A lost row only thins the log; the benchmarks that need it check its size.
+      (void)store->AddCareLog((*plants)[i % plants->size()].ID, "watered", "Полив нормальный (внесено 2л воды)");
     }
     term::SetColorProfileDetector([](int) { return term::ColorProfile::TrueColor; });
     model = tui::New({.store = store.get()}, false);

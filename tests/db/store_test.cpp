@@ -95,10 +95,10 @@ TEST_F(StoreTest, FirstStartCreatesDirectorySchemaAndSampleGarden) {
                   "('schema_version', 'plants', 'care_log')"),
             3);
   std::string journal;
-  raw()->QueryRow("PRAGMA journal_mode", {}, [&](const Row& row) {
+  ASSERT_FALSE(raw()->QueryRow("PRAGMA journal_mode", {}, [&](const Row& row) {
     journal = row.Text(0);
     return Error{};
-  });
+  }));
   EXPECT_EQ(journal, "wal");
 
   auto plants = store.ListPlants();

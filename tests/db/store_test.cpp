@@ -183,7 +183,7 @@ TEST_F(StoreTest, RowReaderToleratesOddValuesButRejectsUnreadableRows) {
   exec("UPDATE plants SET base_interval_days = 'weekly' WHERE id = 5");
   auto plants = store.ListPlants();
   EXPECT_FALSE(plants.has_value());
-  EXPECT_TRUE(plants->empty());
+  EXPECT_TRUE(plants.value_or(std::vector<model::Plant>{}).empty());
   EXPECT_NE(plants.error().message().find("base_interval_days"), std::string::npos) << plants.error().message();
 }
 

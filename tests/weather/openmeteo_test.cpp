@@ -53,7 +53,7 @@ void expectForecastRefused(const char* body, const char* why) {
   auto got = serviceAt(server.URL()).Current(Context::WithTimeout(5s), kMoscow);
   EXPECT_FALSE(got.has_value()) << body;
   EXPECT_THAT(got.error().message(), HasSubstr(why)) << body;
-  expectZero(*got);
+  expectZero(got.value_or(Conditions{}));
 }
 
 // ---- requests on the wire
@@ -244,14 +244,14 @@ TEST(OpenMeteoFailure, NonOkStatusNamesTheStatusLine) {
     auto got = serviceAt(server.URL()).SearchCities(Context::WithTimeout(5s), "Moscow", "en", 8);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().message(), "geocoding request failed: 429 Too Many Requests");
-    EXPECT_THAT(*got, IsEmpty());
+    EXPECT_THAT(got.value_or(std::vector<Location>{}), IsEmpty());
   }
   {
     FakeWeather server(503, "down for maintenance");
     auto got = serviceAt(server.URL()).Current(Context::WithTimeout(5s), kMoscow);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().message(), "forecast request failed: 503 Service Unavailable");
-    expectZero(*got);
+    expectZero(got.value_or(Conditions{}));
   }
 }
 
@@ -273,7 +273,7 @@ TEST(OpenMeteoFailure, StatusLineUsesServerPhraseElseStandardOne) {
     auto got = serviceAt(server.URL()).Current(Context::WithTimeout(5s), kMoscow);
     ASSERT_FALSE(got.has_value()) << c.statusLine;
     EXPECT_EQ(got.error().message(), c.want);
-    expectZero(*got);
+    expectZero(got.value_or(Conditions{}));
   }
 }
 
@@ -353,7 +353,7 @@ TEST(OpenMeteoFailure, MalformedSearchBodiesAreErrors) {
     auto got = serviceAt(server.URL()).SearchCities(Context::WithTimeout(5s), "Oslo", "en", 8);
     EXPECT_FALSE(got.has_value()) << body;
     EXPECT_THAT(got.error().message(), HasSubstr("decode geocoding response")) << body;
-    EXPECT_THAT(*got, IsEmpty());
+    EXPECT_THAT(got.value_or(std::vector<Location>{}), IsEmpty());
   }
 }
 
@@ -377,7 +377,7 @@ TEST(OpenMeteoFailure, RefusedConnectionIsAnError) {
   auto got = serviceAt(port.URL()).Current(Context::WithTimeout(5s), kMoscow);
   ASSERT_FALSE(got.has_value());
   EXPECT_THAT(got.error().message(), HasSubstr("/v1/forecast"));
-  expectZero(*got);
+  expectZero(got.value_or(Conditions{}));
   auto found = serviceAt(port.URL()).SearchCities(Context::WithTimeout(5s), "Oslo", "en", 8);
   EXPECT_FALSE(found.has_value());
 }
@@ -387,7 +387,7 @@ TEST(OpenMeteoFailure, SilentServerIsCutByTheCallersDeadline) {
   auto got = serviceAt(server.URL()).Current(Context::WithTimeout(300ms), kMoscow);
   ASSERT_FALSE(got.has_value());
   EXPECT_THAT(got.error().message(), HasSubstr("deadline exceeded"));
-  expectZero(*got);
+  expectZero(got.value_or(Conditions{}));
 }
 
 TEST(OpenMeteoFailure, SilentServerIsCutByTheClientsOwnTimeout) {
@@ -408,7 +408,7 @@ TEST(OpenMeteoFailure, CancelFromAnotherThreadEndsTheTransfer) {
   canceller.join();
   ASSERT_FALSE(got.has_value());
   EXPECT_THAT(got.error().message(), HasSubstr("cancelled"));
-  expectZero(*got);
+  expectZero(got.value_or(Conditions{}));
 }
 
 TEST(OpenMeteoFailure, EndedContextSendsNothing) {

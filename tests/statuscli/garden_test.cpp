@@ -41,7 +41,7 @@ Json validDocument() {
 
 TEST(ParseGarden, ReadsEveryFieldAndStoresStampsAsTheStoreWritesThem) {
   auto parsed = ParseGarden(validDocument().dump());
-  ASSERT_TRUE(parsed.ok()) << parsed.error().message();
+  ASSERT_TRUE(parsed.has_value()) << parsed.error().message();
   const GardenDocument& d = *parsed;
   EXPECT_EQ(d.settings.DefaultIntervalDays, 9);
   EXPECT_EQ(d.settings.FallbackTempC, 18.5);
@@ -116,13 +116,13 @@ TEST(ParseGarden, NamesTheFirstProblemAndItsPlace) {
       text = doc.dump();
     }
     auto parsed = ParseGarden(text);
-    ASSERT_FALSE(parsed.ok());
+    ASSERT_FALSE(parsed.has_value());
     EXPECT_EQ(parsed.error().message(), c.want);
   }
   // A missing key is named on its object.
   Json doc = validDocument();
   doc["plants"][1].erase("location");
-  EXPECT_EQ(ParseGarden(doc.dump()).err.message(), "plants[1]: missing \"location\"");
+  EXPECT_EQ(ParseGarden(doc.dump()).error().message(), "plants[1]: missing \"location\"");
 }
 
 // Sets text columns to exact bytes, which the program's own screens cannot type.
@@ -202,10 +202,10 @@ TEST_F(GardenMoveTest, HostileNamesRoundTripAsStored) {
   EXPECT_EQ(run(to, {"-export"}).out, exported.out);
   // And the bytes in the store are the ones put in.
   auto store = db::Store::Open(dataDir(to) + "/data.db");
-  ASSERT_TRUE(store.ok());
+  ASSERT_TRUE(store.has_value());
   for (size_t i = 0; i < names.size(); ++i) {
     auto p = (*store)->GetPlant(static_cast<int64_t>(i + 1));
-    ASSERT_TRUE(p.ok());
+    ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->Name, names[i]) << i;
   }
   EXPECT_EQ((*store)->GetPlant(8)->Location, "\xc0\xaf");
@@ -220,7 +220,7 @@ TEST_F(GardenMoveTest, ImportWritesTheGardenSettingsThroughTheSettingsFile) {
   EXPECT_EQ(imported.out, "Imported 2 plants and 2 care-log entries\n");
 
   auto store = db::Store::Open(dataDir(to) + "/data.db");
-  ASSERT_TRUE(store.ok());
+  ASSERT_TRUE(store.has_value());
   auto settings = (*store)->LoadSettings();
   ASSERT_FALSE(settings.warning) << settings.warning.message();
   EXPECT_TRUE(settings.values.Language.IsEnglish());  // not the garden's to change
@@ -230,7 +230,7 @@ TEST_F(GardenMoveTest, ImportWritesTheGardenSettingsThroughTheSettingsFile) {
   EXPECT_EQ(settings.values.WeatherCity.Timezone, "Europe/Berlin");
   EXPECT_EQ(settings.values.WeatherGeocodingURL, "http://127.0.0.1:1");
   auto plants = (*store)->ListPlants();
-  ASSERT_TRUE(plants.ok());
+  ASSERT_TRUE(plants.has_value());
   ASSERT_EQ(plants->size(), 2u);
   EXPECT_EQ((*plants)[0].ID, 7);
   EXPECT_EQ((*plants)[1].Name, "Fern");

@@ -74,7 +74,7 @@ class WeatherCacheTest : public testing::StoreTest {
 
   Snapshot load() {
     auto s = loadPlants(*store_);
-    EXPECT_TRUE(s.ok()) << s.error().message();
+    EXPECT_TRUE(s.has_value()) << s.error().message();
     return *s;
   }
 
@@ -313,7 +313,7 @@ TEST_F(WeatherCacheTest, DashboardServiceWritesEverySuccessfulAnswer) {
                                {"timezone", "Europe/Paris"},
                                {"failed_at", Time::Now().UTC().FormatRFC3339()}}}});
   auto answer = service.Current(ctx, city);
-  ASSERT_TRUE(answer.ok()) << answer.error().message();
+  ASSERT_TRUE(answer.has_value()) << answer.error().message();
   EXPECT_EQ(answer->TemperatureC, 35);
   json doc = readCache();
   EXPECT_EQ(doc["answer"]["longitude"], 2.3522);
@@ -322,10 +322,10 @@ TEST_F(WeatherCacheTest, DashboardServiceWritesEverySuccessfulAnswer) {
 
   // A failed refresh keeps the last answer; searches pass straight through.
   weather_.status = 503;
-  EXPECT_FALSE(service.Current(ctx, city).ok());
+  EXPECT_FALSE(service.Current(ctx, city).has_value());
   EXPECT_EQ(readCache(), doc);
   weather_.status = 200;
-  EXPECT_TRUE(service.SearchCities(ctx, "Paris", "en", 8).ok());
+  EXPECT_TRUE(service.SearchCities(ctx, "Paris", "en", 8).has_value());
   EXPECT_EQ(requests(), 3);
 
   // A report next to the dashboard then costs no request.

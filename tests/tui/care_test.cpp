@@ -93,7 +93,7 @@ TEST_F(CareTest, WateredTwoDaysAgoIsTheEnginesWateringThenTheLossToNow) {
   EXPECT_FALSE(m.err) << m.err.message();
 
   auto stored = store_->GetPlant(kSpiderPlant);
-  ASSERT_TRUE(stored.ok());
+  ASSERT_TRUE(stored.has_value());
   EXPECT_DOUBLE_EQ(stored->WaterLevel, expected.WaterLevel);
   EXPECT_NEAR(stored->WaterLevel, 100 - 2 * 100.0 / 7, 0.7);  // two days of a 7-day plant
   EXPECT_EQ(stored->State, "normal");

@@ -176,7 +176,7 @@ class DashboardTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     auto opened = db::Store::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(opened.ok()) << opened.error().message();
+    ASSERT_TRUE(opened.has_value()) << opened.error().message();
     store_ = std::move(*opened);
     weather_ = std::make_shared<FakeWeather>();
     weather_->current = weather::Conditions{21.5, 0, 0, false, 3};
@@ -230,7 +230,7 @@ class DashboardTest : public ::testing::Test {
 
   void removeSamplePlants() {
     auto plants = store_->ListPlants();
-    ASSERT_TRUE(plants.ok());
+    ASSERT_TRUE(plants.has_value());
     for (const auto& p : *plants) ASSERT_FALSE(store_->DeletePlant(p.ID));
   }
 
@@ -239,14 +239,14 @@ class DashboardTest : public ::testing::Test {
   // failing statement fails the test.
   void exec(const std::string& sql) {
     auto conn = db::Connection::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(conn.ok()) << conn.error().message();
+    ASSERT_TRUE(conn.has_value()) << conn.error().message();
     auto r = (*conn)->Exec(sql);
-    ASSERT_TRUE(r.ok()) << sql << ": " << r.error().message();
+    ASSERT_TRUE(r.has_value()) << sql << ": " << r.error().message();
   }
   // Hands the first row of sql to read; no row or a failure fails the test.
   void firstRow(const std::string& sql, const std::function<void(const db::Row&)>& read) {
     auto conn = db::Connection::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(conn.ok()) << conn.error().message();
+    ASSERT_TRUE(conn.has_value()) << conn.error().message();
     Error err = (*conn)->QueryRow(sql, {}, [&](const db::Row& row) {
       read(row);
       return Error{};

@@ -408,7 +408,7 @@ TEST_F(DashboardTest, TheErrorScreenTakesNoClickOrPaste) {
 TEST_F(DashboardTest, PlantsLoadAsksForTheFocusedPlantsLog) {
   Model m = newModel();
   auto loaded = store_->ListPlants();
-  ASSERT_TRUE(loaded.ok());
+  ASSERT_TRUE(loaded.has_value());
   auto [next, cmd] = send(m, plantsLoadedMsg{*loaded, {}});
   ASSERT_EQ(next.plants.size(), 9u);
   std::vector<Msg> msgs = runCommands(cmd);

@@ -63,10 +63,12 @@ class [[nodiscard]] Result {
   // std::expected's value() throws; nothing catches it.
   T& value() & { return std::get<0>(state_); }
   const T& value() const& { return std::get<0>(state_); }
-  T&& value() && { return std::get<0>(std::move(state_)); }
+  // A temporary's value is moved out, not referenced: `for (auto& e : f().value())`
+  // would otherwise walk a vector that died with the temporary.
+  T value() && { return std::get<0>(std::move(state_)); }
   T& operator*() & { return value(); }
   const T& operator*() const& { return value(); }
-  T&& operator*() && { return std::move(*this).value(); }
+  T operator*() && { return std::move(*this).value(); }
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 

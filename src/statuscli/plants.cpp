@@ -4,7 +4,7 @@
 
 #include "model/engine.hpp"
 #include "statuscli/report.hpp"
-#include "statuscli/weather_cache.hpp"
+#include "weather/cache.hpp"
 #include "weather/openmeteo.hpp"
 
 namespace vesk::statuscli {
@@ -17,10 +17,10 @@ void loadWeatherTempContext(const db::AppSettings& settings, const std::string& 
   if (city.Latitude == 0 && city.Longitude == 0) return;
   // Polled by status bars: the dashboard's period between requests holds here too.
   auto service = weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL);
-  auto ctx = weather::Context::WithTimeout(std::chrono::seconds(8));
   auto period =
       std::chrono::minutes(db::NormalizeWeatherRefreshMinutes(settings.WeatherRefreshMinutes));
-  auto result = CurrentThroughCache(*service, ctx, city, cachePath, period);
+  auto result = weather::CurrentThroughCache(*service, {}, weather::DeadlineIn(std::chrono::seconds(8)),
+                                             city, cachePath, period, model::Time::Now());
   if (!result.ok()) return;  // silent: the fallback temperature stands in
   live = true;
   tempC = result.value.TemperatureC;

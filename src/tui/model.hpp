@@ -33,6 +33,7 @@
 #include "tui/settings.hpp"
 #include "tui/splash.hpp"
 #include "tui/undo.hpp"
+#include "weather/conditions.hpp"
 #include "weather/location.hpp"
 
 namespace vesk::tui {

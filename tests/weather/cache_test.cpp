@@ -1,4 +1,4 @@
-#include "statuscli/weather_cache.hpp"
+#include "weather/cache.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,20 +20,23 @@
 #include "weather/openmeteo.hpp"
 #include "weather/servers.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::weather {
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using model::Time;
-using weather::fakes::FakeWeather;
+using fakes::FakeWeather;
+using statuscli::Print;
+using statuscli::PrintSummary;
+using statuscli::Snapshot;
 
 constexpr const char* kForecast =
     R"({"current":{"temperature_2m":35,"precipitation":0.5,"weather_code":61},)"
     R"("daily":{"time":["2000-01-01"],"precipitation_sum":[0]}})";
 
-weather::Location place(double lat, double lon, std::string zone = "") {
-  weather::Location l;
+Location place(double lat, double lon, std::string zone = "") {
+  Location l;
   l.Name = "X";
   l.Latitude = lat;
   l.Longitude = lon;
@@ -52,7 +55,7 @@ struct Weather {
 
 // A data directory with an open store (one outdoor plant) and a city pointing
 // at the loopback service.
-class WeatherCacheTest : public testing::StoreTest {
+class WeatherCacheTest : public statuscli::testing::StoreTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StoreTest::SetUp());
@@ -73,7 +76,7 @@ class WeatherCacheTest : public testing::StoreTest {
   int requests() const { return weather_.server.Requests(); }
 
   Snapshot load() {
-    auto s = loadPlants(*store_);
+    auto s = statuscli::loadPlants(*store_);
     EXPECT_TRUE(s.ok()) << s.err.message();
     return s.value;
   }
@@ -274,14 +277,14 @@ TEST_F(WeatherCacheTest, BadCacheFilesAreIgnoredAndReplaced) {
 }
 
 TEST_F(WeatherCacheTest, ConcurrentWritersLeaveAWholeFile) {
-  weather::Location city = place(55.7558, 37.6173, "Europe/Moscow");
+  Location city = place(55.7558, 37.6173, "Europe/Moscow");
   ASSERT_FALSE(StoreAnswer(cachePath(), city, {.TemperatureC = 1}, Time::Now()));
   std::atomic<bool> stop{false};
   std::vector<std::thread> writers;
   for (int w = 0; w < 2; ++w) {
     writers.emplace_back([&, w] {
       for (int i = 0; !stop; ++i) {
-        weather::Conditions c{.TemperatureC = w * 10.0 + i % 10, .WeatherCode = i % 100};
+        Conditions c{.TemperatureC = w * 10.0 + i % 10, .WeatherCode = i % 100};
         EXPECT_FALSE(StoreAnswer(cachePath(), city, c, Time::Now()));
       }
     });
@@ -302,17 +305,17 @@ TEST_F(WeatherCacheTest, ConcurrentWritersLeaveAWholeFile) {
 }
 
 TEST_F(WeatherCacheTest, DashboardServiceWritesEverySuccessfulAnswer) {
-  auto inner = weather::NewOpenMeteo(weather_.server.URL(), weather_.server.URL());
+  auto inner = NewOpenMeteo(weather_.server.URL(), weather_.server.URL());
   CachingService service(inner, cachePath());
-  weather::Location city = place(48.8566, 2.3522, "Europe/Paris");
-  auto ctx = weather::Context::WithTimeout(std::chrono::seconds(8));
+  Location city = place(48.8566, 2.3522, "Europe/Paris");
+  auto deadline = DeadlineIn(std::chrono::seconds(8));
 
   // A remembered failure gives way to the dashboard's answer.
   writeCache(json{{"format", 1}, {"answer", nullptr},
                   {"failure", {{"latitude", 48.8566}, {"longitude", 2.3522},
                                {"timezone", "Europe/Paris"},
                                {"failed_at", Time::Now().UTC().FormatRFC3339()}}}});
-  auto answer = service.Current(ctx, city);
+  auto answer = service.Current({}, deadline, city);
   ASSERT_TRUE(answer.ok()) << answer.err.message();
   EXPECT_EQ(answer.value.TemperatureC, 35);
   json doc = readCache();
@@ -322,10 +325,10 @@ TEST_F(WeatherCacheTest, DashboardServiceWritesEverySuccessfulAnswer) {
 
   // A failed refresh keeps the last answer; searches pass straight through.
   weather_.status = 503;
-  EXPECT_FALSE(service.Current(ctx, city).ok());
+  EXPECT_FALSE(service.Current({}, deadline, city).ok());
   EXPECT_EQ(readCache(), doc);
   weather_.status = 200;
-  EXPECT_TRUE(service.SearchCities(ctx, "Paris", "en", 8).ok());
+  EXPECT_TRUE(service.SearchCities({}, deadline, "Paris", "en", 8).ok());
   EXPECT_EQ(requests(), 3);
 
   // A report next to the dashboard then costs no request.
@@ -357,4 +360,4 @@ TEST(WeatherCacheFile, RoundTripsAndKeepsFourDecimals) {
 }
 
 }  // namespace
-}  // namespace vesk::statuscli
+}  // namespace vesk::weather

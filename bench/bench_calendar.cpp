@@ -83,7 +83,7 @@ void BM_GridDayByDayReference(benchmark::State& state) {
     int due = 0;
     for (model::Time d = first; d.Month() == now.Month(); d = d.AddDays(1)) {
       for (const model::Plant& p : m.plants) {
-        due += model::IsDueOnDateWithConfig(p, d, now, cfg, m.weatherReady, m.weatherNow.TemperatureC).due;
+        due += model::IsDueOnDateWithConfig(p, d, now, cfg, m.liveTempC()).due;
       }
     }
     benchmark::DoNotOptimize(due);

@@ -32,7 +32,8 @@ struct Dashboard {
     store = std::move(db::Store::Open((dir / "data.db").string()).value);
     auto plants = store->ListPlants();
     for (int i = 0; i < extraLogEntries; ++i) {
-      store->AddCareLog(plants.value[i % plants.value.size()].ID, "watered", "Полив нормальный (внесено 2л воды)");
+      store->AddCareLog(plants.value[i % plants.value.size()].ID, "watered", "Полив нормальный (внесено 2л воды)",
+                        vesk::model::Time::Now());
     }
     term::SetColorProfileDetector([](int) { return term::ColorProfile::TrueColor; });
     model = tui::New({.store = store.get()}, false);

@@ -300,9 +300,9 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
   s.plants = std::move(plants.value);
   s.cfg = settings.value.Model;
   s.lang = settings.value.Language;
-  loadWeatherTempContext(settings.value, store.WeatherCacheFilePath(), s.liveWeather, s.liveTempC);
+  s.liveTempC = loadWeatherTempContext(settings.value, store.WeatherCacheFilePath());
   s.now = now;
-  applyDegradation(s.plants, s.cfg, s.liveWeather, s.liveTempC, s.now);
+  applyDegradation(s.plants, s.cfg, s.liveTempC, s.now);
 
   std::vector<const model::Plant*> thirsty;
   for (const auto& p : s.plants)

@@ -56,7 +56,7 @@ std::optional<model::Time> decodeTime(const json& object, const char* key,
   const json* v = field(object, key);
   if (v == nullptr || !v->is_string()) return std::nullopt;
   auto parsed = model::Time::ParseRFC3339(v->get_ref<const std::string&>());
-  if (!parsed.ok() || parsed.value.After(now.Add(kClockSlack))) return std::nullopt;
+  if (!parsed.ok() || parsed.value > now.Add(kClockSlack)) return std::nullopt;
   return parsed.value;
 }
 
@@ -115,14 +115,14 @@ std::optional<Conditions> WeatherCache::FreshAnswer(const Location& city,
                                                              std::chrono::seconds period,
                                                              const model::Time& now) const {
   if (!Answer || Answer->City != CityKey::Of(city)) return std::nullopt;
-  auto age = now.Sub(Answer->FetchedAt);
+  auto age = now - Answer->FetchedAt;
   if (age < -kClockSlack || age >= period) return std::nullopt;
   return Answer->Conditions;
 }
 
 bool WeatherCache::RecentFailure(const Location& city, const model::Time& now) const {
   if (!Failure || Failure->City != CityKey::Of(city)) return false;
-  auto age = now.Sub(Failure->FailedAt);
+  auto age = now - Failure->FailedAt;
   return age >= -kClockSlack && age < FailureRetryAfter;
 }
 

@@ -68,6 +68,7 @@ class UpkeepTest : public DashboardTest {
 
   static void setClock(Model& m, model::Time t) {
     m.services.clock = [t] { return t; };
+    m.now = t;
   }
 
   static weatherLoadedMsg rain(const Model& m, double prevDayMM, bool known = true, double nowMM = 0,

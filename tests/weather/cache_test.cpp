@@ -99,7 +99,7 @@ TEST_F(WeatherCacheTest, ReportsAskOncePerPeriodAndPerCity) {
   setCity(55.7558, 37.6173, "Europe/Moscow", /*refreshMinutes=*/5);
   Snapshot first = load();
   EXPECT_EQ(requests(), 1);
-  EXPECT_TRUE(first.liveWeather);
+  EXPECT_TRUE(first.liveTempC);
   EXPECT_EQ(first.liveTempC, 35);
   struct stat st {};
   ASSERT_EQ(::stat(cachePath().c_str(), &st), 0);
@@ -114,7 +114,7 @@ TEST_F(WeatherCacheTest, ReportsAskOncePerPeriodAndPerCity) {
   std::string summary = run(PrintSummary);
   Snapshot second = load();
   EXPECT_EQ(requests(), 1);
-  EXPECT_TRUE(second.liveWeather);
+  EXPECT_TRUE(second.liveTempC);
   EXPECT_EQ(second.liveTempC, 35);
   age("answer", "fetched_at", std::chrono::minutes(4));
   EXPECT_EQ(run(PrintSummary), summary);
@@ -122,12 +122,12 @@ TEST_F(WeatherCacheTest, ReportsAskOncePerPeriodAndPerCity) {
 
   // Older than weather_refresh_minutes: asked again.
   age("answer", "fetched_at", std::chrono::minutes(5));
-  EXPECT_TRUE(load().liveWeather);
+  EXPECT_TRUE(load().liveTempC);
   EXPECT_EQ(requests(), 2);
 
   // Another city, or the same spot in another zone: asked again.
   setCity(48.8566, 2.3522, "Europe/Paris", 5);
-  EXPECT_TRUE(load().liveWeather);
+  EXPECT_TRUE(load().liveTempC);
   EXPECT_EQ(requests(), 3);
   EXPECT_EQ(readCache()["answer"]["longitude"], 2.3522);
   setCity(48.8566, 2.3522, "UTC", 5);
@@ -142,11 +142,11 @@ TEST_F(WeatherCacheTest, ReportsAskOncePerPeriodAndPerCity) {
 TEST_F(WeatherCacheTest, FailureIsNotRetriedWithinAMinuteAndFallsBack) {
   setCity(0, 0, "Europe/Moscow");
   Snapshot fallback = load();
-  EXPECT_FALSE(fallback.liveWeather);
+  EXPECT_FALSE(fallback.liveTempC);
 
   setCity(55.7558, 37.6173, "Europe/Moscow");
   weather_.status = 503;
-  EXPECT_FALSE(load().liveWeather);
+  EXPECT_FALSE(load().liveTempC);
   EXPECT_EQ(requests(), 1);
   EXPECT_TRUE(readCache()["failure"].is_object());
 
@@ -160,7 +160,7 @@ TEST_F(WeatherCacheTest, FailureIsNotRetriedWithinAMinuteAndFallsBack) {
   // that follows replaces it.
   setCity(55.7558, 37.6173, "Europe/Moscow");
   age("failure", "failed_at", std::chrono::seconds(61));
-  EXPECT_TRUE(load().liveWeather);
+  EXPECT_TRUE(load().liveTempC);
   EXPECT_EQ(requests(), 2);
   EXPECT_TRUE(readCache()["failure"].is_null());
 
@@ -170,7 +170,7 @@ TEST_F(WeatherCacheTest, FailureIsNotRetriedWithinAMinuteAndFallsBack) {
   doc["failure"] = {{"latitude", 1.0}, {"longitude", 2.0}, {"timezone", "UTC"},
                     {"failed_at", Time::Now().UTC().FormatRFC3339()}};
   writeCache(doc);
-  EXPECT_TRUE(load().liveWeather);
+  EXPECT_TRUE(load().liveTempC);
   EXPECT_EQ(requests(), 3);
 }
 
@@ -259,7 +259,7 @@ TEST_F(WeatherCacheTest, BadCacheFilesAreIgnoredAndReplaced) {
     c.plant(cachePath());
     Snapshot s = load();
     EXPECT_EQ(requests(), ++expected);
-    EXPECT_TRUE(s.liveWeather);
+    EXPECT_TRUE(s.liveTempC);
     EXPECT_EQ(s.liveTempC, 35);
     if (!c.replaced) {
       EXPECT_TRUE(fs::is_directory(cachePath()));
@@ -333,7 +333,7 @@ TEST_F(WeatherCacheTest, DashboardServiceWritesEverySuccessfulAnswer) {
 
   // A report next to the dashboard then costs no request.
   setCity(48.8566, 2.3522, "Europe/Paris");
-  EXPECT_TRUE(load().liveWeather);
+  EXPECT_TRUE(load().liveTempC);
   EXPECT_EQ(requests(), 3);
 }
 

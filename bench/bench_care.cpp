@@ -17,7 +17,7 @@ using vesk::bench::Dashboard;
 
 void reload(Dashboard& d) {
   auto plants = d.store->ListPlants();
-  d.model = vesk::tui::Update(std::move(d.model), vesk::tui::plantsLoadedMsg{plants.value, {}}).first;
+  d.model = vesk::tui::Update(std::move(d.model), vesk::tui::plantsLoadedMsg{*plants, {}}).first;
 }
 
 void focusFirst(Dashboard& d) {
@@ -42,7 +42,7 @@ void BM_UndoDeleteOfPlantWith1000Entries(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(vesk::tui::undoLast(d.model));
   }
-  if (d.model.err || d.store->CareLogForPlant(id, 2000).value.size() < 1000) state.SkipWithError("not restored");
+  if (d.model.err || d.store->CareLogForPlant(id, 2000)->size() < 1000) state.SkipWithError("not restored");
 }
 BENCHMARK(BM_UndoDeleteOfPlantWith1000Entries)->Unit(benchmark::kMillisecond);
 

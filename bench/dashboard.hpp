@@ -29,19 +29,20 @@ struct Dashboard {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "settings.toml") << "language = \"en\"\nfast_boot = true\n";
-    store = std::move(db::Store::Open((dir / "data.db").string()).value);
+    store = std::move(db::Store::Open((dir / "data.db").string()).value());
     auto plants = store->ListPlants();
     for (int i = 0; i < extraLogEntries; ++i) {
-      store->AddCareLog(plants.value[i % plants.value.size()].ID, "watered", "Полив нормальный (внесено 2л воды)",
-                        vesk::model::Time::Now());
+      // A lost row only thins the log; the benchmarks that need it check its size.
+      (void)store->AddCareLog((*plants)[i % plants->size()].ID, "watered", "Полив нормальный (внесено 2л воды)",
+                              vesk::model::Time::Now());
     }
     term::SetColorProfileDetector([](int) { return term::ColorProfile::TrueColor; });
     model = tui::New({.store = store.get()}, false);
     tui::setUpTheme(model);
     model.weatherLoading = false;
     auto log = store->AllCareLog(tui::kCareLogLimit);
-    model = tui::Update(std::move(model), tui::plantsLoadedMsg{plants.value, {}}).first;
-    model = tui::Update(std::move(model), tui::careLogLoadedMsg{log.value, {}}).first;
+    model = tui::Update(std::move(model), tui::plantsLoadedMsg{*plants, {}}).first;
+    model = tui::Update(std::move(model), tui::careLogLoadedMsg{*log, {}}).first;
     model = tui::Update(std::move(model), term::WindowSizeMsg{width, height}).first;
   }
   ~Dashboard() {

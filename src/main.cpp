@@ -35,13 +35,13 @@ int fail(const char* prefix, const vesk::Error& err) {
 // normal screen, where they are still visible after the dashboard ends.
 void startupBackup(vesk::db::Store& store) {
   auto autoBackup = store.GetAutoBackup();
-  if (!autoBackup.ok() || !autoBackup.value) return;
+  if (!autoBackup || !*autoBackup) return;
   auto path = vesk::db::DefaultBackupPath();
-  if (!path.ok()) {
-    std::cerr << vesk::cli::ErrorLine("backup path error", path.err.message());
+  if (!path) {
+    std::cerr << vesk::cli::ErrorLine("backup path error", path.error().message());
     return;
   }
-  if (vesk::Error err = store.BackupTo(path.value)) {
+  if (vesk::Error err = store.BackupTo(*path)) {
     std::cerr << vesk::cli::ErrorLine("auto-backup failed", err.message());
   }
 }
@@ -51,7 +51,8 @@ void startupBackup(vesk::db::Store& store) {
 int runDashboard(vesk::db::Store& store, bool transparent) {
   // Empty addresses mean the public hosts; a [weather_api] section points
   // the dashboard at another server.
-  vesk::db::AppSettings settings = store.LoadSettings().value;
+  // Unreadable settings mean the public hosts, as the dashboard runs on defaults.
+  vesk::db::AppSettings settings = store.LoadSettings().values;
   // Every answer it gets is shared with the reports through the cache file.
   std::shared_ptr<const vesk::weather::Service> service =
       std::make_shared<vesk::weather::CachingService>(
@@ -110,14 +111,14 @@ int main(int argc, char** argv) {
   }
 
   auto path = vesk::db::DefaultDBPath();
-  if (!path.ok()) return fail("config path error", path.err);
+  if (!path) return fail("config path error", path.error());
 
   // Without a home for the cache (XDG_CONFIG_HOME set, HOME not) the
   // disposable files stay beside the database.
   auto cacheDir = vesk::db::DefaultCacheDir();
-  auto opened = vesk::db::Store::Open(path.value, cacheDir.ok() ? cacheDir.value : std::string());
-  if (!opened.ok()) return fail("database error", opened.err);
-  vesk::db::Store& store = *opened.value;
+  auto opened = vesk::db::Store::Open(*path, cacheDir.has_value() ? *cacheDir : std::string());
+  if (!opened) return fail("database error", opened.error());
+  vesk::db::Store& store = **opened;
 
   // First match wins: several report options print only the first.
   struct Report {
@@ -137,7 +138,7 @@ int main(int argc, char** argv) {
     if (!options.Get(report.option)) continue;
     if (vesk::Error err = report.print(std::cout, store)) return fail(report.errorPrefix, err);
     std::cout.flush();
-    store.Close();
+    (void)store.Close();  // every write was committed; closing only tidies the journal
     return 0;
   }
 
@@ -146,7 +147,7 @@ int main(int argc, char** argv) {
       return fail("import error", err);
     }
     std::cout.flush();
-    store.Close();
+    (void)store.Close();  // every write was committed; closing only tidies the journal
     return 0;
   }
 
@@ -167,6 +168,6 @@ int main(int argc, char** argv) {
   }
 
   int status = runDashboard(store, transparent);
-  if (status == 0) store.Close();
+  if (status == 0) (void)store.Close();  // as after a report
   return status;
 }

@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 namespace vesk {
 
-class Error {
+class [[nodiscard]] Error {
  public:
   // What kind of failure, for callers that must tell causes apart.
   enum class Code { None, Generic, NotFound, NoRows };
@@ -41,18 +42,53 @@ class Error {
   std::string message_;
 };
 
-// A value together with the error of the call that produced it.
+// A value or the error that kept the call from producing one, shaped like
+// std::expected (C++23) so code reads the same if that replaces it.
 template <class T>
-struct Result {
-  T value{};
-  Error err;
+class [[nodiscard]] Result {
+ public:
+  Result() : state_(std::in_place_index<0>) {}
+  // Implicit from either side on purpose: `return value;` and
+  // `return Error::New(...);` both read naturally in a function that can fail.
+  // An empty Error means success, as everywhere else, so it makes a default value.
+  Result(T v) : state_(std::in_place_index<0>, std::move(v)) {}  // NOLINT
+  Result(Error e) {                                                // NOLINT
+    if (e) state_.template emplace<1>(std::move(e));
+  }
 
-  Result() = default;
-  Result(T v) : value(std::move(v)) {}  // NOLINT: implicit on purpose
-  Result(Error e) : err(std::move(e)) {}  // NOLINT
-  Result(T v, Error e) : value(std::move(v)), err(std::move(e)) {}
+  bool has_value() const { return state_.index() == 0; }
+  explicit operator bool() const { return has_value(); }
 
-  bool ok() const { return err.ok(); }
+  // Reading the value of an error throws std::bad_variant_access, as
+  // std::expected's value() throws; nothing catches it.
+  T& value() & { return std::get<0>(state_); }
+  const T& value() const& { return std::get<0>(state_); }
+  T&& value() && { return std::get<0>(std::move(state_)); }
+  T& operator*() & { return value(); }
+  const T& operator*() const& { return value(); }
+  T&& operator*() && { return std::move(*this).value(); }
+  T* operator->() { return &value(); }
+  const T* operator->() const { return &value(); }
+
+  template <class U>
+  T value_or(U&& fallback) const& {
+    return has_value() ? value() : static_cast<T>(std::forward<U>(fallback));
+  }
+  template <class U>
+  T value_or(U&& fallback) && {
+    return has_value() ? std::move(*this).value() : static_cast<T>(std::forward<U>(fallback));
+  }
+
+  // The error of a value is the empty Error, so `return r.error();` passes a
+  // success on to a caller that only wants to know whether it failed.
+  const Error& error() const& {
+    static const Error none;
+    return has_value() ? none : std::get<1>(state_);
+  }
+  Error error() && { return has_value() ? Error{} : std::get<1>(std::move(state_)); }
+
+ private:
+  std::variant<T, Error> state_;
 };
 
 }  // namespace vesk

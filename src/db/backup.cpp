@@ -16,8 +16,8 @@ namespace vesk::db {
 
 Result<std::string> DefaultBackupPath() {
   Result<std::string> dbPath = DefaultDBPath();
-  if (!dbPath.ok()) return dbPath.err;
-  return dbPath.value + ".bak";
+  if (!dbPath) return dbPath.error();
+  return *dbPath + ".bak";
 }
 
 std::string SettingsBackupPathFor(std::string_view databaseBackupPath) {
@@ -42,14 +42,14 @@ Error Store::backupDatabaseTo(const std::string& path) {
   std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   if (ec) return Error::New(fmt::format("abs {}: {}", path, ec.message()));
   Result<std::string> target = replaceTarget(absolute.string());
-  if (!target.ok()) return target.err;
+  if (!target) return target.error();
 
   // VACUUM INTO accepts an empty file, which is what a fresh temporary is.
-  Result<LockedTemporary> tmp = LockedTemporary::Acquire(target.value, 0644);
-  if (!tmp.ok()) return tmp.err;
+  Result<LockedTemporary> tmp = LockedTemporary::Acquire(*target, 0644);
+  if (!tmp) return tmp.error();
   // The path is bound, never spliced into the statement, so no name can change it.
-  if (Error err = db_->Exec("VACUUM INTO ?", {tmp.value.path()}).err) return err;
-  return tmp.value.Commit(target.value);
+  if (Error err = db_->Exec("VACUUM INTO ?", {tmp->path()}).error()) return err;
+  return tmp->Commit(*target);
 }
 
 Error Store::backupSettingsTo(const std::string& path) {
@@ -58,15 +58,15 @@ Error Store::backupSettingsTo(const std::string& path) {
 
   struct stat st {};
   if (::stat(source.c_str(), &st) != 0 && errno == ENOENT) {
-    Result<AppSettings> loaded = loadSettingsLocked();
-    if (!loaded.ok()) return loaded.err;
-    if (Error e = writeSettingsFile(loaded.value)) return e;
+    SettingsRead loaded = loadSettingsLocked();
+    if (loaded.warning) return loaded.warning;
+    if (Error e = writeSettingsFile(loaded.values)) return e;
   }
 
   if (Error e = makeDirectories(directoryOf(path))) return e;
   Result<std::string> text = readWholeFile(source);
-  if (!text.ok()) return text.err;
-  return replaceFile(path, text.value, 0644);
+  if (!text) return text.error();
+  return replaceFile(path, *text, 0644);
 }
 
 }  // namespace vesk::db

@@ -18,7 +18,7 @@ Error StoreTx::UnmarkTaskDone(int64_t plantID, const model::Time& day) {
       "DELETE FROM care_log WHERE plant_id = ? AND event_type = 'task_done' "
       "AND substr(created_at, 1, 10) = ?",
       {plantID, day.DateString()});
-  return r.err;
+  return r.error();
 }
 
 Error Store::MarkTaskDone(int64_t plantID, const model::Time& day, std::string_view message) {

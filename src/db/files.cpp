@@ -283,9 +283,9 @@ void removeStaleTemporaries(std::initializer_list<std::string> paths) {
   std::map<std::string, std::vector<std::string>> namesByDir;
   for (const std::string& path : paths) {
     Result<std::string> target = replaceTarget(path);
-    if (!target.ok()) continue;
-    removeIfUnheld(temporaryPathFor(target.value));
-    namesByDir[directoryOf(target.value)].push_back(std::filesystem::path(target.value).filename().string());
+    if (!target) continue;
+    removeIfUnheld(temporaryPathFor(*target));
+    namesByDir[directoryOf(*target)].push_back(std::filesystem::path(*target).filename().string());
   }
   for (const auto& [dir, names] : namesByDir) {
     DIR* d = ::opendir(dir.c_str());
@@ -304,19 +304,19 @@ void removeStaleTemporaries(std::initializer_list<std::string> paths) {
 
 Error replaceFile(const std::string& requested, std::string_view data, mode_t newFileMode) {
   Result<std::string> target = replaceTarget(requested);
-  if (!target.ok()) return target.err;
-  const std::string& path = target.value;
+  if (!target) return target.error();
+  const std::string& path = *target;
 
   struct stat old {};
   bool hadOld = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
   Result<LockedTemporary> tmp = LockedTemporary::Acquire(path, newFileMode);
-  if (!tmp.ok()) return tmp.err;
-  if (Error err = writeAll(tmp.value.fd(), data, tmp.value.path())) return err;
-  if (hadOld && ::fchmod(tmp.value.fd(), old.st_mode & 07777) != 0) {
-    return osError("chmod", tmp.value.path(), errno);
+  if (!tmp) return tmp.error();
+  if (Error err = writeAll(tmp->fd(), data, tmp->path())) return err;
+  if (hadOld && ::fchmod(tmp->fd(), old.st_mode & 07777) != 0) {
+    return osError("chmod", tmp->path(), errno);
   }
-  return tmp.value.Commit(path);
+  return tmp->Commit(path);
 }
 
 }  // namespace vesk::db

@@ -38,12 +38,12 @@ Error scanCareLogRow(const Row& row, GardenCareLogRow& e) {
 template <class Rows, class ParamsOf>
 Error insertAll(Connection& conn, std::string_view sql, const Rows& rows, ParamsOf paramsOf) {
   auto st = conn.Prepare(sql);
-  if (!st.ok()) return st.err;
+  if (!st) return st.error();
   for (const auto& row : rows) {
-    if (Error err = st.value.Bind(paramsOf(row))) return err;
-    auto stepped = st.value.Step();
-    if (!stepped.ok()) return stepped.err;
-    st.value.Reset();
+    if (Error err = st->Bind(paramsOf(row))) return err;
+    auto stepped = st->Step();
+    if (!stepped) return stepped.error();
+    st->Reset();
   }
   return {};
 }
@@ -53,8 +53,8 @@ Error insertAll(Connection& conn, std::string_view sql, const Rows& rows, Params
 Error Store::ReadGarden(const std::function<Error(const GardenPlantRow&)>& onPlant,
                         const std::function<Error(const GardenCareLogRow&)>& onEntry) {
   auto conn = db_->Acquire();
-  if (!conn.ok()) return conn.err;
-  Connection& c = *conn.value;
+  if (!conn) return conn.error();
+  Connection& c = **conn;
   // A read transaction: both tables from the same moment, even with the
   // dashboard writing meanwhile.
   if (Error err = c.ExecScript("BEGIN")) return err;
@@ -91,8 +91,8 @@ Error Store::ReplaceGarden(const std::vector<GardenPlantRow>& plants,
   Result<std::string> before = readWholeFile(settingsPath);
   bool settingsWritten = false;
   Error err = db_->Transaction([&](Connection& conn) -> Error {
-    if (auto r = conn.Exec("DELETE FROM care_log"); !r.ok()) return r.err;
-    if (auto r = conn.Exec("DELETE FROM plants"); !r.ok()) return r.err;
+    if (auto r = conn.Exec("DELETE FROM care_log"); !r) return r.error();
+    if (auto r = conn.Exec("DELETE FROM plants"); !r) return r.error();
     if (Error e = insertAll(conn,
                             "INSERT INTO plants (id, name, location, base_interval_days, is_outdoor, "
                             "water_level, consecutive_postpones, state, next_action, last_updated_at, "
@@ -119,9 +119,9 @@ Error Store::ReplaceGarden(const std::vector<GardenPlantRow>& plants,
   });
   if (err && settingsWritten) {
     // Best effort: the commit failed, so the old settings belong with the old garden.
-    if (before.ok()) {
-      (void)replaceFile(settingsPath, before.value);
-    } else if (before.err.code() == Error::Code::NotFound) {
+    if (before.has_value()) {
+      (void)replaceFile(settingsPath, *before);
+    } else if (before.error().code() == Error::Code::NotFound) {
       std::remove(settingsPath.c_str());
     }
   }

@@ -22,8 +22,8 @@ Error insertPlant(DB& db, model::Plant& plant) {
       {plant.Name, plant.Location, plant.BaseIntervalDays, plant.IsOutdoor ? 1 : 0,
        plant.WaterLevel, plant.ConsecutivePostpones, plant.State, plant.NextAction,
        model::FormatStamp(plant.LastUpdatedAt), model::FormatStamp(plant.CreatedAt)});
-  if (!r.ok()) return r.err;
-  plant.ID = r.value.LastInsertID;
+  if (!r) return r.error();
+  plant.ID = r->LastInsertID;
   return {};
 }
 
@@ -33,7 +33,7 @@ Error insertCareLog(DB& db, int64_t plantID, std::string_view eventType, std::st
   return db
       .Exec("INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (?, ?, ?, ?)",
             {plantID, eventType, message, model::FormatStamp(at)})
-      .err;
+      .error();
 }
 
 }  // namespace vesk::db

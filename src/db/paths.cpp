@@ -36,8 +36,8 @@ Result<std::string> baseDirectory(const char* variable, std::string_view homeFal
 
 Result<std::string> DefaultDBPath() {
   Result<std::string> dir = baseDirectory("XDG_CONFIG_HOME", ".config");
-  if (!dir.ok()) return dir.err;
-  return dir.value + "/data.db";
+  if (!dir) return dir.error();
+  return *dir + "/data.db";
 }
 
 Result<std::string> DefaultCacheDir() { return baseDirectory("XDG_CACHE_HOME", ".cache"); }

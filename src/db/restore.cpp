@@ -29,29 +29,29 @@ Result<std::vector<PlantRows>> readAll(Connection& conn, const std::vector<int64
   std::vector<PlantRows> out;
   if (ids.empty()) return out;
   Result<Statement> plant = conn.Prepare("SELECT " + std::string(kPlantRowColumns) + " FROM plants WHERE id = ?");
-  if (!plant.ok()) return plant.err;
+  if (!plant) return plant.error();
   Result<Statement> log =
       conn.Prepare("SELECT " + std::string(kCareLogRowColumns) + " FROM care_log WHERE plant_id = ? ORDER BY id");
-  if (!log.ok()) return log.err;
+  if (!log) return log.error();
   out.reserve(ids.size());
   for (int64_t id : ids) {
     PlantRows rows{id, std::nullopt, {}};
-    if (Error e = plant.value.Bind({id})) return e;
+    if (Error e = plant->Bind({id})) return e;
     for (;;) {
-      Result<bool> more = plant.value.Step();
-      if (!more.ok()) return more.err;
-      if (!more.value) break;
-      rows.plant = imageOf(plant.value.CurrentRow(), kPlantRowColumnCount);
+      Result<bool> more = plant->Step();
+      if (!more) return more.error();
+      if (!*more) break;
+      rows.plant = imageOf(plant->CurrentRow(), kPlantRowColumnCount);
     }
-    plant.value.Reset();
-    if (Error e = log.value.Bind({id})) return e;
+    plant->Reset();
+    if (Error e = log->Bind({id})) return e;
     for (;;) {
-      Result<bool> more = log.value.Step();
-      if (!more.ok()) return more.err;
-      if (!more.value) break;
-      rows.careLog.push_back(imageOf(log.value.CurrentRow(), kCareLogRowColumnCount));
+      Result<bool> more = log->Step();
+      if (!more) return more.error();
+      if (!*more) break;
+      rows.careLog.push_back(imageOf(log->CurrentRow(), kCareLogRowColumnCount));
     }
-    log.value.Reset();
+    log->Reset();
     out.push_back(std::move(rows));
   }
   return out;
@@ -66,12 +66,12 @@ Error insertRows(Connection& conn, std::string_view table, std::string_view colu
   for (int i = 1; i < count; ++i) sql += ", ?";
   sql += ")";
   Result<Statement> st = conn.Prepare(sql);
-  if (!st.ok()) return st.err;
+  if (!st) return st.error();
   for (const RowImage* row : rows) {
-    if (Error e = st.value.Bind(row->columns)) return e;
-    Result<bool> step = st.value.Step();
-    if (!step.ok()) return step.err;
-    st.value.Reset();
+    if (Error e = st->Bind(row->columns)) return e;
+    Result<bool> step = st->Step();
+    if (!step) return step.error();
+    st->Reset();
   }
   return {};
 }
@@ -89,7 +89,7 @@ Result<std::optional<model::Time>> StoreTx::NewestWatering(int64_t plantID) {
       "SELECT created_at FROM care_log WHERE plant_id = ? AND event_type IN ('watered', 'task_done')", {plantID},
       [&](const Row& row) {
         auto parsed = model::Time::ParseRFC3339(row.Text(0));
-        if (parsed.ok() && (!newest || parsed.value > *newest)) newest = parsed.value;
+        if (parsed.has_value() && (!newest || *parsed > *newest)) newest = *parsed;
         return Error{};
       });
   if (err) return err;
@@ -98,8 +98,8 @@ Result<std::optional<model::Time>> StoreTx::NewestWatering(int64_t plantID) {
 
 Result<std::vector<PlantRows>> Store::ReadPlantRows(const std::vector<int64_t>& plantIDs) {
   Result<PooledConnection> conn = db_->Acquire();
-  if (!conn.ok()) return conn.err;
-  return readAll(*conn.value, plantIDs);
+  if (!conn) return conn.error();
+  return readAll(**conn, plantIDs);
 }
 
 Result<Store::RestoreOutcome> Store::RestorePlantRows(const std::vector<PlantRows>& expected,
@@ -109,14 +109,14 @@ Result<Store::RestoreOutcome> Store::RestorePlantRows(const std::vector<PlantRow
     std::vector<int64_t> ids;
     for (const PlantRows& rows : expected) ids.push_back(rows.plantID);
     Result<std::vector<PlantRows>> now = readAll(conn, ids);
-    if (!now.ok()) return now.err;
-    if (now.value != expected) {
+    if (!now) return now.error();
+    if (*now != expected) {
       outcome = RestoreOutcome::ChangedSince;
       return {};  // nothing written: the commit is empty
     }
     for (const PlantRows& rows : previous) {
-      if (auto r = conn.Exec("DELETE FROM care_log WHERE plant_id = ?", {rows.plantID}); !r.ok()) return r.err;
-      if (auto r = conn.Exec("DELETE FROM plants WHERE id = ?", {rows.plantID}); !r.ok()) return r.err;
+      if (auto r = conn.Exec("DELETE FROM care_log WHERE plant_id = ?", {rows.plantID}); !r) return r.error();
+      if (auto r = conn.Exec("DELETE FROM plants WHERE id = ?", {rows.plantID}); !r) return r.error();
     }
     std::vector<const RowImage*> plants;
     std::vector<const RowImage*> entries;

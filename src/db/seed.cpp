@@ -68,11 +68,11 @@ Result<int64_t> countPlants(DB& db) {
 // the check would never complete), and two first runs cannot both seed.
 Error Store::seed() {
   auto existing = countPlants(*db_);
-  if (!existing.ok()) return existing.err;
-  if (existing.value != 0) return {};
+  if (!existing) return existing.error();
+  if (*existing != 0) return {};
   return db_->Transaction([](Connection& conn) -> Error {
     auto count = countPlants(conn);
-    if (!count.ok() || count.value != 0) return count.err;
+    if (!count || *count != 0) return count.error();
 
     const model::Time now = model::Time::Now();
     int64_t ids[std::size(kPlants)] = {};

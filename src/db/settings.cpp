@@ -178,18 +178,18 @@ Error writeSettingsFileAt(const std::string& path, const AppSettings& settings) 
   return replaceFile(path, text, 0644);
 }
 
-Result<AppSettings> loadSettingsFileAt(const std::string& path) {
+SettingsRead loadSettingsFileAt(const std::string& path) {
   Result<std::string> text = readWholeFile(path);
-  if (!text.ok()) {
-    if (text.err.code() == Error::Code::NotFound) {
+  if (!text) {
+    if (text.error().code() == Error::Code::NotFound) {
       AppSettings defaults = defaultAppSettings();
       return {defaults, writeSettingsFileAt(path, defaults)};
     }
-    return {defaultAppSettings(), text.err};
+    return {defaultAppSettings(), text.error()};
   }
-  Result<settingsFile> parsed = decodeSettingsTOML(text.value, path);
-  if (!parsed.ok()) return {defaultAppSettings(), parsed.err};
-  return settingsFromFile(parsed.value);
+  Result<settingsFile> parsed = decodeSettingsTOML(*text, path);
+  if (!parsed) return {defaultAppSettings(), parsed.error()};
+  return {settingsFromFile(*parsed), {}};
 }
 
 namespace {
@@ -201,10 +201,10 @@ namespace {
 Error keepUnreadableFile(const std::string& path) {
   std::string aside = path + ".broken";
   Result<std::string> text = readWholeFile(path);
-  if (text.ok()) return replaceFile(aside, text.value, 0644);
-  if (text.err.code() == Error::Code::NotFound) return {};
+  if (text) return replaceFile(aside, *text, 0644);
+  if (text.error().code() == Error::Code::NotFound) return {};
   struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return text.err;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return text.error();
   if (std::rename(path.c_str(), aside.c_str()) != 0) return osError("rename", path, errno);
   return {};
 }
@@ -214,13 +214,13 @@ Error keepUnreadableFile(const std::string& path) {
 std::string Store::settingsFilePath() const {
   if (!dbPath_.empty()) return joinPath(directoryOf(dbPath_), "settings.toml");
   Result<std::string> fallback = DefaultDBPath();
-  if (!fallback.ok()) return "settings.toml";
-  return joinPath(directoryOf(fallback.value), "settings.toml");
+  if (!fallback) return "settings.toml";
+  return joinPath(directoryOf(*fallback), "settings.toml");
 }
 
 std::string Store::SettingsFilePath() const { return settingsFilePath(); }
 
-Result<AppSettings> Store::loadSettingsLocked() { return loadSettingsFileAt(settingsFilePath()); }
+SettingsRead Store::loadSettingsLocked() { return loadSettingsFileAt(settingsFilePath()); }
 
 Error Store::writeSettingsFile(const AppSettings& settings) {
   return writeSettingsFileAt(settingsFilePath(), settings);
@@ -231,9 +231,9 @@ Error Store::saveSettingsLocked(const AppSettings& settings) { return writeSetti
 template <class Change>
 Error Store::changeSettings(Change&& change) {
   std::lock_guard<std::mutex> lock(settingsMu);
-  Result<AppSettings> loaded = loadSettingsLocked();
-  AppSettings settings = loaded.value;
-  if (!loaded.ok()) {
+  SettingsRead loaded = loadSettingsLocked();
+  AppSettings settings = loaded.values;
+  if (loaded.warning) {
     if (Error e = keepUnreadableFile(settingsFilePath())) return e;
     settings = defaultAppSettings();
   }
@@ -241,15 +241,16 @@ Error Store::changeSettings(Change&& change) {
   return saveSettingsLocked(settings);
 }
 
-Result<AppSettings> Store::LoadSettings() {
+SettingsRead Store::LoadSettings() {
   std::lock_guard<std::mutex> lock(settingsMu);
   return loadSettingsLocked();
 }
 
 Result<bool> Store::GetAutoBackup() {
   std::lock_guard<std::mutex> lock(settingsMu);
-  Result<AppSettings> loaded = loadSettingsLocked();
-  return {loaded.value.AutoBackup, loaded.err};
+  SettingsRead loaded = loadSettingsLocked();
+  if (loaded.warning) return loaded.warning;
+  return loaded.values.AutoBackup;
 }
 
 Error Store::SetLanguage(std::string_view language) {
@@ -374,7 +375,7 @@ Result<AppSettings> Store::readLegacySettingsTable() {
     }
     return Error{};
   });
-  if (err) return {defaultAppSettings(), err};
+  if (err) return err;
   return s;
 }
 
@@ -395,10 +396,10 @@ Error Store::migrateLegacySettings() {
     // Unknown state: keep the table for a later start rather than drop it unread.
     if (errno != ENOENT) return {};
     Result<AppSettings> legacy = readLegacySettingsTable();
-    if (!legacy.ok()) return legacy.err;
-    if (Error e = writeSettingsFile(legacy.value)) return e;
+    if (!legacy) return legacy.error();
+    if (Error e = writeSettingsFile(*legacy)) return e;
   }
-  return db_->Exec("DROP TABLE IF EXISTS settings").err;
+  return db_->Exec("DROP TABLE IF EXISTS settings").error();
 }
 
 // Import writes the three garden settings at once: a failure leaves the file

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "i18n/lang.hpp"
 #include "model/config.hpp"
 #include "model/location.hpp"
@@ -47,5 +48,13 @@ int NormalizeWeatherRefreshMinutes(int n);
 int ClampWeatherRefreshMinutes(int n);
 double NormalizeFallbackTempC(double t);
 bool parseBoolSetting(std::string_view text);
+
+// A read of the settings file always yields settings to run with: a file that
+// cannot be read or parsed (or a missing one that cannot be created) gives the
+// defaults, and the warning says why.
+struct [[nodiscard]] SettingsRead {
+  AppSettings values;
+  Error warning;
+};
 
 }  // namespace vesk::db

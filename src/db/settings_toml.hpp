@@ -77,8 +77,8 @@ model::ModelConfig modelConfigFromFile(const settingsFile& file);
 modelSettingsFile modelSettingsFromConfig(const model::ModelConfig& cfg);
 
 // The settings file at path: read and normalised, created with defaults when
-// missing. On any error the value is the default record.
-Result<AppSettings> loadSettingsFileAt(const std::string& path);
+// missing. On any error the settings are the default record.
+SettingsRead loadSettingsFileAt(const std::string& path);
 // Normalises and writes the whole file, creating its directory.
 Error writeSettingsFileAt(const std::string& path, const AppSettings& settings);
 

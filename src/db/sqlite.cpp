@@ -248,12 +248,12 @@ Result<Statement> Connection::Prepare(std::string_view sql) {
 
 Result<ExecResult> Connection::Exec(std::string_view sql, const Params& params) {
   auto st = Prepare(sql);
-  if (!st.ok()) return st.err;
-  if (Error err = st.value.Bind(params)) return err;
+  if (!st) return st.error();
+  if (Error err = st->Bind(params)) return err;
   while (true) {
-    auto more = st.value.Step();
-    if (!more.ok()) return more.err;
-    if (!more.value) break;
+    auto more = st->Step();
+    if (!more) return more.error();
+    if (!*more) break;
   }
   return ExecResult{sqlite3_changes64(db_), sqlite3_last_insert_rowid(db_)};
 }
@@ -270,24 +270,24 @@ Error Connection::ExecScript(std::string_view sql) {
 
 Error Connection::Query(std::string_view sql, const Params& params, const RowFunc& onRow) {
   auto st = Prepare(sql);
-  if (!st.ok()) return st.err;
-  if (Error err = st.value.Bind(params)) return err;
+  if (!st) return st.error();
+  if (Error err = st->Bind(params)) return err;
   while (true) {
-    auto more = st.value.Step();
-    if (!more.ok()) return more.err;
-    if (!more.value) return {};
-    if (Error err = onRow(st.value.CurrentRow())) return err;
+    auto more = st->Step();
+    if (!more) return more.error();
+    if (!*more) return {};
+    if (Error err = onRow(st->CurrentRow())) return err;
   }
 }
 
 Error Connection::QueryRow(std::string_view sql, const Params& params, const RowFunc& onRow) {
   auto st = Prepare(sql);
-  if (!st.ok()) return st.err;
-  if (Error err = st.value.Bind(params)) return err;
-  auto more = st.value.Step();
-  if (!more.ok()) return more.err;
-  if (!more.value) return Error::New(std::string(kNoRowsMessage), Error::Code::NoRows);
-  return onRow(st.value.CurrentRow());
+  if (!st) return st.error();
+  if (Error err = st->Bind(params)) return err;
+  auto more = st->Step();
+  if (!more) return more.error();
+  if (!*more) return Error::New(std::string(kNoRowsMessage), Error::Code::NoRows);
+  return onRow(st->CurrentRow());
 }
 
 Error Connection::Transaction(const std::function<Error(Connection&)>& body) {
@@ -299,7 +299,8 @@ Error Connection::Transaction(const std::function<Error(Connection&)>& body) {
     err = ExecScript("COMMIT");
     if (!err) return {};
   }
-  if (InTransaction()) ExecScript("ROLLBACK");
+  // Best effort: the failure that got us here is the one to report.
+  if (InTransaction()) (void)ExecScript("ROLLBACK");
   return err;
 }
 
@@ -327,7 +328,7 @@ std::unique_ptr<ConnectionPool> ConnectionPool::Create(std::string path, int max
   return std::unique_ptr<ConnectionPool>(new ConnectionPool(std::move(path), maxIdle < 1 ? 1 : maxIdle));
 }
 
-ConnectionPool::~ConnectionPool() { Close(); }
+ConnectionPool::~ConnectionPool() { (void)Close(); }  // nobody is left to tell
 
 Result<PooledConnection> ConnectionPool::Acquire() {
   {
@@ -340,13 +341,14 @@ Result<PooledConnection> ConnectionPool::Acquire() {
     }
   }
   auto conn = Connection::Open(path_);
-  if (!conn.ok()) return conn.err;
-  return PooledConnection(this, std::move(conn.value));
+  if (!conn) return conn.error();
+  return PooledConnection(this, std::move(*conn));
 }
 
 void ConnectionPool::giveBack(std::unique_ptr<Connection> conn) {
   // A lease must never hand an open transaction to the next borrower.
-  if (conn->InTransaction()) conn->ExecScript("ROLLBACK");
+  // Returned from a destructor or a move: nobody is left to tell of a failure.
+  if (conn->InTransaction()) (void)conn->ExecScript("ROLLBACK");
   {
     std::lock_guard lock(mu_);
     if (!closed_ && static_cast<int>(idle_.size()) < maxIdle_) {
@@ -354,12 +356,12 @@ void ConnectionPool::giveBack(std::unique_ptr<Connection> conn) {
       return;
     }
   }
-  conn->Close();
+  (void)conn->Close();  // a spare connection; nobody waits on its close
 }
 
 Error ConnectionPool::Ping() {
   auto conn = Acquire();
-  return conn.err;
+  return conn.error();
 }
 
 Error ConnectionPool::Close() {
@@ -379,32 +381,32 @@ Error ConnectionPool::Close() {
 
 Result<ExecResult> ConnectionPool::Exec(std::string_view sql, const Params& params) {
   auto conn = Acquire();
-  if (!conn.ok()) return conn.err;
-  return conn.value->Exec(sql, params);
+  if (!conn) return conn.error();
+  return (*conn)->Exec(sql, params);
 }
 
 Error ConnectionPool::ExecScript(std::string_view sql) {
   auto conn = Acquire();
-  if (!conn.ok()) return conn.err;
-  return conn.value->ExecScript(sql);
+  if (!conn) return conn.error();
+  return (*conn)->ExecScript(sql);
 }
 
 Error ConnectionPool::Query(std::string_view sql, const Params& params, const RowFunc& onRow) {
   auto conn = Acquire();
-  if (!conn.ok()) return conn.err;
-  return conn.value->Query(sql, params, onRow);
+  if (!conn) return conn.error();
+  return (*conn)->Query(sql, params, onRow);
 }
 
 Error ConnectionPool::QueryRow(std::string_view sql, const Params& params, const RowFunc& onRow) {
   auto conn = Acquire();
-  if (!conn.ok()) return conn.err;
-  return conn.value->QueryRow(sql, params, onRow);
+  if (!conn) return conn.error();
+  return (*conn)->QueryRow(sql, params, onRow);
 }
 
 Error ConnectionPool::Transaction(const std::function<Error(Connection&)>& body) {
   auto conn = Acquire();
-  if (!conn.ok()) return conn.err;
-  return conn.value->Transaction(body);
+  if (!conn) return conn.error();
+  return (*conn)->Transaction(body);
 }
 
 }  // namespace vesk::db

@@ -49,7 +49,7 @@ constexpr std::string_view kCareLogColumns =
 model::Time readStamp(const Row& row, int col, const model::Time& fallback) {
   if (row.IsNull(col)) return fallback;
   auto parsed = model::Time::ParseRFC3339(row.Text(col));
-  return parsed.ok() ? parsed.value : fallback;
+  return parsed.has_value() ? *parsed : fallback;
 }
 
 Error scanPlant(const Row& row, model::Plant& p) {
@@ -113,7 +113,7 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& path, std::string 
   std::unique_ptr<Store> store(new Store(std::move(pool), path, std::move(cacheDir)));
   store->removeLeftovers();
   if (Error err = store->migrate()) {
-    store->db_->Close();
+    (void)store->db_->Close();  // the migration's failure is the one to report
     return err;
   }
   return store;
@@ -189,7 +189,7 @@ Error StoreTx::SavePlant(model::Plant& plant) {
         {plant.Name, plant.Location, plant.BaseIntervalDays, plant.IsOutdoor ? 1 : 0,
          plant.WaterLevel, plant.ConsecutivePostpones, plant.State, plant.NextAction,
          model::FormatStamp(plant.LastUpdatedAt), plant.ID});
-    return r.err;
+    return r.error();
   }
   return insertPlant(conn_, plant);
 }
@@ -208,13 +208,13 @@ Error Store::Transact(const std::function<Error(StoreTx&)>& body) {
 
 Error Store::SavePlant(model::Plant& plant) {
   auto conn = db_->Acquire();
-  if (!conn.ok()) return conn.err;
-  return StoreTx(*conn.value).SavePlant(plant);
+  if (!conn) return conn.error();
+  return StoreTx(**conn).SavePlant(plant);
 }
 
 Error StoreTx::DeletePlant(int64_t id) {
-  if (auto r = conn_.Exec("DELETE FROM care_log WHERE plant_id = ?", {id}); !r.ok()) return r.err;
-  if (auto r = conn_.Exec("DELETE FROM plants WHERE id = ?", {id}); !r.ok()) return r.err;
+  if (auto r = conn_.Exec("DELETE FROM care_log WHERE plant_id = ?", {id}); !r) return r.error();
+  if (auto r = conn_.Exec("DELETE FROM plants WHERE id = ?", {id}); !r) return r.error();
   return {};
 }
 

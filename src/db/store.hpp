@@ -96,7 +96,8 @@ class Store {
   Result<std::vector<PlantRows>> ReadPlantRows(const std::vector<int64_t>& plantIDs);
 
   // Settings file (each call reads the file afresh under settingsMu).
-  Result<AppSettings> LoadSettings();
+  SettingsRead LoadSettings();
+  // No value when the file cannot be read.
   Result<bool> GetAutoBackup();
   Error SetLanguage(std::string_view language);
   Error SetAutoBackup(bool on);
@@ -148,7 +149,7 @@ class Store {
   void removeLeftovers();
 
   // Settings steps; the caller holds settingsMu unless noted.
-  Result<AppSettings> loadSettingsLocked();
+  SettingsRead loadSettingsLocked();
   Error writeSettingsFile(const AppSettings& settings);
   Error saveSettingsLocked(const AppSettings& settings);
   // Load, change one field, save: the body of every setter, under settingsMu.

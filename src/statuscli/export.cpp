@@ -116,7 +116,7 @@ void appendGardenText(std::string& out, std::string_view s) {
 
 Error PrintExport(std::ostream& out, db::Store& store) {
   auto settings = store.LoadSettings();
-  if (!settings.ok()) return settings.err;
+  if (settings.warning) return settings.warning;
 
   // Written in pieces through one reused buffer, flushed as it fills: a large
   // garden need not sit in memory twice.
@@ -134,7 +134,7 @@ Error PrintExport(std::ostream& out, db::Store& store) {
   text += "{\n  \"format\": ";
   json::AppendString(text, kGardenFormat);
   text += ",\n  \"version\": " + std::to_string(kGardenVersion) + ",\n";
-  if (Error err = appendSettings(text, settings.value)) return err;
+  if (Error err = appendSettings(text, settings.values)) return err;
 
   // A record's separator is written before it, so the last one needs no look-ahead.
   bool firstPlant = true, firstEntry = true;

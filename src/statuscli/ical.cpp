@@ -213,8 +213,8 @@ Error writeICal(std::ostream& out, const Snapshot& s) {
 
 Error PrintICal(std::ostream& out, db::Store& store) {
   auto loaded = loadPlants(store);
-  if (!loaded.ok()) return loaded.err;
-  return writeICal(out, loaded.value);
+  if (!loaded) return loaded.error();
+  return writeICal(out, *loaded);
 }
 
 }  // namespace vesk::statuscli

@@ -384,11 +384,11 @@ class GardenReader : public nlohmann::json_sax<Json> {
         if (v.type != Scalar::Type::String) return fail(wrongType(fieldPlace(), spec.kind, v.typeName()));
         // A stamp the clock can hold, stored in the form the store writes.
         auto parsed = model::Time::ParseRFC3339(v.s);
-        if (!parsed.ok()) {
+        if (!parsed) {
           return fail(problem(fieldPlace(),
                               fmt::format("{} is not an RFC 3339 time stamp from 1678 to 2261", quoteValue(v.s))));
         }
-        text = model::FormatStamp(parsed.value);
+        text = model::FormatStamp(*parsed);
         break;
       }
     }
@@ -592,18 +592,19 @@ Result<std::string> ReadImportFile(const std::string& path, std::istream& standa
 
 Error Import(std::ostream& out, db::Store& store, const std::string& path, std::istream& standardInput) {
   auto text = ReadImportFile(path, standardInput);
-  if (!text.ok()) return text.err;
-  auto doc = ParseGarden(text.value);
-  if (!doc.ok()) return doc.err;
-  text.value = std::string();  // the document is checked; its text is not needed again
+  if (!text) return text.error();
+  auto doc = ParseGarden(*text);
+  if (!doc) return doc.error();
+  *text = std::string();  // the document is checked; its text is not needed again
 
   // The garden about to be replaced stays recoverable.
   if (Error err = store.BackupTo(store.BackupFilePath())) return err.Wrap("backup");
-  const GardenDocument& d = doc.value;
+  const GardenDocument& d = *doc;
   if (Error err = store.ReplaceGarden(d.plants, d.entries, d.settings)) return err;
 
+  // The garden is in; an unreadable settings file only means the default language.
   auto settings = store.LoadSettings();
-  i18n::Catalog catalog(settings.value.Language);
+  i18n::Catalog catalog(settings.values.Language);
   return writeAll(out, catalog.CLIImported(static_cast<int>(d.plants.size()),
                                            static_cast<int>(d.entries.size())) +
                            "\n");

@@ -49,8 +49,8 @@ Error toPlantJSON(std::string& out, const Snapshot& s, const model::Plant& p) {
 
 Error PrintJSON(std::ostream& out, db::Store& store) {
   auto loaded = loadPlants(store);
-  if (!loaded.ok()) return loaded.err;
-  const Snapshot& s = loaded.value;
+  if (!loaded) return loaded.error();
+  const Snapshot& s = *loaded;
   if (s.plants.empty()) return writeAll(out, "[]\n");
 
   // A level with no JSON form fails the report before anything is printed.

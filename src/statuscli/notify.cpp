@@ -38,8 +38,8 @@ constexpr auto kPollSlice = std::chrono::milliseconds(10);
 
 std::set<int64_t> readAnnounced(const std::string& path, std::string_view today) {
   Result<std::string> text = db::readWholeFile(path, NotifyMemoryMaxBytes);
-  if (!text.ok()) return {};  // missing, not a regular file, too large: nothing announced
-  return AnnouncedOn(text.value, today);
+  if (!text) return {};  // missing, not a regular file, too large: nothing announced
+  return AnnouncedOn(*text, today);
 }
 
 Error writeFd(int fd, std::string_view data, const std::string& path) {
@@ -289,18 +289,18 @@ Error RunNotifyCommand(const std::vector<std::string>& command, const std::vecto
 
 Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::milliseconds timeout) {
   auto settings = store.LoadSettings();
-  if (!settings.ok()) return settings.err;
-  if (auto problem = NotifyCommandProblem(settings.value)) {
+  if (settings.warning) return settings.warning;
+  if (auto problem = NotifyCommandProblem(settings.values)) {
     return Error::New(fmt::format("{}: {}", store.SettingsFilePath(), *problem));
   }
   auto plants = store.ListPlants();
-  if (!plants.ok()) return plants.err;
+  if (!plants) return plants.error();
 
   Snapshot s;
-  s.plants = std::move(plants.value);
-  s.cfg = settings.value.Model;
-  s.lang = settings.value.Language;
-  s.liveTempC = loadWeatherTempContext(settings.value, store.WeatherCacheFilePath());
+  s.plants = std::move(*plants);
+  s.cfg = settings.values.Model;
+  s.lang = settings.values.Language;
+  s.liveTempC = loadWeatherTempContext(settings.values, store.WeatherCacheFilePath());
   s.now = now;
   applyDegradation(s.plants, s.cfg, s.liveTempC, s.now);
 
@@ -326,21 +326,21 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
 
   if (Error err = db::makeDirectories(db::directoryOf(path))) return err;
   Result<std::string> target = db::replaceTarget(path);
-  if (!target.ok()) return target.err;
+  if (!target) return target.error();
   // Held from this read to the rename: a run waiting here sees what this one announced.
-  Result<db::LockedTemporary> lock = db::LockedTemporary::Acquire(target.value, 0644);
-  if (!lock.ok()) return lock.err;
-  std::set<int64_t> announced = readAnnounced(target.value, today);
+  Result<db::LockedTemporary> lock = db::LockedTemporary::Acquire(*target, 0644);
+  if (!lock) return lock.error();
+  std::set<int64_t> announced = readAnnounced(*target, today);
   std::vector<model::Plant> fresh = notYet(announced);
   if (fresh.empty()) return {};
 
   Notification n = ComposeNotification(i18n::Catalog(s.lang), fresh);
-  if (Error err = RunNotifyCommand(settings.value.NotifyCommand, {n.Title, n.Body}, timeout)) return err;
+  if (Error err = RunNotifyCommand(settings.values.NotifyCommand, {n.Title, n.Body}, timeout)) return err;
 
   for (const auto& p : fresh) announced.insert(p.ID);
   std::string text = EncodeNotifyMemory({today, announced});
-  if (Error err = writeFd(lock.value.fd(), text, lock.value.path())) return err;
-  return lock.value.Commit(target.value);
+  if (Error err = writeFd(lock->fd(), text, lock->path())) return err;
+  return lock->Commit(*target);
 }
 
 Error Notify(std::ostream& /*out*/, db::Store& store) {

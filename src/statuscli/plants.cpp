@@ -19,8 +19,8 @@ std::optional<double> loadWeatherTempContext(const db::AppSettings& settings,
       std::chrono::minutes(db::NormalizeWeatherRefreshMinutes(settings.WeatherRefreshMinutes));
   auto result = weather::CurrentThroughCache(*service, {}, weather::DeadlineIn(std::chrono::seconds(8)),
                                              city, cachePath, period, model::Time::Now());
-  if (!result.ok()) return std::nullopt;  // silent: the fallback temperature stands in
-  return result.value.TemperatureC;
+  if (!result) return std::nullopt;  // silent: the fallback temperature stands in
+  return result->TemperatureC;
 }
 
 void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
@@ -36,15 +36,15 @@ void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfi
 
 Result<Snapshot> loadPlants(db::Store& store) {
   auto settings = store.LoadSettings();
-  if (!settings.ok()) return settings.err;
+  if (settings.warning) return settings.warning;
   auto plants = store.ListPlants();
-  if (!plants.ok()) return plants.err;
+  if (!plants) return plants.error();
 
   Snapshot s;
-  s.plants = std::move(plants.value);
-  s.cfg = settings.value.Model;
-  s.lang = settings.value.Language;
-  s.liveTempC = loadWeatherTempContext(settings.value, store.WeatherCacheFilePath());
+  s.plants = std::move(*plants);
+  s.cfg = settings.values.Model;
+  s.lang = settings.values.Language;
+  s.liveTempC = loadWeatherTempContext(settings.values, store.WeatherCacheFilePath());
   s.now = model::Time::Now();
   applyDegradation(s.plants, s.cfg, s.liveTempC, s.now);
   return s;

@@ -50,8 +50,8 @@ std::string padRight(std::string_view cell, int width) {
 
 Error Print(std::ostream& out, db::Store& store) {
   auto loaded = loadPlants(store);
-  if (!loaded.ok()) return loaded.err;
-  const Snapshot& s = loaded.value;
+  if (!loaded) return loaded.error();
+  const Snapshot& s = *loaded;
   i18n::Catalog cat(s.lang);
 
   if (s.plants.empty()) {
@@ -115,10 +115,10 @@ Error Print(std::ostream& out, db::Store& store) {
 
 Error PrintSummary(std::ostream& out, db::Store& store) {
   auto loaded = loadPlants(store);
-  if (!loaded.ok()) return loaded.err;
-  int count = countNeedsWatering(loaded.value);
+  if (!loaded) return loaded.error();
+  int count = countNeedsWatering(*loaded);
   std::string line =
-      count == 0 ? std::string("🌿 vesk: ok") : i18n::Catalog(loaded.value.lang).CLISummaryNeedsWater(count);
+      count == 0 ? std::string("🌿 vesk: ok") : i18n::Catalog(loaded->lang).CLISummaryNeedsWater(count);
   line += '\n';
   return writeAll(out, line);
 }

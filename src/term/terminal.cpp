@@ -237,7 +237,7 @@ WindowSizeMsg TerminalSize(int fd) {
   return {ws.ws_col, ws.ws_row};
 }
 
-RawTerminal::~RawTerminal() { Restore(); }
+RawTerminal::~RawTerminal() { (void)Restore(); }  // a caller that cares restores first
 
 Error RawTerminal::Start(int inputFd, int outputFd, const TerminalModes& modes, bool handleSignals) {
   if (started_) return Error::New("terminal: already started");
@@ -246,7 +246,7 @@ Error RawTerminal::Start(int inputFd, int outputFd, const TerminalModes& modes, 
   modes_ = modes;
 
   auto fail = [&](Error err) {
-    Restore();
+    (void)Restore();  // undoes what was set up; the start's failure is the news
     return err;
   };
   auto openTty = [](int flags) { return ::open("/dev/tty", flags | O_NOCTTY | O_CLOEXEC); };

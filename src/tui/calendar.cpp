@@ -554,11 +554,11 @@ Cmd toggleSelectedTask(Model& m) {
     model::Plant plant;
     if (store != nullptr) {
       Result<model::Plant> got = store->GetPlant(task.PlantID);
-      if (!got.ok()) {
-        m.err = got.err;
+      if (!got) {
+        m.err = got.error();
         return {};
       }
-      plant = std::move(got.value);
+      plant = std::move(*got);
     } else {
       auto it = std::find_if(m.plants.begin(), m.plants.end(), [&](const model::Plant& p) { return p.ID == task.PlantID; });
       if (it == m.plants.end()) return {};

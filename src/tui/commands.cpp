@@ -16,21 +16,24 @@ Error noService() { return Error::New("weather service unavailable"); }
 Cmd loadPlants(db::Store* store) {
   return Cmd([store]() -> Msg {
     Result<std::vector<model::Plant>> r = store->ListPlants();
-    return plantsLoadedMsg{std::move(r.value), std::move(r.err)};
+    if (!r) return plantsLoadedMsg{{}, std::move(r).error()};
+    return plantsLoadedMsg{std::move(*r), {}};
   });
 }
 
 Cmd loadCareLog(db::Store* store) {
   return Cmd([store]() -> Msg {
     Result<std::vector<model::CareLogEntry>> r = store->AllCareLog(kCareLogLimit);
-    return careLogLoadedMsg{std::move(r.value), std::move(r.err)};
+    if (!r) return careLogLoadedMsg{{}, std::move(r).error()};
+    return careLogLoadedMsg{std::move(*r), {}};
   });
 }
 
 Cmd loadPlantCareLog(db::Store* store, int64_t plantID) {
   return Cmd([store, plantID]() -> Msg {
     Result<std::vector<model::CareLogEntry>> r = store->CareLogForPlant(plantID, kDetailLogLimit);
-    return plantCareLogMsg{plantID, std::move(r.value), std::move(r.err)};
+    if (!r) return plantCareLogMsg{plantID, {}, std::move(r).error()};
+    return plantCareLogMsg{plantID, std::move(*r), {}};
   });
 }
 
@@ -40,7 +43,8 @@ Cmd fetchCurrentWeather(std::shared_ptr<const weather::Service> service, model::
     // The runtime stops the token of every running command when the program ends.
     Result<weather::Conditions> r =
         service->Current(std::move(stop), weather::DeadlineIn(kWeatherDeadline), city);
-    return weatherLoadedMsg{city, r.value, std::move(r.err)};
+    if (!r) return weatherLoadedMsg{city, {}, std::move(r).error()};
+    return weatherLoadedMsg{city, *r, {}};
   });
 }
 
@@ -52,7 +56,8 @@ Cmd searchCities(std::shared_ptr<const weather::Service> service, std::string qu
     Result<std::vector<model::Location>> r =
         service->SearchCities(std::move(stop), weather::DeadlineIn(kCitySearchDeadline), query,
                               languageCode, kCitySearchCount);
-    return citySearchLoadedMsg{query, std::move(r.value), std::move(r.err)};
+    if (!r) return citySearchLoadedMsg{query, {}, std::move(r).error()};
+    return citySearchLoadedMsg{query, std::move(*r), {}};
   });
 }
 
@@ -65,8 +70,8 @@ Cmd localizeWeatherCity(std::shared_ptr<const weather::Service> service, model::
     Result<std::vector<model::Location>> r =
         service->SearchCities(std::move(stop), weather::DeadlineIn(kCitySearchDeadline),
                               city.Name, languageCode, kLocalizeSearchCount);
-    if (!r.ok()) return weatherCityLocalizedMsg{city, std::move(r.err)};
-    return weatherCityLocalizedMsg{weather::LocalizeName(r.value, city), {}};
+    if (!r) return weatherCityLocalizedMsg{city, std::move(r).error()};
+    return weatherCityLocalizedMsg{weather::LocalizeName(*r, city), {}};
   });
 }
 

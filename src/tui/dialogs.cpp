@@ -224,11 +224,11 @@ Result<std::string> backupDatabase(const Model& m) {
 void executeBackup(Model& m) {
   Result<std::string> dir = backupDatabase(m);
   cancelOverlay(m);
-  if (!dir.ok()) {
-    m.err = dir.err;
+  if (!dir) {
+    m.err = dir.error();
     return;
   }
-  m.status = m.catalog().SettingsBackupDone(dir.value);
+  m.status = m.catalog().SettingsBackupDone(*dir);
 }
 
 // ---- dialog building

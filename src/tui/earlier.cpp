@@ -186,8 +186,8 @@ Cmd submitEarlierWatering(Model& m) {
   std::vector<int64_t> ids{p.ID};
   Error e = transactUndoable(m, {UndoKind::Water, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
     Result<std::optional<model::Time>> newest = tx.NewestWatering(p.ID);
-    if (!newest.ok()) return newest.err;
-    refused = refuseEarlier(at, {}, newest.value);
+    if (!newest) return newest.error();
+    refused = refuseEarlier(at, {}, *newest);
     if (refused) return Error::New("refused");
     if (Error le = tx.AddCareLog(p.ID, model::EventWatered, cat.LogWateredNormal(), at)) return le;
     return tx.SavePlant(p);

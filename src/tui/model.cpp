@@ -11,7 +11,7 @@ Model New(Services services, bool transparent) {
   // A settings file that cannot be read still yields usable defaults, and
   // the dashboard is more use running on them than refusing to start.
   db::AppSettings settings = db::defaultAppSettings();
-  if (services.store != nullptr) settings = services.store->LoadSettings().value;
+  if (services.store != nullptr) settings = services.store->LoadSettings().values;
 
   Model m;
   m.services = std::move(services);

@@ -40,9 +40,14 @@ int runeCount(std::string_view s) {
 Error save(Model& m, auto&& setter) {
   db::Store* store = m.services.store;
   if (store == nullptr) return {};
-  Error e = setter(*store);
-  if (e) m.err = e;
-  return e;
+  return setter(*store);
+}
+
+// The key handlers report a failed save; the setters only return it.
+bool reportFailure(Model& m, Error e) {
+  if (!e) return false;
+  m.err = std::move(e);
+  return true;
 }
 
 Cmd searchFor(const Model& m, std::string query) {
@@ -73,9 +78,9 @@ bool isSwitchRow(SettingsRow row) {
 
 Cmd flipSwitch(Model& m, SettingsRow row) {
   switch (row) {
-    case SettingsRow::AutoBackup: toggleAutoBackup(m); break;
-    case SettingsRow::Transparent: toggleTransparent(m); break;
-    case SettingsRow::FastBoot: toggleFastBoot(m); break;
+    case SettingsRow::AutoBackup: reportFailure(m, toggleAutoBackup(m)); break;
+    case SettingsRow::Transparent: reportFailure(m, toggleTransparent(m)); break;
+    case SettingsRow::FastBoot: reportFailure(m, toggleFastBoot(m)); break;
     default: break;
   }
   return {};
@@ -84,21 +89,21 @@ Cmd flipSwitch(Model& m, SettingsRow row) {
 Cmd shiftRow(Model& m, SettingsRow row, int dir) {
   switch (row) {
     case SettingsRow::Language:
-      if (toggleLanguage(m)) return {};
+      if (reportFailure(m, toggleLanguage(m))) return {};
       // The saved city is renamed in the new language.
       if (m.weatherCity.Name.empty()) return {};
       return localizeWeatherCity(m.services.weather, m.weatherCity, m.cityLanguageCode());
     case SettingsRow::City: return {};
     case SettingsRow::WeatherRefresh:
-      if (shiftWeatherRefreshMinutes(m, dir)) return {};
+      if (reportFailure(m, shiftWeatherRefreshMinutes(m, dir))) return {};
       if (m.weatherCity.Name.empty()) return {};
       return restartWeatherRefreshLoop(m);
-    case SettingsRow::DefaultInterval: shiftDefaultIntervalDays(m, dir); return {};
-    case SettingsRow::FallbackTemp: shiftFallbackTempC(m, dir); return {};
+    case SettingsRow::DefaultInterval: reportFailure(m, shiftDefaultIntervalDays(m, dir)); return {};
+    case SettingsRow::FallbackTemp: reportFailure(m, shiftFallbackTempC(m, dir)); return {};
     case SettingsRow::AutoBackup:
     case SettingsRow::Transparent:
     case SettingsRow::FastBoot: return flipSwitch(m, row);
-    case SettingsRow::WeekStart: toggleWeekStart(m); return {};
+    case SettingsRow::WeekStart: reportFailure(m, toggleWeekStart(m)); return {};
   }
   return {};
 }
@@ -138,7 +143,7 @@ Cmd handleSettingsKey(Model& m, const term::KeyMsg& key) {
   const bool enter = name == keys::Enter || name == keys::Space;
   if (row == SettingsRow::City && (enter || name == keys::C)) return beginCitySearch(m);
   if (enter && isSwitchRow(row)) return flipSwitch(m, row);
-  if (enter && row == SettingsRow::WeekStart) toggleWeekStart(m);
+  if (enter && row == SettingsRow::WeekStart) reportFailure(m, toggleWeekStart(m));
   return {};
 }
 

@@ -29,14 +29,14 @@ Error transactUndoable(Model& m, UndoLabel label, std::vector<int64_t>& plantIDs
   step->count = label.count;
   Error err = store->Transact([&](db::StoreTx& tx) -> Error {
     Result<std::vector<db::PlantRows>> before = tx.ReadPlantRows(plantIDs);
-    if (!before.ok()) return before.err;
+    if (!before) return before.error();
     const std::size_t known = plantIDs.size();
     if (Error e = body(tx)) return e;
-    for (std::size_t i = known; i < plantIDs.size(); ++i) before.value.push_back(db::NoRowsFor(plantIDs[i]));
+    for (std::size_t i = known; i < plantIDs.size(); ++i) before->push_back(db::NoRowsFor(plantIDs[i]));
     Result<std::vector<db::PlantRows>> after = tx.ReadPlantRows(plantIDs);
-    if (!after.ok()) return after.err;
-    step->before = std::move(before.value);
-    step->after = std::move(after.value);
+    if (!after) return after.error();
+    step->before = std::move(*before);
+    step->after = std::move(*after);
     return {};
   });
   if (err) return err;
@@ -77,14 +77,14 @@ Cmd undoLast(Model& m) {
   }
   const std::shared_ptr<const UndoStep> step = steps.back();
   Result<db::Store::RestoreOutcome> restored = store->RestorePlantRows(step->after, step->before);
-  if (!restored.ok()) {
-    m.err = restored.err;
+  if (!restored) {
+    m.err = restored.error();
     return {};
   }
   // A refused step could only ever be refused again: it goes, so the next
   // "u" reaches the one before it.
   steps.pop_back();
-  if (restored.value == db::Store::RestoreOutcome::ChangedSince) {
+  if (*restored == db::Store::RestoreOutcome::ChangedSince) {
     m.status = cat.StatusUndoChanged(undoWhat(m, *step));
     return {};
   }
@@ -102,11 +102,11 @@ void adoptOwnPlantWrite(Model& m, int64_t plantID) {
                                                  ? m.services.store->ReadPlantRows({plantID})
                                                  : Result<std::vector<db::PlantRows>>(Error::New("no database"));
     // Unreadable now: the step stays as it was, and its undo will say so.
-    if (!now.ok() || now.value.size() != 1) return;
+    if (!now || now->size() != 1) return;
     auto adopted = std::make_shared<UndoStep>(**it);
     for (db::PlantRows& rows : adopted->after) {
       // Only the plant's row: that is what the dashboard wrote.
-      if (rows.plantID == plantID) rows.plant = now.value.front().plant;
+      if (rows.plantID == plantID) rows.plant = now->front().plant;
     }
     *it = std::move(adopted);
     return;

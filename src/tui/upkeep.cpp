@@ -38,7 +38,7 @@ bool plausibleAirTemp(double c) { return std::isfinite(c) && c >= kMinAirTempC &
 std::string weatherDayKey(const model::Location& city, const model::Time& now) {
   model::Zone zone = model::Zone::Local();
   if (!city.Timezone.empty()) {
-    if (Result<model::Zone> z = model::Zone::Load(city.Timezone); z.ok()) zone = z.value;
+    if (Result<model::Zone> z = model::Zone::Load(city.Timezone); z.has_value()) zone = *z;
   }
   const std::string name = city.Name.empty() ? std::string("default") : term::ToLower(city.Name);
   return fmt::format("{}|{}|{:.3f},{:.3f}", now.In(zone).DateString(), name, city.Latitude, city.Longitude);

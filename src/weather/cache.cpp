@@ -56,8 +56,8 @@ std::optional<model::Time> decodeTime(const json& object, const char* key,
   const json* v = field(object, key);
   if (v == nullptr || !v->is_string()) return std::nullopt;
   auto parsed = model::Time::ParseRFC3339(v->get_ref<const std::string&>());
-  if (!parsed.ok() || parsed.value > now.Add(kClockSlack)) return std::nullopt;
-  return parsed.value;
+  if (!parsed || *parsed > now.Add(kClockSlack)) return std::nullopt;
+  return *parsed;
 }
 
 std::optional<Conditions> decodeConditions(const json& object) {
@@ -179,8 +179,8 @@ WeatherCache ReadWeatherCache(const std::string& path, const model::Time& now) {
   // Only a small regular file is read, never waited on: anything else is as
   // good as no cache.
   Result<std::string> text = db::readWholeFile(path, WeatherCacheMaxBytes);
-  if (!text.ok()) return {};
-  return DecodeWeatherCache(text.value, now);
+  if (!text) return {};
+  return DecodeWeatherCache(*text, now);
 }
 
 Error WriteWeatherCache(const std::string& path, const WeatherCache& cache) {
@@ -217,11 +217,11 @@ Result<Conditions> CurrentThroughCache(const Service& service, std::stop_token s
 
   Result<Conditions> result = service.Current(std::move(stop), deadline, city);
   // An answer no weather can give is no answer: believed neither now nor later.
-  if (result.ok() && !PlausibleConditions(result.value)) {
+  if (result.has_value() && !PlausibleConditions(*result)) {
     result = Error::New("implausible weather conditions");
   }
-  if (result.ok()) {
-    (void)StoreAnswer(cachePath, city, result.value, now);
+  if (result.has_value()) {
+    (void)StoreAnswer(cachePath, city, *result, now);
   } else {
     cache.Failure = CachedFailure{CityKey::Of(city), now};
     (void)WriteWeatherCache(cachePath, cache);
@@ -236,7 +236,7 @@ Result<Conditions> CachingService::Current(std::stop_token stop, Deadline deadli
                                            const Location& location) const {
   Result<Conditions> result = inner_->Current(std::move(stop), deadline, location);
   // A failed write only costs the reports one request of their own.
-  if (result.ok()) (void)StoreAnswer(cachePath_, location, result.value, model::Time::Now());
+  if (result.has_value()) (void)StoreAnswer(cachePath_, location, *result, model::Time::Now());
   return result;
 }
 

@@ -164,14 +164,14 @@ Result<json> parseBody(const std::string& body) {
 
 Result<std::vector<Location>> decodeSearch(const std::string& body) {
   auto doc = parseBody(body);
-  if (!doc.ok()) return doc.err;
-  auto results = readArray(field(doc.value, "results"), "results");
-  if (!results.ok()) return results.err;
+  if (!doc) return doc.error();
+  auto results = readArray(field(*doc, "results"), "results");
+  if (!results) return results.error();
   std::vector<Location> out;
-  if (results.value == nullptr) return out;
-  out.reserve(results.value->size());
-  for (size_t i = 0; i < results.value->size(); ++i) {
-    const json& item = (*results.value)[i];
+  if (*results == nullptr) return out;
+  out.reserve((*results)->size());
+  for (size_t i = 0; i < (*results)->size(); ++i) {
+    const json& item = (**results)[i];
     std::string path = fmt::format("results[{}]", i);
     if (!item.is_object()) return wrongType(path, "object", item);
     Location loc;
@@ -192,12 +192,12 @@ Result<std::vector<Location>> decodeSearch(const std::string& body) {
 
 Result<Forecast> decodeForecast(const std::string& body) {
   auto doc = parseBody(body);
-  if (!doc.ok()) return doc.err;
+  if (!doc) return doc.error();
   Forecast f;
 
-  auto current = readObject(field(doc.value, "current"), "current");
-  if (!current.ok()) return current.err;
-  if (const json* c = current.value) {
+  auto current = readObject(field(*doc, "current"), "current");
+  if (!current) return current.error();
+  if (const json* c = *current) {
     Error e;
     (e = readNumber(field(*c, "temperature_2m"), "current.temperature_2m", f.now.TemperatureC)) ||
         (e = readNumber(field(*c, "precipitation"), "current.precipitation", f.now.PrecipMM)) ||
@@ -209,25 +209,25 @@ Result<Forecast> decodeForecast(const std::string& body) {
     if (e) return e;
   }
 
-  auto daily = readObject(field(doc.value, "daily"), "daily");
-  if (!daily.ok()) return daily.err;
-  if (const json* d = daily.value) {
+  auto daily = readObject(field(*doc, "daily"), "daily");
+  if (!daily) return daily.error();
+  if (const json* d = *daily) {
     auto times = readArray(field(*d, "time"), "daily.time");
-    if (!times.ok()) return times.err;
-    if (times.value != nullptr) {
-      for (size_t i = 0; i < times.value->size(); ++i) {
+    if (!times) return times.error();
+    if (*times != nullptr) {
+      for (size_t i = 0; i < (*times)->size(); ++i) {
         std::string day;
-        if (Error e = readText(&(*times.value)[i], fmt::format("daily.time[{}]", i), day)) return e;
+        if (Error e = readText(&(**times)[i], fmt::format("daily.time[{}]", i), day)) return e;
         f.days.push_back(std::move(day));
       }
     }
     auto sums = readArray(field(*d, "precipitation_sum"), "daily.precipitation_sum");
-    if (!sums.ok()) return sums.err;
-    if (sums.value != nullptr) {
-      for (size_t i = 0; i < sums.value->size(); ++i) {
+    if (!sums) return sums.error();
+    if (*sums != nullptr) {
+      for (size_t i = 0; i < (*sums)->size(); ++i) {
         double mm = 0;
         std::string path = fmt::format("daily.precipitation_sum[{}]", i);
-        if (Error e = readNumber(&(*sums.value)[i], path, mm)) return e;
+        if (Error e = readNumber(&(**sums)[i], path, mm)) return e;
         if (Error e = checkRange(path, mm, 0, kMaxPrecipitationMM, " mm")) return e;
         f.sums.push_back(mm);
       }
@@ -267,12 +267,12 @@ Result<std::vector<Location>> OpenMeteoService::SearchCities(std::stop_token sto
                                 {"language", lang},
                                 {"format", "json"}});
   auto resp = client.Get(stop, deadline, url);
-  if (!resp.ok()) return resp.err;
-  if (resp.value.StatusCode != 200) {
-    return Error::New("geocoding request failed: " + resp.value.Status);
+  if (!resp) return resp.error();
+  if (resp->StatusCode != 200) {
+    return Error::New("geocoding request failed: " + resp->Status);
   }
-  auto found = decodeSearch(resp.value.Body);
-  if (!found.ok()) return found.err.Wrap("decode geocoding response");
+  auto found = decodeSearch(resp->Body);
+  if (!found) return found.error().Wrap("decode geocoding response");
   return found;
 }
 
@@ -288,16 +288,16 @@ Result<Conditions> OpenMeteoService::Current(std::stop_token stop, Deadline dead
                   {"forecast_days", "1"},
                   {"timezone", location.Timezone.empty() ? "auto" : location.Timezone}});
   auto resp = client.Get(stop, deadline, url);
-  if (!resp.ok()) return resp.err;
-  if (resp.value.StatusCode != 200) {
-    return Error::New("forecast request failed: " + resp.value.Status);
+  if (!resp) return resp.error();
+  if (resp->StatusCode != 200) {
+    return Error::New("forecast request failed: " + resp->Status);
   }
-  auto forecast = decodeForecast(resp.value.Body);
-  if (!forecast.ok()) return forecast.err.Wrap("decode forecast response");
+  auto forecast = decodeForecast(resp->Body);
+  if (!forecast) return forecast.error().Wrap("decode forecast response");
 
-  Conditions out = forecast.value.now;
+  Conditions out = forecast->now;
   auto [known, mm] =
-      pickPreviousDayPrecipitationSum(location, forecast.value.days, forecast.value.sums, now_());
+      pickPreviousDayPrecipitationSum(location, forecast->days, forecast->sums, now_());
   out.PrevDayPrecipKnown = known;
   out.PrevDayPrecipMM = mm;
   return out;
@@ -306,7 +306,7 @@ Result<Conditions> OpenMeteoService::Current(std::stop_token stop, Deadline dead
 std::string dayInLocation(const Location& location, int offset, const model::Time& now) {
   model::Zone zone = model::Zone::Local();
   if (!location.Timezone.empty()) {
-    if (auto loaded = model::Zone::Load(location.Timezone); loaded.ok()) zone = loaded.value;
+    if (auto loaded = model::Zone::Load(location.Timezone); loaded.has_value()) zone = *loaded;
   }
   return now.In(zone).AddDate(0, 0, offset).DateString();
 }

@@ -135,7 +135,7 @@ class CrashSafety : public ::testing::Test {
   void expectSettingsParse(const std::string& path) {
     ASSERT_TRUE(fs::exists(path)) << path;
     auto parsed = vesk::db::decodeSettingsTOML(slurp(path), path);
-    EXPECT_TRUE(parsed.ok()) << parsed.err.message();
+    EXPECT_TRUE(parsed.has_value()) << parsed.error().message();
   }
 
   void expectNoTemporaries() {

@@ -10,12 +10,12 @@ namespace vesk::db::testing {
 
 inline std::string dumpTables(const std::string& path) {
   auto conn = Connection::Open(path);
-  if (!conn.ok()) return "open failed: " + conn.err.message();
+  if (!conn) return "open failed: " + conn.error().message();
   std::string out;
   for (const char* table : {"plants", "care_log"}) {
     out += table;
     out += ":\n";
-    Error err = conn.value->Query(std::string("SELECT * FROM ") + table + " ORDER BY id", {}, [&](const Row& row) {
+    Error err = (*conn)->Query(std::string("SELECT * FROM ") + table + " ORDER BY id", {}, [&](const Row& row) {
       for (int c = 0; c < row.ColumnCount(); ++c) {
         const Value v = row.Stored(c);
         switch (v.get().index()) {

@@ -20,8 +20,8 @@ class RestoreTest : public ::testing::Test {
     root_ = tmpl;
     path_ = root_ + "/data.db";
     auto opened = Store::Open(path_);
-    ASSERT_TRUE(opened.ok()) << opened.err.message();
-    store_ = std::move(opened.value);
+    ASSERT_TRUE(opened.has_value()) << opened.error().message();
+    store_ = std::move(*opened);
   }
   void TearDown() override {
     store_.reset();
@@ -29,20 +29,20 @@ class RestoreTest : public ::testing::Test {
   }
   void exec(const std::string& sql) {
     auto conn = Connection::Open(path_);
-    ASSERT_TRUE(conn.ok());
-    auto r = conn.value->Exec(sql);
-    ASSERT_TRUE(r.ok()) << sql << ": " << r.err.message();
+    ASSERT_TRUE(conn.has_value());
+    auto r = (*conn)->Exec(sql);
+    ASSERT_TRUE(r.has_value()) << sql << ": " << r.error().message();
   }
   // Runs change in a transaction with the rows of ids read before and after it.
   void change(const std::vector<int64_t>& ids, const std::function<Error(StoreTx&)>& body) {
     Error e = store_->Transact([&](StoreTx& tx) -> Error {
       auto b = tx.ReadPlantRows(ids);
-      if (!b.ok()) return b.err;
+      if (!b) return b.error();
       if (Error we = body(tx)) return we;
       auto a = tx.ReadPlantRows(ids);
-      if (!a.ok()) return a.err;
-      before_ = std::move(b.value);
-      after_ = std::move(a.value);
+      if (!a) return a.error();
+      before_ = std::move(*b);
+      after_ = std::move(*a);
       return {};
     });
     ASSERT_FALSE(e) << e.message();
@@ -65,8 +65,8 @@ TEST_F(RestoreTest, DeletedPlantComesBackWithItsIdHistoryAndOddValuesExactly) {
   EXPECT_FALSE(after_[0].plant.has_value());
 
   auto restored = store_->RestorePlantRows(after_, before_);
-  ASSERT_TRUE(restored.ok()) << restored.err.message();
-  EXPECT_EQ(restored.value, Store::RestoreOutcome::Restored);
+  ASSERT_TRUE(restored.has_value()) << restored.error().message();
+  EXPECT_EQ(*restored, Store::RestoreOutcome::Restored);
   EXPECT_EQ(testing::dumpTables(path_), original);
 }
 
@@ -90,8 +90,8 @@ TEST_F(RestoreTest, AnyChangeSinceRefusesAndWritesNothing) {
     exec(c.sql);
     const std::string changed = testing::dumpTables(path_);
     auto restored = store_->RestorePlantRows(after_, before_);
-    ASSERT_TRUE(restored.ok()) << restored.err.message();
-    EXPECT_EQ(restored.value, Store::RestoreOutcome::ChangedSince);
+    ASSERT_TRUE(restored.has_value()) << restored.error().message();
+    EXPECT_EQ(*restored, Store::RestoreOutcome::ChangedSince);
     EXPECT_EQ(testing::dumpTables(path_), changed);
   }
 }
@@ -101,7 +101,7 @@ TEST_F(RestoreTest, FailedRestoreLeavesEverythingAsItWas) {
   exec("CREATE TRIGGER refuse BEFORE INSERT ON care_log BEGIN SELECT RAISE(ABORT, 'refused'); END");
   const std::string deleted = testing::dumpTables(path_);
   auto restored = store_->RestorePlantRows(after_, before_);
-  EXPECT_FALSE(restored.ok());
+  EXPECT_FALSE(restored.has_value());
   EXPECT_EQ(testing::dumpTables(path_), deleted);
 }
 
@@ -115,15 +115,15 @@ TEST_F(RestoreTest, NewestWateringIsTheLatestInstantWhateverTheOffset) {
   std::optional<model::Time> newest;
   ASSERT_FALSE(store_->Transact([&](StoreTx& tx) -> Error {
     auto r = tx.NewestWatering(2);
-    newest = r.value;
-    return r.err;
+    newest = *r;
+    return r.error();
   }));
   ASSERT_TRUE(newest.has_value());
   EXPECT_EQ(model::FormatStamp(newest->UTC()), "2026-03-02T04:00:00Z");
   ASSERT_FALSE(store_->Transact([&](StoreTx& tx) -> Error {
     auto r = tx.NewestWatering(5);
-    newest = r.value;
-    return r.err;
+    newest = *r;
+    return r.error();
   }));
   EXPECT_FALSE(newest.has_value());
 }

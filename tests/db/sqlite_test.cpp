@@ -89,19 +89,19 @@ TEST_F(SqliteTest, MisusedStatementsFailWithoutRunningAnything) {
   };
   for (const Case& c : cases) {
     auto r = pool_->Exec(c.sql, c.params);
-    ASSERT_FALSE(r.ok()) << c.sql;
-    EXPECT_NE(r.err.message().find(c.want), std::string::npos) << r.err.message();
+    ASSERT_FALSE(r.has_value()) << c.sql;
+    EXPECT_NE(r.error().message().find(c.want), std::string::npos) << r.error().message();
   }
   EXPECT_EQ(rows(), 0);
   auto r = pool_->Exec("INSERT INTO t VALUES (?); ", {"ok"});
-  ASSERT_TRUE(r.ok()) << r.err.message();
-  EXPECT_EQ(r.value.RowsAffected, 1);
-  EXPECT_EQ(r.value.LastInsertID, 1);
+  ASSERT_TRUE(r.has_value()) << r.error().message();
+  EXPECT_EQ(r->RowsAffected, 1);
+  EXPECT_EQ(r->LastInsertID, 1);
 }
 
 TEST_F(SqliteTest, TransactionsRollBackOnErrorAndLeasesNeverCarryOne) {
   Error err = pool_->Transaction([](Connection& c) -> Error {
-    if (auto r = c.Exec("INSERT INTO t VALUES (1)"); !r.ok()) return r.err;
+    if (auto r = c.Exec("INSERT INTO t VALUES (1)"); !r) return r.error();
     return Error::New("stop");
   });
   EXPECT_EQ(err.message(), "stop");
@@ -109,25 +109,25 @@ TEST_F(SqliteTest, TransactionsRollBackOnErrorAndLeasesNeverCarryOne) {
 
   {
     auto lease = pool_->Acquire();
-    ASSERT_TRUE(lease.ok());
-    ASSERT_FALSE(lease.value->ExecScript("BEGIN; INSERT INTO t VALUES (2);"));
+    ASSERT_TRUE(lease.has_value());
+    ASSERT_FALSE((*lease)->ExecScript("BEGIN; INSERT INTO t VALUES (2);"));
   }  // dropped mid-transaction
   auto next = pool_->Acquire();
-  ASSERT_TRUE(next.ok());
-  EXPECT_FALSE(next.value->InTransaction());
+  ASSERT_TRUE(next.has_value());
+  EXPECT_FALSE((*next)->InTransaction());
   EXPECT_EQ(rows(), 0);
 }
 
 TEST_F(SqliteTest, ConcurrentLeasesAreDistinctConnectionsAndCloseEndsThePool) {
   auto a = pool_->Acquire();
   auto b = pool_->Acquire();
-  ASSERT_TRUE(a.ok() && b.ok());
-  EXPECT_NE(a.value->handle(), b.value->handle());
+  ASSERT_TRUE(a.has_value() && b.has_value());
+  EXPECT_NE((*a)->handle(), (*b)->handle());
   a = {};
   b = {};
   EXPECT_FALSE(pool_->Close());
   auto late = pool_->Acquire();
-  EXPECT_FALSE(late.ok());
+  EXPECT_FALSE(late.has_value());
 }
 
 }  // namespace

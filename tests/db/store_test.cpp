@@ -22,8 +22,8 @@ class StoreTest : public ::testing::Test {
   void SetUp() override {
     ::umask(022);
     auto moscow = model::Zone::Load("Europe/Moscow");
-    ASSERT_TRUE(moscow.ok());
-    model::Zone::SetLocal(moscow.value);
+    ASSERT_TRUE(moscow.has_value());
+    model::Zone::SetLocal(*moscow);
     char tmpl[] = "/tmp/vesk-store-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     root_ = tmpl;
@@ -37,21 +37,21 @@ class StoreTest : public ::testing::Test {
   Store& open() {
     store_.reset();
     auto opened = Store::Open(path_);
-    EXPECT_TRUE(opened.ok()) << opened.err.message();
-    store_ = std::move(opened.value);
+    EXPECT_TRUE(opened.has_value()) << opened.error().message();
+    store_ = std::move(*opened);
     return *store_;
   }
 
   // A connection of the test's own, for fixtures the Store cannot make.
   std::unique_ptr<Connection> raw() {
     auto conn = Connection::Open(path_);
-    EXPECT_TRUE(conn.ok()) << conn.err.message();
-    return std::move(conn.value);
+    EXPECT_TRUE(conn.has_value()) << conn.error().message();
+    return std::move(*conn);
   }
 
   void exec(std::string_view sql, const Params& params = {}) {
     auto r = raw()->Exec(sql, params);
-    ASSERT_TRUE(r.ok()) << sql << ": " << r.err.message();
+    ASSERT_TRUE(r.has_value()) << sql << ": " << r.error().message();
   }
 
   int64_t count(std::string_view sql, const Params& params = {}) {
@@ -66,8 +66,8 @@ class StoreTest : public ::testing::Test {
 
   static model::Time at(const char* stamp) {
     auto t = model::Time::ParseRFC3339(stamp);
-    EXPECT_TRUE(t.ok()) << stamp;
-    return t.value;
+    EXPECT_TRUE(t.has_value()) << stamp;
+    return *t;
   }
 
   std::string root_;
@@ -95,40 +95,40 @@ TEST_F(StoreTest, FirstStartCreatesDirectorySchemaAndSampleGarden) {
                   "('schema_version', 'plants', 'care_log')"),
             3);
   std::string journal;
-  raw()->QueryRow("PRAGMA journal_mode", {}, [&](const Row& row) {
+  ASSERT_FALSE(raw()->QueryRow("PRAGMA journal_mode", {}, [&](const Row& row) {
     journal = row.Text(0);
     return Error{};
-  });
+  }));
   EXPECT_EQ(journal, "wal");
 
   auto plants = store.ListPlants();
-  ASSERT_TRUE(plants.ok()) << plants.err.message();
-  EXPECT_EQ(names(plants.value),
+  ASSERT_TRUE(plants.has_value()) << plants.error().message();
+  EXPECT_EQ(names(*plants),
             (std::vector<std::string>{"Juniper", "Monstera", "Cactus", "Rosemary", "Begonia",
                                       "Aloe", "Peace Lily", "Spider Plant", "Ficus"}));
-  for (size_t i = 0; i < plants.value.size(); ++i) {
-    const model::Plant& p = plants.value[i];
+  for (size_t i = 0; i < plants->size(); ++i) {
+    const model::Plant& p = (*plants)[i];
     EXPECT_EQ(p.ID, static_cast<int64_t>(9 - i));
     EXPECT_FALSE(p.NextAction.empty()) << p.Name << ": state was not refreshed before saving";
     EXPECT_EQ(p.LastUpdatedAt.OffsetSeconds(), 3 * 3600);
   }
-  EXPECT_EQ(plants.value[0].State, "shifted_by_rain");
-  EXPECT_TRUE(plants.value[0].IsOutdoor);
-  EXPECT_EQ(plants.value[1].State, "water_now");  // Monstera at 0 %
-  EXPECT_EQ(plants.value[8].WaterLevel, 100);
+  EXPECT_EQ((*plants)[0].State, "shifted_by_rain");
+  EXPECT_TRUE((*plants)[0].IsOutdoor);
+  EXPECT_EQ((*plants)[1].State, "water_now");  // Monstera at 0 %
+  EXPECT_EQ((*plants)[8].WaterLevel, 100);
 
   auto log = store.AllCareLog(50);
-  ASSERT_TRUE(log.ok()) << log.err.message();
-  ASSERT_EQ(log.value.size(), 10u);
-  const model::CareLogEntry& ficus = log.value.back();  // the oldest stamp
+  ASSERT_TRUE(log.has_value()) << log.error().message();
+  ASSERT_EQ(log->size(), 10u);
+  const model::CareLogEntry& ficus = log->back();  // the oldest stamp
   EXPECT_EQ(ficus.PlantName, "Ficus");
   EXPECT_EQ(ficus.EventType, "watered");
   EXPECT_EQ(ficus.Message, "Полив нормальный (внесено 2л воды)");
   EXPECT_EQ(model::FormatStamp(ficus.CreatedAt),
             std::to_string(model::Time::Now().Year()) + "-06-21T12:00:00+03:00");
   auto juniper = store.CareLogForPlant(9, 10);
-  ASSERT_TRUE(juniper.ok());
-  ASSERT_EQ(juniper.value.size(), 2u);
+  ASSERT_TRUE(juniper.has_value());
+  ASSERT_EQ(juniper->size(), 2u);
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 9 AND event_type IN "
                   "('rain', 'weather')"),
             2);
@@ -148,10 +148,10 @@ TEST_F(StoreTest, EmptyGardenIsReseededAtTheNextOpenButAnOtherwiseOpenKeepsIt) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 0);
   open();
   auto plants = store_->ListPlants();
-  ASSERT_TRUE(plants.ok());
-  ASSERT_EQ(plants.value.size(), 9u);
-  EXPECT_EQ(plants.value.front().Name, "Juniper");
-  EXPECT_EQ(plants.value.back().Name, "Ficus");
+  ASSERT_TRUE(plants.has_value());
+  ASSERT_EQ(plants->size(), 9u);
+  EXPECT_EQ(plants->front().Name, "Juniper");
+  EXPECT_EQ(plants->back().Name, "Ficus");
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 10);
 }
 
@@ -163,28 +163,28 @@ TEST_F(StoreTest, RowReaderToleratesOddValuesButRejectsUnreadableRows) {
   model::Time before = model::Time::Now().Add(-std::chrono::seconds(1));
   auto ficus = store.GetPlant(1);
   model::Time after = model::Time::Now().Add(std::chrono::seconds(1));
-  ASSERT_TRUE(ficus.ok()) << ficus.err.message();
-  EXPECT_FALSE(ficus.value.IsOutdoor);
-  for (const model::Time& t : {ficus.value.LastUpdatedAt, ficus.value.CreatedAt}) {
+  ASSERT_TRUE(ficus.has_value()) << ficus.error().message();
+  EXPECT_FALSE(ficus->IsOutdoor);
+  for (const model::Time& t : {ficus->LastUpdatedAt, ficus->CreatedAt}) {
     EXPECT_TRUE(t > before && t < after) << model::FormatStamp(t);
   }
   // Reading never writes the substitute back.
   EXPECT_EQ(count("SELECT COUNT(*) FROM plants WHERE id = 1 AND last_updated_at = 'yesterday'"), 1);
 
-  ASSERT_FALSE(store.SavePlant(ficus.value));
+  ASSERT_FALSE(store.SavePlant(*ficus));
   EXPECT_EQ(count("SELECT is_outdoor FROM plants WHERE id = 1"), 0);
 
   auto log = store.CareLogForPlant(1, 10);
-  ASSERT_TRUE(log.ok());
-  ASSERT_EQ(log.value.size(), 1u);
-  EXPECT_TRUE(log.value[0].CreatedAt.IsZero());
+  ASSERT_TRUE(log.has_value());
+  ASSERT_EQ(log->size(), 1u);
+  EXPECT_TRUE((*log)[0].CreatedAt.IsZero());
 
   // A value that cannot be read fails the whole list: never a partial one.
   exec("UPDATE plants SET base_interval_days = 'weekly' WHERE id = 5");
   auto plants = store.ListPlants();
-  EXPECT_FALSE(plants.ok());
-  EXPECT_TRUE(plants.value.empty());
-  EXPECT_NE(plants.err.message().find("base_interval_days"), std::string::npos) << plants.err.message();
+  EXPECT_FALSE(plants.has_value());
+  EXPECT_TRUE(plants.value_or(std::vector<model::Plant>{}).empty());
+  EXPECT_NE(plants.error().message().find("base_interval_days"), std::string::npos) << plants.error().message();
 }
 
 // Stamps the nanosecond clock cannot hold are unreadable stamps, by the same
@@ -198,14 +198,14 @@ TEST_F(StoreTest, StampsBeyondTheClocksRangeReadAsUnreadable) {
   model::Time before = model::Time::Now().Add(-std::chrono::seconds(1));
   auto ficus = store.GetPlant(1);
   model::Time after = model::Time::Now().Add(std::chrono::seconds(1));
-  ASSERT_TRUE(ficus.ok()) << ficus.err.message();
-  for (const model::Time& t : {ficus.value.LastUpdatedAt, ficus.value.CreatedAt}) {
+  ASSERT_TRUE(ficus.has_value()) << ficus.error().message();
+  for (const model::Time& t : {ficus->LastUpdatedAt, ficus->CreatedAt}) {
     EXPECT_TRUE(t > before && t < after) << model::FormatStamp(t);
   }
   auto log = store.CareLogForPlant(1, 10);
-  ASSERT_TRUE(log.ok());
-  ASSERT_EQ(log.value.size(), 1u);
-  EXPECT_TRUE(log.value[0].CreatedAt.IsZero());
+  ASSERT_TRUE(log.has_value());
+  ASSERT_EQ(log->size(), 1u);
+  EXPECT_TRUE((*log)[0].CreatedAt.IsZero());
 }
 
 // A first run cut short half-way through the sample garden (here by a
@@ -223,8 +223,8 @@ TEST_F(StoreTest, SampleGardenIsWrittenWholeOrNotAtAll) {
        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
   auto failed = Store::Open(path_);
-  ASSERT_FALSE(failed.ok());
-  EXPECT_NE(failed.err.message().find("disk full"), std::string::npos) << failed.err.message();
+  ASSERT_FALSE(failed.has_value());
+  EXPECT_NE(failed.error().message().find("disk full"), std::string::npos) << failed.error().message();
   EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 0);
 
@@ -237,8 +237,8 @@ TEST_F(StoreTest, SampleGardenIsWrittenWholeOrNotAtAll) {
 TEST_F(StoreTest, GetPlantOfAMissingIdIsNoRows) {
   Store& store = open();
   auto missing = store.GetPlant(4242);
-  EXPECT_EQ(missing.err.code(), Error::Code::NoRows);
-  EXPECT_EQ(missing.err.message(), "sql: no rows in result set");
+  EXPECT_EQ(missing.error().code(), Error::Code::NoRows);
+  EXPECT_EQ(missing.error().message(), "sql: no rows in result set");
 }
 
 TEST_F(StoreTest, SavePlantInsertsUpdatesAndKeepsCreatedAt) {
@@ -256,12 +256,12 @@ TEST_F(StoreTest, SavePlantInsertsUpdatesAndKeepsCreatedAt) {
   EXPECT_FALSE(p.CreatedAt.IsZero());
   EXPECT_FALSE(p.LastUpdatedAt.IsZero());
   auto stored = store.GetPlant(p.ID);
-  ASSERT_TRUE(stored.ok());
-  EXPECT_EQ(stored.value.Name, p.Name);
-  EXPECT_EQ(stored.value.Location, "кухня");
-  EXPECT_TRUE(stored.value.IsOutdoor);
-  EXPECT_EQ(stored.value.WaterLevel, 42.5);
-  EXPECT_EQ(model::FormatStamp(stored.value.CreatedAt), model::FormatStamp(p.CreatedAt));
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_EQ(stored->Name, p.Name);
+  EXPECT_EQ(stored->Location, "кухня");
+  EXPECT_TRUE(stored->IsOutdoor);
+  EXPECT_EQ(stored->WaterLevel, 42.5);
+  EXPECT_EQ(model::FormatStamp(stored->CreatedAt), model::FormatStamp(p.CreatedAt));
 
   exec("UPDATE plants SET created_at = '2020-01-01T00:00:00+03:00' WHERE id = ?", {p.ID});
   model::Plant edited = p;
@@ -305,8 +305,8 @@ TEST_F(StoreTest, TransactionStoresAllOrNothing) {
   exec("CREATE TRIGGER refuse BEFORE INSERT ON care_log WHEN new.event_type = 'watered' "
        "BEGIN SELECT RAISE(ABORT, 'log is full'); END");
   auto plant = store.GetPlant(9);
-  ASSERT_TRUE(plant.ok());
-  model::Plant p = plant.value;
+  ASSERT_TRUE(plant.has_value());
+  model::Plant p = *plant;
   p.WaterLevel = 12.5;
   Error err = store.Transact([&](StoreTx& tx) -> Error {
     if (Error e = tx.SavePlant(p)) return e;
@@ -315,7 +315,7 @@ TEST_F(StoreTest, TransactionStoresAllOrNothing) {
   });
   ASSERT_TRUE(err);
   EXPECT_NE(err.message().find("log is full"), std::string::npos) << err.message();
-  EXPECT_NE(store.GetPlant(9).value.WaterLevel, 12.5);
+  EXPECT_NE(store.GetPlant(9)->WaterLevel, 12.5);
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 9"), 2);
 
   // An error of the body's own rolls back too; a clean body commits.
@@ -323,12 +323,12 @@ TEST_F(StoreTest, TransactionStoresAllOrNothing) {
     if (Error e = tx.SavePlant(p)) return e;
     return Error::New("changed my mind");
   }));
-  EXPECT_NE(store.GetPlant(9).value.WaterLevel, 12.5);
+  EXPECT_NE(store.GetPlant(9)->WaterLevel, 12.5);
   ASSERT_FALSE(store.Transact([&](StoreTx& tx) -> Error {
     if (Error e = tx.SavePlant(p)) return e;
     return tx.AddCareLog(p.ID, "note", "kept", model::Time::Now());
   }));
-  EXPECT_EQ(store.GetPlant(9).value.WaterLevel, 12.5);
+  EXPECT_EQ(store.GetPlant(9)->WaterLevel, 12.5);
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 9"), 3);
 }
 
@@ -342,10 +342,10 @@ TEST_F(StoreTest, UntickingATaskRemovesOnlyThatDaysTaskEntries) {
   ASSERT_FALSE(store.AddCareLog(1, "watered", "Полив", at("2026-03-05T08:00:00+03:00")));
 
   auto log = store.CareLogForPlant(1, 10);
-  ASSERT_TRUE(log.ok());
-  ASSERT_EQ(log.value.size(), 3u);
-  EXPECT_EQ(model::FormatStamp(log.value[1].CreatedAt), "2026-03-05T12:00:00+03:00");
-  EXPECT_EQ(log.value[1].EventType, "task_done");
+  ASSERT_TRUE(log.has_value());
+  ASSERT_EQ(log->size(), 3u);
+  EXPECT_EQ(model::FormatStamp((*log)[1].CreatedAt), "2026-03-05T12:00:00+03:00");
+  EXPECT_EQ((*log)[1].EventType, "task_done");
 
   ASSERT_FALSE(store.UnmarkTaskDone(1, march5.DateOnly()));
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 1 AND event_type = 'task_done'"), 1);
@@ -366,8 +366,8 @@ TEST_F(StoreTest, UntickingATaskRemovesOnlyThatDaysTaskEntries) {
   for (const auto& f : far) {
     SCOPED_TRACE(f.zone);
     auto zone = model::Zone::Load(f.zone);
-    ASSERT_TRUE(zone.ok());
-    model::Time day = model::Time::Date(2026, f.month, 5, 0, 0, 0, 0, zone.value);
+    ASSERT_TRUE(zone.has_value());
+    model::Time day = model::Time::Date(2026, f.month, 5, 0, 0, 0, 0, *zone);
     ASSERT_FALSE(store.MarkTaskDone(3, day, "far"));
     ASSERT_FALSE(store.MarkTaskDone(3, day.AddDays(-1), "day before"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE created_at = ?", {f.stamp}), 1);
@@ -392,16 +392,16 @@ TEST_F(StoreTest, CareLogListsSortByStampTextAndSkipOrphans) {
   ASSERT_FALSE(store.AddCareLog(999, "note", "orphan", base.AddDays(100)));
 
   auto all = store.AllCareLog(50);
-  ASSERT_TRUE(all.ok());
-  ASSERT_EQ(all.value.size(), 50u);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(all.value[i].Message, std::to_string(59 - i));
-  EXPECT_EQ(all.value[0].PlantName, "Spider Plant");
+  ASSERT_TRUE(all.has_value());
+  ASSERT_EQ(all->size(), 50u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ((*all)[i].Message, std::to_string(59 - i));
+  EXPECT_EQ((*all)[0].PlantName, "Spider Plant");
 
   auto ficus = store.CareLogForPlant(1, 3);
-  ASSERT_TRUE(ficus.ok());
-  ASSERT_EQ(ficus.value.size(), 3u);
-  for (const auto& e : ficus.value) EXPECT_EQ(e.PlantID, 1);
-  EXPECT_EQ(ficus.value[0].Message, "58");
+  ASSERT_TRUE(ficus.has_value());
+  ASSERT_EQ(ficus->size(), 3u);
+  for (const auto& e : *ficus) EXPECT_EQ(e.PlantID, 1);
+  EXPECT_EQ((*ficus)[0].Message, "58");
 
   // Text order, not instant order: 10:00+03:00 is the earlier instant but the later text.
   exec("DELETE FROM care_log");
@@ -409,11 +409,11 @@ TEST_F(StoreTest, CareLogListsSortByStampTextAndSkipOrphans) {
   ASSERT_FALSE(store.AddCareLog(1, "note", "utc", at("2026-01-01T08:00:00Z")));
   ASSERT_FALSE(store.AddCareLog(1, "note", "new york", at("2026-01-01T04:00:00-05:00")));
   auto mixed = store.AllCareLog(50);
-  ASSERT_TRUE(mixed.ok());
-  ASSERT_EQ(mixed.value.size(), 3u);
-  EXPECT_EQ(mixed.value[0].Message, "moscow");
-  EXPECT_EQ(mixed.value[1].Message, "utc");
-  EXPECT_EQ(mixed.value[2].Message, "new york");
+  ASSERT_TRUE(mixed.has_value());
+  ASSERT_EQ(mixed->size(), 3u);
+  EXPECT_EQ((*mixed)[0].Message, "moscow");
+  EXPECT_EQ((*mixed)[1].Message, "utc");
+  EXPECT_EQ((*mixed)[2].Message, "new york");
 }
 
 TEST_F(StoreTest, ReadsProceedWhileAnotherConnectionHoldsTheWriteLock) {
@@ -423,16 +423,16 @@ TEST_F(StoreTest, ReadsProceedWhileAnotherConnectionHoldsTheWriteLock) {
 
   // Without write-ahead logging this read would wait out the busy timeout and fail.
   auto read = std::async(std::launch::async, [&] { return store.ListPlants(); }).get();
-  ASSERT_TRUE(read.ok()) << read.err.message();
-  EXPECT_EQ(read.value.back().Name, "Ficus");
+  ASSERT_TRUE(read.has_value()) << read.error().message();
+  EXPECT_EQ(read->back().Name, "Ficus");
   // A report's open of a garden that has plants reads only.
   auto report = std::async(std::launch::async, [&] { return Store::Open(path_); }).get();
-  ASSERT_TRUE(report.ok()) << report.err.message();
+  ASSERT_TRUE(report.has_value()) << report.error().message();
 
   ASSERT_FALSE(writer->ExecScript("COMMIT"));
   auto after = store.GetPlant(1);
-  ASSERT_TRUE(after.ok());
-  EXPECT_EQ(after.value.Name, "Renamed");
+  ASSERT_TRUE(after.has_value());
+  EXPECT_EQ(after->Name, "Renamed");
 }
 
 TEST_F(StoreTest, BackgroundReadsAndLoopWritesShareTheStore) {
@@ -443,18 +443,18 @@ TEST_F(StoreTest, BackgroundReadsAndLoopWritesShareTheStore) {
     while (writing.load()) {
       auto plants = store.ListPlants();
       auto log = store.AllCareLog(50);
-      if (!plants.ok() || plants.value.size() != 9 || !log.ok()) ++readFailures;
+      if (!plants || plants->size() != 9 || !log) ++readFailures;
     }
   });
   for (int i = 0; i < 200; ++i) {
     auto p = store.GetPlant(1 + i % 9);
-    ASSERT_TRUE(p.ok()) << p.err.message();
-    p.value.WaterLevel = i % 100;
-    ASSERT_FALSE(store.SavePlant(p.value));
-    ASSERT_FALSE(store.AddCareLog(p.value.ID, "watered", "w", model::Time::Now()));
+    ASSERT_TRUE(p.has_value()) << p.error().message();
+    p->WaterLevel = i % 100;
+    ASSERT_FALSE(store.SavePlant(*p));
+    ASSERT_FALSE(store.AddCareLog(p->ID, "watered", "w", model::Time::Now()));
     if (i % 50 == 0) {
-      ASSERT_FALSE(store.MarkTaskDone(p.value.ID, model::Time::Now(), "t"));
-      ASSERT_FALSE(store.UnmarkTaskDone(p.value.ID, model::Time::Now()));
+      ASSERT_FALSE(store.MarkTaskDone(p->ID, model::Time::Now(), "t"));
+      ASSERT_FALSE(store.UnmarkTaskDone(p->ID, model::Time::Now()));
     }
   }
   writing = false;
@@ -473,8 +473,8 @@ TEST_F(StoreTest, OpenRefusesWhatIsNotADatabaseAndLeavesItAlone) {
     std::fclose(f);
   }
   auto opened = Store::Open(path_);
-  ASSERT_FALSE(opened.ok());
-  EXPECT_NE(opened.err.message().find("not a database"), std::string::npos) << opened.err.message();
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_NE(opened.error().message().find("not a database"), std::string::npos) << opened.error().message();
   std::string content(junk.size() + 10, '\0');
   FILE* f = std::fopen(path_.c_str(), "rb");
   content.resize(std::fread(content.data(), 1, content.size(), f));
@@ -485,15 +485,15 @@ TEST_F(StoreTest, OpenRefusesWhatIsNotADatabaseAndLeavesItAlone) {
   fs::remove(path_);
   fs::create_directory(path_);
   opened = Store::Open(path_);
-  EXPECT_FALSE(opened.ok());
+  EXPECT_FALSE(opened.has_value());
   fs::remove(path_);
 
   std::string blocked = root_ + "/file";
   std::fclose(std::fopen(blocked.c_str(), "w"));
   opened = Store::Open(blocked + "/vesk/data.db");
-  ASSERT_FALSE(opened.ok());
+  ASSERT_FALSE(opened.has_value());
   // The folder asked for is named first: the step that failed may be a parent.
-  EXPECT_EQ(opened.err.message(), "data folder " + blocked + "/vesk: mkdir " + blocked + ": not a directory");
+  EXPECT_EQ(opened.error().message(), "data folder " + blocked + "/vesk: mkdir " + blocked + ": not a directory");
 }
 
 }  // namespace

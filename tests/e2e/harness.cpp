@@ -155,7 +155,7 @@ void WeatherServer::SetMode(Mode mode) {
 void WeatherServer::SetForecast(double temperatureC, int weatherCode, double prevDayMM,
                                 const std::string& timezone) {
   model::Zone zone = model::Zone::UTC();
-  if (auto loaded = model::Zone::Load(timezone); loaded.ok()) zone = loaded.value;
+  if (auto loaded = model::Zone::Load(timezone); loaded.has_value()) zone = *loaded;
   model::Time today = model::Time::Now().In(zone);
   SetForecastBody(fmt::format(
       R"({{"latitude":55.75,"longitude":37.62,"timezone":"{}",)"

@@ -31,9 +31,9 @@ bool startInEnglish(Session& s) {
 std::string written(const db::AppSettings& want) { return db::renderSettingsFile(db::fileFromSettings(want)); }
 
 db::AppSettings current(Session& s) {
-  Result<db::AppSettings> r = db::loadSettingsFileAt(s.SettingsPath().string());
-  EXPECT_TRUE(r.ok()) << r.err.message();
-  return r.value;
+  db::SettingsRead r = db::loadSettingsFileAt(s.SettingsPath().string());
+  EXPECT_FALSE(r.warning) << r.warning.message();
+  return r.values;
 }
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

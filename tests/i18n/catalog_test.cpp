@@ -12,8 +12,8 @@ using model::Zone;
 
 Zone moscow() {
   auto z = Zone::Load("Europe/Moscow");
-  EXPECT_TRUE(z.ok());
-  return z.value;
+  EXPECT_TRUE(z.has_value());
+  return *z;
 }
 
 // 3 May, 07:04 in Moscow.

@@ -14,8 +14,8 @@ namespace {
 
 Zone mustZone(const char* name) {
   auto z = Zone::Load(name);
-  EXPECT_TRUE(z.ok()) << name;
-  return z.value;
+  EXPECT_TRUE(z.has_value()) << name;
+  return *z;
 }
 
 const Zone moscow = mustZone("Europe/Moscow");
@@ -114,7 +114,7 @@ TEST(Engine, WorkedExamples) {
 
 TEST(Engine, ElapsedLossChargesEachLocalDayAtItsSeason) {
   const Time repeatedHour =
-      Time::ParseRFC3339("2010-11-07T03:30:00Z").value.In(mustZone("America/Goose_Bay"));
+      Time::ParseRFC3339("2010-11-07T03:30:00Z")->In(mustZone("America/Goose_Bay"));
   ASSERT_EQ(repeatedHour.FormatRFC3339(), "2010-11-06T23:30:00-04:00");
   struct Case {
     const char* name;

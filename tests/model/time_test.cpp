@@ -13,8 +13,8 @@ namespace {
 
 Zone mustZone(const char* name) {
   auto z = Zone::Load(name);
-  EXPECT_TRUE(z.ok()) << name;
-  return z.value;
+  EXPECT_TRUE(z.has_value()) << name;
+  return *z;
 }
 
 TEST(Time, FormatsRFC3339InItsOwnZone) {
@@ -47,10 +47,10 @@ TEST(Time, ParsesStampsAndPicksTheZone) {
   };
   for (const auto& c : cases) {
     auto r = Time::ParseRFC3339(c.text);
-    EXPECT_EQ(r.ok(), c.ok) << c.text;
+    EXPECT_EQ(r.has_value(), c.ok) << c.text;
     if (!c.ok) continue;
-    EXPECT_EQ(r.value.FormatRFC3339(), c.roundTrip) << c.text;
-    EXPECT_EQ(r.value.zone() == Zone::Local(), c.local) << c.text;
+    EXPECT_EQ(r->FormatRFC3339(), c.roundTrip) << c.text;
+    EXPECT_EQ(r->zone() == Zone::Local(), c.local) << c.text;
   }
 }
 
@@ -73,11 +73,11 @@ TEST(Time, StampsOutsideTheClocksRangeDoNotParse) {
   };
   for (const auto& c : cases) {
     auto r = Time::ParseRFC3339(c.text);
-    EXPECT_EQ(r.ok(), c.ok) << c.text;
+    EXPECT_EQ(r.has_value(), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_EQ(r.value.UTC().FormatRFC3339().substr(0, 19), std::string(c.text).substr(0, 19));
+      EXPECT_EQ(r->UTC().FormatRFC3339().substr(0, 19), std::string(c.text).substr(0, 19));
     } else {
-      EXPECT_NE(r.err.message().find(c.text), std::string::npos) << r.err.message();
+      EXPECT_NE(r.error().message().find(c.text), std::string::npos) << r.error().message();
     }
   }
 }
@@ -132,17 +132,17 @@ TEST(Time, RandomStampsParseIntoTheRangeOrFail) {
       }
     }
     auto r = Time::ParseRFC3339(text);
-    if (!r.ok()) {
-      EXPECT_FALSE(r.err.message().empty());
+    if (!r) {
+      EXPECT_FALSE(r.error().message().empty());
       continue;
     }
     ++parsed;
-    EXPECT_GE(r.value.instant(), EarliestInstant()) << text;
-    EXPECT_LE(r.value.instant(), LatestInstant()) << text;
-    auto again = Time::ParseRFC3339(r.value.FormatRFC3339());
-    ASSERT_TRUE(again.ok()) << text << " -> " << r.value.FormatRFC3339();
-    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(again.value.instant()),
-              std::chrono::floor<std::chrono::seconds>(r.value.instant()))
+    EXPECT_GE(r->instant(), EarliestInstant()) << text;
+    EXPECT_LE(r->instant(), LatestInstant()) << text;
+    auto again = Time::ParseRFC3339(r->FormatRFC3339());
+    ASSERT_TRUE(again.has_value()) << text << " -> " << r->FormatRFC3339();
+    EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(again->instant()),
+              std::chrono::floor<std::chrono::seconds>(r->instant()))
         << text;
     if (HasFailure()) return;
   }
@@ -225,8 +225,8 @@ TEST(Time, ZeroValueAndUnknownZone) {
   Time zero;
   EXPECT_TRUE(zero.IsZero());
   EXPECT_FALSE(Time::Now().IsZero());
-  EXPECT_FALSE(Zone::Load("Mars/Olympus").ok());
-  EXPECT_TRUE(Zone::Load("").value.IsUTC());
+  EXPECT_FALSE(Zone::Load("Mars/Olympus").has_value());
+  EXPECT_TRUE(Zone::Load("")->IsUTC());
 }
 
 }  // namespace

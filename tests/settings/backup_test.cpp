@@ -89,8 +89,8 @@ TEST_F(BackupTest, PathsOfTheBackups) {
   for (const Case& c : cases) EXPECT_EQ(SettingsBackupPathFor(c.databaseBackup), c.want);
 
   Result<std::string> def = DefaultBackupPath();
-  ASSERT_TRUE(def.ok());
-  EXPECT_EQ(def.value, root_ + "/.config/vesk/data.db.bak");
+  ASSERT_TRUE(def.has_value());
+  EXPECT_EQ(*def, root_ + "/.config/vesk/data.db.bak");
 
   Store& store = open(path("data"));
   EXPECT_EQ(store.SettingsBackupFilePath(), path("data/settings.toml.bak"));

@@ -86,10 +86,10 @@ TEST_F(FileKindsTest, SettersRefuseAnythingButARegularFileAndWriteNothing) {
     fs::create_directories(dir);
     c.make(*this, dir);
     auto opened = Store::Open(dir + "/data.db");
-    ASSERT_TRUE(opened.ok()) << opened.err.message();
+    ASSERT_TRUE(opened.has_value()) << opened.error().message();
     std::vector<std::string> before = names(dir);
 
-    Error err = opened.value->SetFastBoot(true);
+    Error err = (*opened)->SetFastBoot(true);
     ASSERT_TRUE(err);
     EXPECT_NE(err.message().find("settings.toml"), std::string::npos) << err.message();
     EXPECT_TRUE(c.intact(dir));
@@ -119,11 +119,11 @@ TEST_F(FileKindsTest, ReadersRefuseDevicesFifosAndHugeFilesWithoutBlocking) {
       ADD_FAILURE() << "the read blocks";
       ::close(::open(settingsPath().c_str(), O_WRONLY));  // lets it go
     }
-    Result<AppSettings> loaded = reading.get();
-    ASSERT_FALSE(loaded.ok());
-    EXPECT_NE(loaded.err.message().find(c.want), std::string::npos) << loaded.err.message();
-    EXPECT_NE(loaded.err.message().find("settings.toml"), std::string::npos) << loaded.err.message();
-    EXPECT_FALSE(store.GetAutoBackup().ok());
+    SettingsRead loaded = reading.get();
+    ASSERT_TRUE(loaded.warning);
+    EXPECT_NE(loaded.warning.message().find(c.want), std::string::npos) << loaded.warning.message();
+    EXPECT_NE(loaded.warning.message().find("settings.toml"), std::string::npos) << loaded.warning.message();
+    EXPECT_FALSE(store.GetAutoBackup().has_value());
   }
 }
 
@@ -183,8 +183,8 @@ TEST_F(FileKindsTest, ConcurrentWritersWaitForEachOtherAndNeverMix) {
   std::thread reader([&] {
     while (!done) {
       Result<std::string> seen = readWholeFile(target);
-      ASSERT_TRUE(seen.ok()) << seen.err.message();
-      const std::string& s = seen.value;
+      ASSERT_TRUE(seen.has_value()) << seen.error().message();
+      const std::string& s = *seen;
       ASSERT_FALSE(s.empty());
       char c = s[0];
       if (c == 'l') {

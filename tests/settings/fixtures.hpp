@@ -97,8 +97,8 @@ class StoreDirTest : public DataDirTest {
     const std::string dbDir = dir.empty() ? root_ : dir;
     std::filesystem::create_directories(dbDir);
     auto opened = db::Store::Open(dbDir + "/data.db");
-    EXPECT_TRUE(opened.ok()) << opened.err.message();
-    store_ = std::move(opened.value);
+    EXPECT_TRUE(opened.has_value()) << opened.error().message();
+    store_ = std::move(*opened);
     return *store_;
   }
   std::string settingsPath() const { return path("settings.toml"); }

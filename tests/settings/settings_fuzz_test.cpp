@@ -58,20 +58,20 @@ TEST(SettingsReaderFuzz, RandomAndMutatedFilesGiveNormalisedSettingsOrAnError) {
       text = mutate(base, rng);
     }
     Result<settingsFile> parsed = decodeSettingsTOML(text, "fuzz.toml");
-    if (!parsed.ok()) {
-      EXPECT_FALSE(parsed.err.message().empty());
+    if (!parsed) {
+      EXPECT_FALSE(parsed.error().message().empty());
       continue;
     }
     ++decoded;
-    AppSettings s = settingsFromFile(parsed.value);
+    AppSettings s = settingsFromFile(*parsed);
     EXPECT_TRUE(s.DefaultIntervalDays >= 1 && s.DefaultIntervalDays <= 365) << text;
     EXPECT_TRUE(s.WeatherRefreshMinutes >= 1 && s.WeatherRefreshMinutes <= 1440) << text;
     EXPECT_TRUE(s.Language.str() == "en" || s.Language.str() == "ru") << text;
     // What was read writes out again and reads back the same.
     std::string again = renderSettingsFile(fileFromSettings(s));
     Result<settingsFile> reread = decodeSettingsTOML(again, "again.toml");
-    ASSERT_TRUE(reread.ok()) << reread.err.message() << "\n" << text;
-    EXPECT_EQ(renderSettingsFile(fileFromSettings(settingsFromFile(reread.value))), again);
+    ASSERT_TRUE(reread.has_value()) << reread.error().message() << "\n" << text;
+    EXPECT_EQ(renderSettingsFile(fileFromSettings(settingsFromFile(*reread))), again);
     if (HasFailure()) return;
   }
   EXPECT_GT(decoded, 0);

@@ -35,9 +35,9 @@ TEST_F(SettingsStoreTest, FirstReadCreatesTheDefaultFile) {
   EXPECT_EQ(store.SettingsFilePath(), settingsPath());
   ASSERT_FALSE(exists(settingsPath()));
 
-  Result<AppSettings> s = store.LoadSettings();
-  ASSERT_TRUE(s.ok()) << s.err.message();
-  EXPECT_EQ(asFile(s.value), asFile(defaultAppSettings()));
+  SettingsRead s = store.LoadSettings();
+  ASSERT_FALSE(s.warning) << s.warning.message();
+  EXPECT_EQ(asFile(s.values), asFile(defaultAppSettings()));
   EXPECT_EQ(readFile(settingsPath()), vesk::testing::kDefaultSettingsFile);
   struct stat st {};
   ASSERT_EQ(::stat(settingsPath().c_str(), &st), 0);
@@ -92,9 +92,9 @@ TEST_F(SettingsStoreTest, ValuesAreNormalisedOnReadAndTheFileIsLeftAlone) {
     writeFile(settingsPath(), c.text);
     AppSettings want = defaultAppSettings();
     c.expect(want);
-    Result<AppSettings> got = store.LoadSettings();
-    ASSERT_TRUE(got.ok()) << c.text << got.err.message();
-    EXPECT_EQ(asFile(got.value), asFile(want)) << c.text;
+    SettingsRead got = store.LoadSettings();
+    ASSERT_FALSE(got.warning) << c.text << got.warning.message();
+    EXPECT_EQ(asFile(got.values), asFile(want)) << c.text;
     EXPECT_EQ(readFile(settingsPath()), c.text);
   }
 }
@@ -115,7 +115,7 @@ TEST_F(SettingsStoreTest, SettersRewriteTheWholeFileKeepingOtherValues) {
   want.WeatherPrecipAppliedDay = "2024-06-01";
   EXPECT_EQ(readFile(settingsPath()), asFile(want));
   Result<bool> autoBackup = store.GetAutoBackup();
-  EXPECT_TRUE(autoBackup.ok() && autoBackup.value);
+  EXPECT_TRUE(autoBackup.value_or(false));
 }
 
 // The notification command is written only when the user chose another one,
@@ -142,10 +142,10 @@ TEST_F(SettingsStoreTest, NotifyCommandIsWrittenOnlyWhenChosenAndAWrongKindSurvi
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     writeFile(settingsPath(), "language = 'en'\n" + c.text);
-    Result<AppSettings> read = store.LoadSettings();
-    ASSERT_TRUE(read.ok()) << read.err.message();
-    EXPECT_EQ(read.value.NotifyCommand, c.words);
-    EXPECT_EQ(read.value.NotifyCommandInvalid, c.invalid);
+    SettingsRead read = store.LoadSettings();
+    ASSERT_FALSE(read.warning) << read.warning.message();
+    EXPECT_EQ(read.values.NotifyCommand, c.words);
+    EXPECT_EQ(read.values.NotifyCommandInvalid, c.invalid);
 
     ASSERT_FALSE(store.SetFastBoot(true));
     std::string file = readFile(settingsPath());
@@ -155,10 +155,10 @@ TEST_F(SettingsStoreTest, NotifyCommandIsWrittenOnlyWhenChosenAndAWrongKindSurvi
     } else {
       EXPECT_NE(file.find(before + c.written + "\n\n[model]\n"), std::string::npos) << file;
     }
-    Result<AppSettings> again = store.LoadSettings();
-    ASSERT_TRUE(again.ok()) << again.err.message();
-    EXPECT_EQ(again.value.NotifyCommand, c.words);
-    EXPECT_EQ(again.value.NotifyCommandInvalid, c.invalid);
+    SettingsRead again = store.LoadSettings();
+    ASSERT_FALSE(again.warning) << again.warning.message();
+    EXPECT_EQ(again.values.NotifyCommand, c.words);
+    EXPECT_EQ(again.values.NotifyCommandInvalid, c.invalid);
   }
 }
 
@@ -181,12 +181,12 @@ TEST_F(SettingsStoreTest, SettersApplyTheirValueRules) {
   EXPECT_TRUE(fileHas("fallback_temp_c = 0.0\nweather_refresh_minutes = 1"));
   ASSERT_FALSE(store.SetFallbackTempC(18.5));
   EXPECT_TRUE(fileHas("[model]\nfallback_temp_c = 18.5"));
-  EXPECT_EQ(store.LoadSettings().value.Model.FallbackTempC, 18.5);
+  EXPECT_EQ(store.LoadSettings().values.Model.FallbackTempC, 18.5);
 
   // The language is stored as given and understood on reading.
   ASSERT_FALSE(store.SetLanguage("EN"));
   EXPECT_TRUE(fileHas("language = 'EN'"));
-  EXPECT_TRUE(store.LoadSettings().value.Language.IsEnglish());
+  EXPECT_TRUE(store.LoadSettings().values.Language.IsEnglish());
 }
 
 TEST_F(SettingsStoreTest, CityWithAnApostropheIsDoubleQuotedAndReadsBack) {
@@ -194,7 +194,7 @@ TEST_F(SettingsStoreTest, CityWithAnApostropheIsDoubleQuotedAndReadsBack) {
   model::Location city{"Val-d'Or", "Quebec", "Canada", 48.1, -77.78, "America/Toronto"};
   ASSERT_FALSE(store.SetWeatherCity(city, ""));
   EXPECT_NE(readFile(settingsPath()).find("\nname = \"Val-d'Or\"\n"), std::string::npos);
-  model::Location back = store.LoadSettings().value.WeatherCity;
+  model::Location back = store.LoadSettings().values.WeatherCity;
   EXPECT_EQ(back.Name, city.Name);
   EXPECT_EQ(back.Latitude, city.Latitude);
   EXPECT_EQ(back.Longitude, city.Longitude);
@@ -206,13 +206,13 @@ TEST_F(SettingsStoreTest, UnparsableFileGivesDefaultsAndIsKeptAsideByTheNextSett
   const std::string broken = "language = 'en'\nauto_backup = tru\n";
   writeFile(settingsPath(), broken);
 
-  Result<AppSettings> s = store.LoadSettings();
-  EXPECT_FALSE(s.ok());
-  EXPECT_NE(s.err.message().find("settings.toml"), std::string::npos) << s.err.message();
-  EXPECT_EQ(asFile(s.value), asFile(defaultAppSettings()));
+  SettingsRead s = store.LoadSettings();
+  EXPECT_TRUE(s.warning);
+  EXPECT_NE(s.warning.message().find("settings.toml"), std::string::npos) << s.warning.message();
+  EXPECT_EQ(asFile(s.values), asFile(defaultAppSettings()));
   Result<bool> autoBackup = store.GetAutoBackup();
-  EXPECT_FALSE(autoBackup.ok());
-  EXPECT_FALSE(autoBackup.value);
+  EXPECT_FALSE(autoBackup.has_value());
+  EXPECT_FALSE(autoBackup.value_or(false));
   EXPECT_EQ(readFile(settingsPath()), broken);
 
   ASSERT_FALSE(store.SetFastBoot(true));
@@ -231,7 +231,7 @@ TEST_F(SettingsStoreTest, RewriteKeepsTheFilesModeAndLinkAndLeavesNoTemporaries)
 
   ASSERT_FALSE(store.SetAutoBackup(true));
   EXPECT_TRUE(std::filesystem::is_symlink(settingsPath()));
-  AppSettings s = store.LoadSettings().value;
+  AppSettings s = store.LoadSettings().values;
   EXPECT_TRUE(s.FastBoot);
   EXPECT_TRUE(s.AutoBackup);
   struct stat st {};
@@ -283,7 +283,7 @@ TEST_F(SettingsStoreTest, LegacyTableMovesIntoANewFileAndIsDropped) {
   want.WeatherRefreshMinutes = 30;
   want.WeatherPrecipAppliedDay = "2024-06-01";
   EXPECT_EQ(readFile(settingsPath()), asFile(want));
-  EXPECT_EQ(asFile(store.LoadSettings().value), asFile(want));
+  EXPECT_EQ(asFile(store.LoadSettings().values), asFile(want));
 }
 
 TEST_F(SettingsStoreTest, LegacyValuesThatDoNotReadKeepTheirDefaults) {
@@ -328,8 +328,8 @@ TEST_F(SettingsStoreTest, LegacyMigrationThatCannotWriteFailsOpenAndKeepsTheTabl
   std::filesystem::create_symlink("missing-dir/settings.toml", settingsPath());
 
   auto opened = Store::Open(path("data.db"));
-  ASSERT_FALSE(opened.ok());
-  EXPECT_EQ(opened.err.message().rfind("migrate legacy settings: ", 0), 0u) << opened.err.message();
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_EQ(opened.error().message().rfind("migrate legacy settings: ", 0), 0u) << opened.error().message();
   EXPECT_EQ(queryInt(path("data.db"), "SELECT COUNT(*) FROM settings"), 1);
 }
 

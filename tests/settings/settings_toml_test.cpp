@@ -44,8 +44,8 @@ TEST(SettingsWriter, DecimalsReadBackExactly) {
                    -DBL_MIN, 5e-324, 1e-7}) {
     std::string text = "[weather_city]\nlatitude = " + formatTOMLFloat(v) + "\n";
     Result<settingsFile> f = decodeSettingsTOML(text, "t");
-    ASSERT_TRUE(f.ok()) << f.err.message();
-    EXPECT_EQ(f.value.WeatherCity.Latitude, v) << text;
+    ASSERT_TRUE(f.has_value()) << f.error().message();
+    EXPECT_EQ(f->WeatherCity.Latitude, v) << text;
   }
 }
 
@@ -80,11 +80,11 @@ TEST(SettingsWriter, AwkwardTextsSurviveAWholeFileRoundTrip) {
   s.WeatherCity.Timezone = "Europe/Rome";
   s.WeatherPrecipAppliedDay = "2024-05-01";
   Result<settingsFile> back = decodeSettingsTOML(renderSettingsFile(fileFromSettings(s)), "t");
-  ASSERT_TRUE(back.ok()) << back.err.message();
-  EXPECT_EQ(back.value.WeatherCity.Name, s.WeatherCity.Name);
-  EXPECT_EQ(back.value.WeatherCity.Admin1, s.WeatherCity.Admin1);
-  EXPECT_EQ(back.value.WeatherCity.Country, s.WeatherCity.Country);
-  EXPECT_EQ(back.value.WeatherPrecipAppliedDay, "2024-05-01");
+  ASSERT_TRUE(back.has_value()) << back.error().message();
+  EXPECT_EQ(back->WeatherCity.Name, s.WeatherCity.Name);
+  EXPECT_EQ(back->WeatherCity.Admin1, s.WeatherCity.Admin1);
+  EXPECT_EQ(back->WeatherCity.Country, s.WeatherCity.Country);
+  EXPECT_EQ(back->WeatherPrecipAppliedDay, "2024-05-01");
 }
 
 TEST(SettingsWriter, WeatherServiceTableOnlyWhenSet) {
@@ -100,7 +100,7 @@ TEST(SettingsWriter, WeatherServiceTableOnlyWhenSet) {
   ASSERT_GE(text.size(), tail.size());
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 
-  AppSettings back = settingsFromFile(decodeSettingsTOML(text, "t").value);
+  AppSettings back = settingsFromFile(decodeSettingsTOML(text, "t").value());
   EXPECT_EQ(back.WeatherGeocodingURL, "");
   EXPECT_EQ(back.WeatherForecastURL, "http://127.0.0.1:8080");
 }
@@ -113,17 +113,17 @@ TEST(SettingsWriter, WeekStartOnlyWhenMonday) {
   const std::string text = renderSettingsFile(fileFromSettings(s));
   EXPECT_NE(text.find("weather_precip_applied_day = ''\nweek_start = 'monday'\n\n[model]\n"), std::string::npos)
       << text;
-  EXPECT_EQ(settingsFromFile(decodeSettingsTOML(text, "t").value).WeekStart, model::WeekStart::Monday);
+  EXPECT_EQ(settingsFromFile(decodeSettingsTOML(text, "t").value()).WeekStart, model::WeekStart::Monday);
 
   s.WeekStart = model::WeekStart::Sunday;
   EXPECT_EQ(renderSettingsFile(fileFromSettings(s)), vesk::testing::kDefaultSettingsFile);
   for (const char* value : {"'sunday'", "'Monday '", "'tuesday'", "''"}) {
     const std::string file = std::string("week_start = ") + value + "\n";
     Result<settingsFile> read = decodeSettingsTOML(file, "t");
-    ASSERT_TRUE(read.ok()) << value;
+    ASSERT_TRUE(read.has_value()) << value;
     const model::WeekStart want =
         std::string(value) == "'Monday '" ? model::WeekStart::Monday : model::WeekStart::Sunday;
-    EXPECT_EQ(settingsFromFile(read.value).WeekStart, want) << value;
+    EXPECT_EQ(settingsFromFile(*read).WeekStart, want) << value;
   }
 }
 
@@ -149,8 +149,8 @@ TEST(SettingsReader, RejectsWhatTheRecordCannotHold) {
   };
   for (const Case& c : cases) {
     Result<settingsFile> f = decodeSettingsTOML(c.text, "/d/settings.toml");
-    EXPECT_FALSE(f.ok()) << c.name;
-    EXPECT_NE(f.err.message().find("/d/settings.toml"), std::string::npos) << f.err.message();
+    EXPECT_FALSE(f.has_value()) << c.name;
+    EXPECT_NE(f.error().message().find("/d/settings.toml"), std::string::npos) << f.error().message();
   }
 }
 
@@ -166,12 +166,12 @@ TEST(SettingsReader, AcceptsIntegersForDecimalsAndIgnoresUnknownKeys) {
       "[extra.table]\n"
       "x = 1\n",
       "t");
-  ASSERT_TRUE(f.ok()) << f.err.message();
-  EXPECT_EQ(f.value.FallbackTempC, 18.0);
-  EXPECT_EQ(f.value.Model.Rain.HeavyMM, 12.0);
-  EXPECT_EQ(f.value.WeatherCity.Name, "Oslo");
-  EXPECT_EQ(f.value.WeatherCity.Latitude, 60.0);
-  EXPECT_EQ(f.value.WeatherCity.Longitude, 10.75);
+  ASSERT_TRUE(f.has_value()) << f.error().message();
+  EXPECT_EQ(f->FallbackTempC, 18.0);
+  EXPECT_EQ(f->Model.Rain.HeavyMM, 12.0);
+  EXPECT_EQ(f->WeatherCity.Name, "Oslo");
+  EXPECT_EQ(f->WeatherCity.Latitude, 60.0);
+  EXPECT_EQ(f->WeatherCity.Longitude, 10.75);
 }
 
 }  // namespace

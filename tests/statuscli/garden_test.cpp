@@ -41,8 +41,8 @@ Json validDocument() {
 
 TEST(ParseGarden, ReadsEveryFieldAndStoresStampsAsTheStoreWritesThem) {
   auto parsed = ParseGarden(validDocument().dump());
-  ASSERT_TRUE(parsed.ok()) << parsed.err.message();
-  const GardenDocument& d = parsed.value;
+  ASSERT_TRUE(parsed.has_value()) << parsed.error().message();
+  const GardenDocument& d = *parsed;
   EXPECT_EQ(d.settings.DefaultIntervalDays, 9);
   EXPECT_EQ(d.settings.FallbackTempC, 18.5);
   EXPECT_EQ(d.settings.WeatherCity.Admin1, "Land Berlin");
@@ -116,13 +116,13 @@ TEST(ParseGarden, NamesTheFirstProblemAndItsPlace) {
       text = doc.dump();
     }
     auto parsed = ParseGarden(text);
-    ASSERT_FALSE(parsed.ok());
-    EXPECT_EQ(parsed.err.message(), c.want);
+    ASSERT_FALSE(parsed.has_value());
+    EXPECT_EQ(parsed.error().message(), c.want);
   }
   // A missing key is named on its object.
   Json doc = validDocument();
   doc["plants"][1].erase("location");
-  EXPECT_EQ(ParseGarden(doc.dump()).err.message(), "plants[1]: missing \"location\"");
+  EXPECT_EQ(ParseGarden(doc.dump()).error().message(), "plants[1]: missing \"location\"");
 }
 
 // Sets text columns to exact bytes, which the program's own screens cannot type.
@@ -202,13 +202,13 @@ TEST_F(GardenMoveTest, HostileNamesRoundTripAsStored) {
   EXPECT_EQ(run(to, {"-export"}).out, exported.out);
   // And the bytes in the store are the ones put in.
   auto store = db::Store::Open(dataDir(to) + "/data.db");
-  ASSERT_TRUE(store.ok());
+  ASSERT_TRUE(store.has_value());
   for (size_t i = 0; i < names.size(); ++i) {
-    auto p = store.value->GetPlant(static_cast<int64_t>(i + 1));
-    ASSERT_TRUE(p.ok());
-    EXPECT_EQ(p.value.Name, names[i]) << i;
+    auto p = (*store)->GetPlant(static_cast<int64_t>(i + 1));
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->Name, names[i]) << i;
   }
-  EXPECT_EQ(store.value->GetPlant(8).value.Location, "\xc0\xaf");
+  EXPECT_EQ((*store)->GetPlant(8)->Location, "\xc0\xaf");
 }
 
 TEST_F(GardenMoveTest, ImportWritesTheGardenSettingsThroughTheSettingsFile) {
@@ -220,20 +220,20 @@ TEST_F(GardenMoveTest, ImportWritesTheGardenSettingsThroughTheSettingsFile) {
   EXPECT_EQ(imported.out, "Imported 2 plants and 2 care-log entries\n");
 
   auto store = db::Store::Open(dataDir(to) + "/data.db");
-  ASSERT_TRUE(store.ok());
-  auto settings = store.value->LoadSettings();
-  ASSERT_TRUE(settings.ok()) << settings.err.message();
-  EXPECT_TRUE(settings.value.Language.IsEnglish());  // not the garden's to change
-  EXPECT_EQ(settings.value.DefaultIntervalDays, 9);
-  EXPECT_EQ(settings.value.Model.FallbackTempC, 18.5);
-  EXPECT_EQ(settings.value.WeatherCity.Name, "Berlin");
-  EXPECT_EQ(settings.value.WeatherCity.Timezone, "Europe/Berlin");
-  EXPECT_EQ(settings.value.WeatherGeocodingURL, "http://127.0.0.1:1");
-  auto plants = store.value->ListPlants();
-  ASSERT_TRUE(plants.ok());
-  ASSERT_EQ(plants.value.size(), 2u);
-  EXPECT_EQ(plants.value[0].ID, 7);
-  EXPECT_EQ(plants.value[1].Name, "Fern");
+  ASSERT_TRUE(store.has_value());
+  auto settings = (*store)->LoadSettings();
+  ASSERT_FALSE(settings.warning) << settings.warning.message();
+  EXPECT_TRUE(settings.values.Language.IsEnglish());  // not the garden's to change
+  EXPECT_EQ(settings.values.DefaultIntervalDays, 9);
+  EXPECT_EQ(settings.values.Model.FallbackTempC, 18.5);
+  EXPECT_EQ(settings.values.WeatherCity.Name, "Berlin");
+  EXPECT_EQ(settings.values.WeatherCity.Timezone, "Europe/Berlin");
+  EXPECT_EQ(settings.values.WeatherGeocodingURL, "http://127.0.0.1:1");
+  auto plants = (*store)->ListPlants();
+  ASSERT_TRUE(plants.has_value());
+  ASSERT_EQ(plants->size(), 2u);
+  EXPECT_EQ((*plants)[0].ID, 7);
+  EXPECT_EQ((*plants)[1].Name, "Fern");
 }
 
 TEST_F(GardenMoveTest, BadInputLeavesTheGardenAsItWasAndWritesNoBackup) {

@@ -65,12 +65,12 @@ TEST_F(ReportTest, TableLabelsAndPadding) {
 
 TEST(DaysUntil, CountsCalendarDaysAcrossASpringClockChange) {
   auto ny = model::Zone::Load("America/New_York");
-  ASSERT_TRUE(ny.ok());
+  ASSERT_TRUE(ny.has_value());
   // 8 March 2026 has 23 hours in New York; the plant is due on the 9th.
   Snapshot s;
   s.cfg = model::DefaultConfig();
   s.lang = i18n::Lang("en");
-  s.now = Time::Date(2026, 3, 8, 10, 0, 0, 0, ny.value);
+  s.now = Time::Date(2026, 3, 8, 10, 0, 0, 0, *ny);
   Plant p;
   p.Name = "Fern";
   p.BaseIntervalDays = 10;
@@ -116,8 +116,8 @@ TEST_F(ReportTest, ReportsStoreNothing) {
   std::string first = run(PrintJSON);
   std::string second = run(PrintJSON);
   auto after = store_->GetPlant(p.ID);
-  EXPECT_EQ(before.value.WaterLevel, after.value.WaterLevel);
-  EXPECT_EQ(before.value.LastUpdatedAt.FormatRFC3339(), after.value.LastUpdatedAt.FormatRFC3339());
+  EXPECT_EQ(before->WaterLevel, after->WaterLevel);
+  EXPECT_EQ(before->LastUpdatedAt.FormatRFC3339(), after->LastUpdatedAt.FormatRFC3339());
   // Both runs start from the stored 90 % three days back, not from each other.
   EXPECT_NE(first.find("\"water_level\": 47.14"), std::string::npos) << first;
   EXPECT_NE(second.find("\"water_level\": 47.14"), std::string::npos) << second;

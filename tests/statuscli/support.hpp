@@ -28,11 +28,11 @@ class StoreTest : public ::testing::Test {
                                                      info->test_suite_name() + "-" + info->name());
     std::filesystem::remove_all(dir_);
     auto opened = db::Store::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(opened.ok()) << opened.err.message();
-    store_ = std::move(opened.value);
+    ASSERT_TRUE(opened.has_value()) << opened.error().message();
+    store_ = std::move(*opened);
     auto plants = store_->ListPlants();
-    ASSERT_TRUE(plants.ok());
-    for (const auto& p : plants.value) ASSERT_FALSE(store_->DeletePlant(p.ID));
+    ASSERT_TRUE(plants.has_value());
+    for (const auto& p : *plants) ASSERT_FALSE(store_->DeletePlant(p.ID));
   }
   void TearDown() override {
     store_.reset();

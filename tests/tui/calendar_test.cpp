@@ -61,8 +61,8 @@ class CalendarTest : public DashboardTest {
     Model m = newModel();
     m.services.clock = [t = now] { return t; };
     m.now = now;
-    m.plants = store_->ListPlants().value;
-    m.careLog = store_->AllCareLog(50).value;
+    m.plants = store_->ListPlants().value();
+    m.careLog = store_->AllCareLog(50).value();
     m.tab = Tab::Calendar;
     select(m, 2026, 7, 15);
     return m;
@@ -85,7 +85,7 @@ class CalendarTest : public DashboardTest {
     model::CareLogEntry e;
     e.PlantID = plantID;
     e.EventType = type;
-    e.CreatedAt = model::Time::ParseRFC3339(stamp).value;
+    e.CreatedAt = model::Time::ParseRFC3339(stamp).value();
     return e;
   }
 
@@ -302,9 +302,9 @@ TEST_F(CalendarTest, TickingATaskWatersThePlant) {
     EXPECT_EQ(ticked.status, en ? "✓ Task completed: Monstera" : "✓ Задача выполнена: Monstera");
     EXPECT_EQ(plantNamed(ticked, "Monstera")->WaterLevel, 100);
     EXPECT_EQ(plantNamed(ticked, "Monstera")->LastUpdatedAt, now);
-    EXPECT_EQ(store_->GetPlant(id).value.WaterLevel, 100);
+    EXPECT_EQ(store_->GetPlant(id)->WaterLevel, 100);
     std::vector<model::CareLogEntry> marks;
-    for (const auto& e : store_->CareLogForPlant(id, 10).value) {
+    for (const auto& e : store_->CareLogForPlant(id, 10).value()) {
       if (e.EventType == "task_done") marks.push_back(e);
     }
     ASSERT_EQ(marks.size(), 1u);
@@ -363,7 +363,7 @@ TEST_F(CalendarTest, UntickingRemovesTheMarkAndKeepsTheLevel) {
   cmd = toggleSelectedTask(m);
   EXPECT_EQ(m.status, "Task unchecked: Ficus");
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE event_type = 'task_done'"), 0);
-  EXPECT_EQ(store_->GetPlant(id).value.WaterLevel, 100);
+  EXPECT_EQ(store_->GetPlant(id)->WaterLevel, 100);
   m = reload(m, cmd);
   EXPECT_FALSE(tasksForDate(m, localDate(2026, 7, 16))[m.calendar.taskCursor].Done);
 
@@ -384,7 +384,7 @@ TEST_F(CalendarTest, AFailedTickStoresNeitherMarkNorWatering) {
   ASSERT_TRUE(m.err);
   EXPECT_EQ(m.status, "before");
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE event_type = 'task_done'"), 0);
-  EXPECT_EQ(store_->GetPlant(id).value.WaterLevel, 0);
+  EXPECT_EQ(store_->GetPlant(id)->WaterLevel, 0);
   EXPECT_EQ(plantNamed(m, "Monstera")->WaterLevel, 0);
 }
 

@@ -94,12 +94,12 @@ TEST_F(CareTest, WateredTwoDaysAgoIsTheEnginesWateringThenTheLossToNow) {
   EXPECT_FALSE(m.err) << m.err.message();
 
   auto stored = store_->GetPlant(kSpiderPlant);
-  ASSERT_TRUE(stored.ok());
-  EXPECT_DOUBLE_EQ(stored.value.WaterLevel, expected.WaterLevel);
-  EXPECT_NEAR(stored.value.WaterLevel, 100 - 2 * 100.0 / 7, 0.7);  // two days of a 7-day plant
-  EXPECT_EQ(stored.value.State, "normal");
-  EXPECT_EQ(stored.value.ConsecutivePostpones, 0);
-  EXPECT_EQ(model::FormatStamp(stored.value.LastUpdatedAt), model::FormatStamp(now_));
+  ASSERT_TRUE(stored.has_value());
+  EXPECT_DOUBLE_EQ(stored->WaterLevel, expected.WaterLevel);
+  EXPECT_NEAR(stored->WaterLevel, 100 - 2 * 100.0 / 7, 0.7);  // two days of a 7-day plant
+  EXPECT_EQ(stored->State, "normal");
+  EXPECT_EQ(stored->ConsecutivePostpones, 0);
+  EXPECT_EQ(model::FormatStamp(stored->LastUpdatedAt), model::FormatStamp(now_));
   EXPECT_EQ(queryText("SELECT created_at FROM care_log WHERE plant_id = 2 AND event_type = 'watered'"),
             model::FormatStamp(at));
   EXPECT_EQ(m.status.rfind("Watered Spider Plant on ", 0), 0u) << m.status;
@@ -281,7 +281,7 @@ TEST_F(CareTest, TheDashboardsOwnStoredLossDoesNotBlockUndo) {
   // Two hours on, the reload stores Begonia's loss itself.
   now_ = now_.Add(std::chrono::hours(2));
   m = settle(std::move(m), loadPlants(store_.get()));
-  ASSERT_LT(store_->GetPlant(kBegonia).value.WaterLevel, 99.0);
+  ASSERT_LT(store_->GetPlant(kBegonia)->WaterLevel, 99.0);
   // Compared before the reload that follows stores the older row's loss in turn.
   m = send(std::move(m), testing::key("u")).first;
   EXPECT_EQ(m.status, "Undone: watering of Begonia");
@@ -359,7 +359,7 @@ TEST_F(CareTest, MarksShowOnCardsAndEscClearsThem) {
   EXPECT_TRUE(m.grid.marked.empty());
   EXPECT_EQ(m.status, "Watered 2 plants: Begonia, Aloe");
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE event_type = 'watered'"), 2);
-  EXPECT_EQ(store_->GetPlant(kBegonia).value.WaterLevel, 100);
+  EXPECT_EQ(store_->GetPlant(kBegonia)->WaterLevel, 100);
 }
 
 }  // namespace

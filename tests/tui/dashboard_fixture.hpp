@@ -178,8 +178,8 @@ class DashboardTest : public ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     auto opened = db::Store::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(opened.ok()) << opened.err.message();
-    store_ = std::move(opened.value);
+    ASSERT_TRUE(opened.has_value()) << opened.error().message();
+    store_ = std::move(*opened);
     weather_ = std::make_shared<FakeWeather>();
     weather_->current = weather::Conditions{21.5, 0, 0, false, 3};
   }
@@ -232,8 +232,8 @@ class DashboardTest : public ::testing::Test {
 
   void removeSamplePlants() {
     auto plants = store_->ListPlants();
-    ASSERT_TRUE(plants.ok());
-    for (const auto& p : plants.value) ASSERT_FALSE(store_->DeletePlant(p.ID));
+    ASSERT_TRUE(plants.has_value());
+    for (const auto& p : *plants) ASSERT_FALSE(store_->DeletePlant(p.ID));
   }
 
   // Raw SQL on the store's file through a connection of its own, for what
@@ -241,15 +241,15 @@ class DashboardTest : public ::testing::Test {
   // failing statement fails the test.
   void exec(const std::string& sql) {
     auto conn = db::Connection::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(conn.ok()) << conn.err.message();
-    auto r = conn.value->Exec(sql);
-    ASSERT_TRUE(r.ok()) << sql << ": " << r.err.message();
+    ASSERT_TRUE(conn.has_value()) << conn.error().message();
+    auto r = (*conn)->Exec(sql);
+    ASSERT_TRUE(r.has_value()) << sql << ": " << r.error().message();
   }
   // Hands the first row of sql to read; no row or a failure fails the test.
   void firstRow(const std::string& sql, const std::function<void(const db::Row&)>& read) {
     auto conn = db::Connection::Open((dir_ / "data.db").string());
-    ASSERT_TRUE(conn.ok()) << conn.err.message();
-    Error err = conn.value->QueryRow(sql, {}, [&](const db::Row& row) {
+    ASSERT_TRUE(conn.has_value()) << conn.error().message();
+    Error err = (*conn)->QueryRow(sql, {}, [&](const db::Row& row) {
       read(row);
       return Error{};
     });

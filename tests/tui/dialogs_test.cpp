@@ -140,8 +140,8 @@ TEST_F(DialogTest, EditKeepsOrResetsThePostponeStreak) {
     m = press(std::move(m), "enter");
     EXPECT_EQ(m.overlay(), Overlay::None);
     auto stored = store_->GetPlant(id);
-    ASSERT_TRUE(stored.ok());
-    EXPECT_EQ(stored.value.ConsecutivePostpones, c.postpones);
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(stored->ConsecutivePostpones, c.postpones);
     EXPECT_EQ(queryText("SELECT message FROM care_log WHERE plant_id = " + std::to_string(id) + " ORDER BY id DESC"),
               "Plant settings updated (cycle: " + term::PasteMsg{c.interval}.String() + " days)");
   }
@@ -220,7 +220,7 @@ TEST_F(DialogTest, DeleteConfirmationKeys) {
     m = press(std::move(m), c.key);
     EXPECT_EQ(m.overlay(), Overlay::None);
     EXPECT_EQ(m.status, c.deletes ? "Plant deleted: " + p.Name : "Deletion cancelled");
-    EXPECT_EQ(store_->GetPlant(p.ID).ok(), !c.deletes);
+    EXPECT_EQ(store_->GetPlant(p.ID).has_value(), !c.deletes);
     if (c.deletes) {
       // The focus stays at the same place in the list: the next plant.
       const std::size_t before = m.plants.size();

@@ -293,7 +293,7 @@ TEST_F(CardClickTest, ClickFocusesTheCardAndAsksForItsLog) {
 
 TEST_F(CardClickTest, EmptySlotIsClampedToAPlant) {
   // Three plants: column 1 holds only row 0, column 2 nothing.
-  auto plants = store_->ListPlants().value;
+  auto plants = store_->ListPlants().value();
   plants.resize(3);
   m_ = send(m_, plantsLoadedMsg{plants, {}}).first;
   auto [x, y] = inside(1, 2);

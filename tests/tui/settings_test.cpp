@@ -55,8 +55,8 @@ class SettingsTest : public DashboardTest {
   }
   db::AppSettings saved() {
     auto s = store_->LoadSettings();
-    EXPECT_TRUE(s.ok()) << s.err.message();
-    return s.value;
+    EXPECT_FALSE(s.warning) << s.warning.message();
+    return s.values;
   }
   std::string fileText() {
     std::ifstream in(dir_ / "settings.toml");

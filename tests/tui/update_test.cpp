@@ -388,7 +388,7 @@ TEST_F(DashboardTest, LoadErrorsReplaceTheScreen) {
 // error screen: no tab switch, no dialog, no write.
 TEST_F(DashboardTest, TheErrorScreenTakesNoClickOrPaste) {
   Model m = send(newModel(), term::WindowSizeMsg{100, 30}).first;
-  m = send(std::move(m), plantsLoadedMsg{store_->ListPlants().value, {}}).first;
+  m = send(std::move(m), plantsLoadedMsg{store_->ListPlants().value(), {}}).first;
   m = press(std::move(m), "a");  // the add form, open under the error
   ASSERT_TRUE(m.dialogOpen());
   m.err = Error::New("locked");
@@ -407,8 +407,8 @@ TEST_F(DashboardTest, TheErrorScreenTakesNoClickOrPaste) {
 TEST_F(DashboardTest, PlantsLoadAsksForTheFocusedPlantsLog) {
   Model m = newModel();
   auto loaded = store_->ListPlants();
-  ASSERT_TRUE(loaded.ok());
-  auto [next, cmd] = send(m, plantsLoadedMsg{loaded.value, {}});
+  ASSERT_TRUE(loaded.has_value());
+  auto [next, cmd] = send(m, plantsLoadedMsg{*loaded, {}});
   ASSERT_EQ(next.plants.size(), 9u);
   std::vector<Msg> msgs = runCommands(cmd);
   ASSERT_NE(find<plantCareLogMsg>(msgs), nullptr);
@@ -447,7 +447,7 @@ TEST_F(DashboardTest, ElapsedLossIsStoredOnlyWhenWorthIt) {
   Model next = send(m, plantsLoadedMsg{plants, {}}).first;
   ASSERT_FALSE(next.err) << next.err.message();
 
-  auto stored = [&](int64_t id) { return store_->GetPlant(id).value; };
+  auto stored = [&](int64_t id) { return store_->GetPlant(id).value(); };
   EXPECT_EQ(next.plants[0].LastUpdatedAt, start);
   EXPECT_EQ(stored(plants[0].ID).LastUpdatedAt.FormatRFC3339(), start.FormatRFC3339());
   EXPECT_LT(stored(plants[1].ID).WaterLevel, 80);  // an hour back: stored
@@ -497,7 +497,7 @@ TEST_F(DashboardTest, LocalizedCityIsTakenOnlyAtTheSamePlace) {
   Model taken = send(m, weatherCityLocalizedMsg{renamed, {}}).first;
   EXPECT_EQ(taken.weatherCity.Name, "Осло");
   EXPECT_EQ(taken.settings.cityInput, "Осло");
-  EXPECT_EQ(store_->LoadSettings().value.WeatherCity.Name, "Осло");
+  EXPECT_EQ(store_->LoadSettings().values.WeatherCity.Name, "Осло");
 
   weather::Location elsewhere = renamed;
   elsewhere.Name = "Bergen";

@@ -61,7 +61,7 @@ class UpkeepTest : public DashboardTest {
     }
     Model m = newModel("Oslo");
     setClock(m, noon);
-    m.plants = store_->ListPlants().value;
+    m.plants = store_->ListPlants().value();
     m.status = "before";
     return m;
   }
@@ -79,7 +79,7 @@ class UpkeepTest : public DashboardTest {
   // Sorted: entries of one second have no order of their own.
   std::vector<std::string> weatherEntries() {
     std::vector<std::string> out;
-    for (const auto& e : store_->AllCareLog(200).value) {
+    for (const auto& e : store_->AllCareLog(200).value()) {
       if (e.EventType == "weather") out.push_back(e.PlantName + ": " + e.Message);
     }
     std::sort(out.begin(), out.end());
@@ -92,10 +92,10 @@ class UpkeepTest : public DashboardTest {
     return out;
   }
 
-  std::string storedKey() { return store_->LoadSettings().value.WeatherPrecipAppliedDay; }
+  std::string storedKey() { return store_->LoadSettings().values.WeatherPrecipAppliedDay; }
 
   // In list order, as the model holds them.
-  std::vector<double> storedLevels() { return levels(store_->ListPlants().value); }
+  std::vector<double> storedLevels() { return levels(store_->ListPlants().value()); }
 };
 
 TEST_F(UpkeepTest, RainWatersOutdoorPlantsOncePerDayKey) {
@@ -250,7 +250,7 @@ TEST_F(UpkeepTest, ChoosingACityClearsTheDayKeyAndFetchesIt) {
   EXPECT_EQ(wet.weatherCity.Name, "Bergen");
   EXPECT_EQ(wet.weatherAppliedDayKey, "");
   EXPECT_EQ(storedKey(), "");
-  EXPECT_EQ(store_->LoadSettings().value.WeatherCity.Name, "Bergen");
+  EXPECT_EQ(store_->LoadSettings().values.WeatherCity.Name, "Bergen");
   EXPECT_TRUE(wet.weatherLoading);
   EXPECT_EQ(wet.status, "City selected: Bergen, Vestland, Norway");
   EXPECT_EQ(wet.weatherRefreshSeq, seq);  // the loop is not restarted
@@ -296,14 +296,14 @@ TEST_F(UpkeepTest, RenamingTheCityKeepsTodaysRainApplied) {
   ASSERT_FALSE(ru.err);
   EXPECT_EQ(ru.weatherAppliedDayKey, weatherDayKey(renamed, noon));
   EXPECT_EQ(storedKey(), ru.weatherAppliedDayKey);
-  EXPECT_EQ(store_->LoadSettings().value.WeatherCity.Name, "Осло");
+  EXPECT_EQ(store_->LoadSettings().values.WeatherCity.Name, "Осло");
 
   // The same day's answer under the new name waters nothing again, in
   // memory or after a restart from the stored settings.
   EXPECT_EQ(send(ru, rain(ru, 12)).first.plants[1].WaterLevel, ru.plants[1].WaterLevel);
   Model restarted = New({.store = store_.get(), .weather = weather_}, false);
   setClock(restarted, noon);
-  restarted.plants = store_->ListPlants().value;
+  restarted.plants = store_->ListPlants().value();
   send(restarted, rain(restarted, 12));
   EXPECT_EQ(weatherEntries().size(), 2u);
 
@@ -320,7 +320,7 @@ TEST_F(UpkeepTest, LocalizedNameWithBrokenCoordinatesIsIgnored) {
   renamed.Name = "Осло";
   renamed.Latitude = std::nan("");
   EXPECT_EQ(send(m, weatherCityLocalizedMsg{renamed, {}}).first.weatherCity.Name, "Oslo");
-  EXPECT_EQ(store_->LoadSettings().value.WeatherCity.Name, "Oslo");
+  EXPECT_EQ(store_->LoadSettings().values.WeatherCity.Name, "Oslo");
 }
 
 }  // namespace

@@ -65,24 +65,24 @@ TEST(AnswerFuzz, DecodersGiveBelievableValuesOrAnError) {
     }
 
     Result<Forecast> f = decodeForecast(text);
-    if (f.ok()) {
+    if (f.has_value()) {
       ++decoded;
-      const Conditions& c = f.value.now;
+      const Conditions& c = f->now;
       EXPECT_TRUE(c.TemperatureC >= kMinTemperatureC && c.TemperatureC <= kMaxTemperatureC) << text;
       EXPECT_TRUE(c.PrecipMM >= 0 && c.PrecipMM <= kMaxPrecipitationMM) << text;
       EXPECT_TRUE(c.WeatherCode >= 0 && c.WeatherCode <= kMaxWeatherCode) << text;
-      for (double mm : f.value.sums) EXPECT_TRUE(mm >= 0 && mm <= kMaxPrecipitationMM) << text;
+      for (double mm : f->sums) EXPECT_TRUE(mm >= 0 && mm <= kMaxPrecipitationMM) << text;
     } else {
-      EXPECT_FALSE(f.err.message().empty());
+      EXPECT_FALSE(f.error().message().empty());
     }
 
     Result<std::vector<Location>> s = decodeSearch(text);
-    if (s.ok()) {
-      for (const Location& l : s.value) {
+    if (s.has_value()) {
+      for (const Location& l : *s) {
         EXPECT_TRUE(std::abs(l.Latitude) <= 90 && std::abs(l.Longitude) <= 180) << text;
       }
     } else {
-      EXPECT_FALSE(s.err.message().empty());
+      EXPECT_FALSE(s.error().message().empty());
     }
     if (HasFailure()) return;
   }

@@ -77,8 +77,8 @@ class WeatherCacheTest : public statuscli::testing::StoreTest {
 
   Snapshot load() {
     auto s = statuscli::loadPlants(*store_);
-    EXPECT_TRUE(s.ok()) << s.err.message();
-    return s.value;
+    EXPECT_TRUE(s.has_value()) << s.error().message();
+    return *s;
   }
 
   json readCache() { return json::parse(std::ifstream(cachePath())); }
@@ -316,8 +316,8 @@ TEST_F(WeatherCacheTest, DashboardServiceWritesEverySuccessfulAnswer) {
                                {"timezone", "Europe/Paris"},
                                {"failed_at", Time::Now().UTC().FormatRFC3339()}}}});
   auto answer = service.Current({}, deadline, city);
-  ASSERT_TRUE(answer.ok()) << answer.err.message();
-  EXPECT_EQ(answer.value.TemperatureC, 35);
+  ASSERT_TRUE(answer.has_value()) << answer.error().message();
+  EXPECT_EQ(answer->TemperatureC, 35);
   json doc = readCache();
   EXPECT_EQ(doc["answer"]["longitude"], 2.3522);
   EXPECT_EQ(doc["answer"]["conditions"]["temperature_c"], 35);
@@ -325,10 +325,10 @@ TEST_F(WeatherCacheTest, DashboardServiceWritesEverySuccessfulAnswer) {
 
   // A failed refresh keeps the last answer; searches pass straight through.
   weather_.status = 503;
-  EXPECT_FALSE(service.Current({}, deadline, city).ok());
+  EXPECT_FALSE(service.Current({}, deadline, city).has_value());
   EXPECT_EQ(readCache(), doc);
   weather_.status = 200;
-  EXPECT_TRUE(service.SearchCities({}, deadline, "Paris", "en", 8).ok());
+  EXPECT_TRUE(service.SearchCities({}, deadline, "Paris", "en", 8).has_value());
   EXPECT_EQ(requests(), 3);
 
   // A report next to the dashboard then costs no request.

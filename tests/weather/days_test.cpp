@@ -12,7 +12,7 @@ class DaysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = Zone::Local();
-    Zone::SetLocal(Zone::Load("Europe/Berlin").value);
+    Zone::SetLocal(Zone::Load("Europe/Berlin").value());
   }
   void TearDown() override { Zone::SetLocal(saved_); }
 

@@ -52,9 +52,9 @@ void expectZero(const Conditions& c) {
 void expectForecastRefused(const char* body, const char* why) {
   FakeWeather server(200, body);
   auto got = serviceAt(server.URL()).Current({}, DeadlineIn(5s), kMoscow);
-  EXPECT_FALSE(got.ok()) << body;
-  EXPECT_THAT(got.err.message(), HasSubstr(why)) << body;
-  expectZero(got.value);
+  EXPECT_FALSE(got.has_value()) << body;
+  EXPECT_THAT(got.error().message(), HasSubstr(why)) << body;
+  expectZero(got.value_or(Conditions{}));
 }
 
 // ---- requests on the wire
@@ -80,8 +80,8 @@ TEST(OpenMeteoRequest, SearchQueryIsSortedAndFormEncoded) {
   };
   for (const auto& c : cases) {
     auto got = svc.SearchCities({}, DeadlineIn(5s), c.query, c.language, c.count);
-    ASSERT_TRUE(got.ok()) << c.query << ": " << got.err.message();
-    EXPECT_THAT(got.value, IsEmpty());
+    ASSERT_TRUE(got.has_value()) << c.query << ": " << got.error().message();
+    EXPECT_THAT(*got, IsEmpty());
   }
   std::vector<std::string> want;
   for (const auto& c : cases) want.push_back("GET " + c.target + " HTTP/1.1");
@@ -93,8 +93,8 @@ TEST(OpenMeteoRequest, QueriesShorterThanTwoBytesSendNothing) {
   OpenMeteoService svc = serviceAt(server.URL());
   for (const char* query : {"", "a", "   ", " b ", "\u00a0z\u3000"}) {
     auto got = svc.SearchCities({}, DeadlineIn(5s), query, "en", 8);
-    EXPECT_TRUE(got.ok()) << query;
-    EXPECT_THAT(got.value, IsEmpty());
+    EXPECT_TRUE(got.has_value()) << query;
+    EXPECT_THAT(*got, IsEmpty());
   }
   EXPECT_THAT(server.RequestLines(), IsEmpty());
 }
@@ -119,7 +119,7 @@ TEST(OpenMeteoRequest, ForecastQueryCarriesFourDecimalCoordinatesAndZone) {
   std::vector<std::string> want;
   for (const auto& c : cases) {
     auto got = svc.Current({}, DeadlineIn(5s), c.loc);
-    ASSERT_TRUE(got.ok()) << got.err.message();
+    ASSERT_TRUE(got.has_value()) << got.error().message();
     want.push_back("GET /v1/forecast?" + fixed + c.coordsAndZone + " HTTP/1.1");
   }
   EXPECT_EQ(server.RequestLines(), want);
@@ -135,40 +135,40 @@ TEST(OpenMeteoAnswer, SearchReturnsResultsInServiceOrderIgnoringUnknownKeys) {
       {"name":"Moskva","latitude":null,"longitude":-1.5,"admin1":null,"country":"Kosovo"}],
       "generationtime_ms":0.5})");
   auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Москва", "ru", 8);
-  ASSERT_TRUE(got.ok()) << got.err.message();
-  ASSERT_EQ(got.value.size(), 2u);
-  EXPECT_EQ(got.value[0].DisplayName(), "Москва, Москва, Россия");
-  EXPECT_DOUBLE_EQ(got.value[0].Latitude, 55.75222);
-  EXPECT_DOUBLE_EQ(got.value[0].Longitude, 37.61556);
-  EXPECT_EQ(got.value[0].Timezone, "Europe/Moscow");
-  EXPECT_EQ(got.value[1].DisplayName(), "Moskva, Kosovo");
-  EXPECT_EQ(got.value[1].Latitude, 0);
-  EXPECT_EQ(got.value[1].Longitude, -1.5);
-  EXPECT_EQ(got.value[1].Timezone, "");
+  ASSERT_TRUE(got.has_value()) << got.error().message();
+  ASSERT_EQ(got->size(), 2u);
+  EXPECT_EQ((*got)[0].DisplayName(), "Москва, Москва, Россия");
+  EXPECT_DOUBLE_EQ((*got)[0].Latitude, 55.75222);
+  EXPECT_DOUBLE_EQ((*got)[0].Longitude, 37.61556);
+  EXPECT_EQ((*got)[0].Timezone, "Europe/Moscow");
+  EXPECT_EQ((*got)[1].DisplayName(), "Moskva, Kosovo");
+  EXPECT_EQ((*got)[1].Latitude, 0);
+  EXPECT_EQ((*got)[1].Longitude, -1.5);
+  EXPECT_EQ((*got)[1].Timezone, "");
 }
 
 TEST(OpenMeteoAnswer, SearchWithoutResultsIsAnEmptyList) {
   for (const char* body : {R"({"generationtime_ms":0.3})", R"({"results":null})"}) {
     FakeWeather server(200, body);
     auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Zzyzx", "en", 8);
-    ASSERT_TRUE(got.ok()) << body << ": " << got.err.message();
-    EXPECT_THAT(got.value, IsEmpty());
+    ASSERT_TRUE(got.has_value()) << body << ": " << got.error().message();
+    EXPECT_THAT(*got, IsEmpty());
   }
 }
 
 TEST(OpenMeteoAnswer, PlaceNamesLoseControlCharacters) {
   FakeWeather server(200, R"({"results":[{"name":"Evil\u001b[2J\u009bTown","country":"X\u0007"}]})");
   auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Evil", "en", 8);
-  ASSERT_TRUE(got.ok()) << got.err.message();
-  ASSERT_EQ(got.value.size(), 1u);
-  EXPECT_EQ(got.value[0].DisplayName(), "Evil[2JTown, X");
+  ASSERT_TRUE(got.has_value()) << got.error().message();
+  ASSERT_EQ(got->size(), 1u);
+  EXPECT_EQ((*got)[0].DisplayName(), "Evil[2JTown, X");
 }
 
 class ForecastAnswer : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = model::Zone::Local();
-    model::Zone::SetLocal(model::Zone::Load("Europe/Berlin").value);
+    model::Zone::SetLocal(model::Zone::Load("Europe/Berlin").value());
   }
   void TearDown() override { model::Zone::SetLocal(saved_); }
 
@@ -194,22 +194,22 @@ TEST_F(ForecastAnswer, YesterdayIsTakenInTheLocationsZone) {
   OpenMeteoService svc = serviceAt(server.URL(), ClientTimeout, pinnedNow);
 
   auto got = svc.Current({}, DeadlineIn(5s), {"Tokyo", "", "Japan", 35.69, 139.69, "Asia/Tokyo"});
-  ASSERT_TRUE(got.ok()) << got.err.message();
+  ASSERT_TRUE(got.has_value()) << got.error().message();
   EXPECT_EQ(sentZone, "Asia/Tokyo");
-  EXPECT_DOUBLE_EQ(got.value.TemperatureC, 12.5);
-  EXPECT_DOUBLE_EQ(got.value.PrecipMM, 0.3);
-  EXPECT_EQ(got.value.WeatherCode, 61);
-  EXPECT_TRUE(got.value.PrevDayPrecipKnown);
-  EXPECT_DOUBLE_EQ(got.value.PrevDayPrecipMM, 3.2);
+  EXPECT_DOUBLE_EQ(got->TemperatureC, 12.5);
+  EXPECT_DOUBLE_EQ(got->PrecipMM, 0.3);
+  EXPECT_EQ(got->WeatherCode, 61);
+  EXPECT_TRUE(got->PrevDayPrecipKnown);
+  EXPECT_DOUBLE_EQ(got->PrevDayPrecipMM, 3.2);
 
   // Without a zone the service is asked for "auto", but yesterday is the
   // machine's: 9 March in Berlin, which the answer does not hold.
   got = svc.Current({}, DeadlineIn(5s), {"Tokyo", "", "Japan", 35.69, 139.69, ""});
-  ASSERT_TRUE(got.ok()) << got.err.message();
+  ASSERT_TRUE(got.has_value()) << got.error().message();
   EXPECT_EQ(sentZone, "auto");
-  EXPECT_DOUBLE_EQ(got.value.TemperatureC, 12.5);
-  EXPECT_FALSE(got.value.PrevDayPrecipKnown);
-  EXPECT_EQ(got.value.PrevDayPrecipMM, 0);
+  EXPECT_DOUBLE_EQ(got->TemperatureC, 12.5);
+  EXPECT_FALSE(got->PrevDayPrecipKnown);
+  EXPECT_EQ(got->PrevDayPrecipMM, 0);
 }
 
 TEST_F(ForecastAnswer, NullAndMissingNumbersReadAsZero) {
@@ -228,12 +228,12 @@ TEST_F(ForecastAnswer, NullAndMissingNumbersReadAsZero) {
   for (const auto& c : cases) {
     FakeWeather server(200, c.body);
     auto got = serviceAt(server.URL(), ClientTimeout, pinnedNow).Current({}, DeadlineIn(5s), tokyo);
-    ASSERT_TRUE(got.ok()) << c.body << ": " << got.err.message();
-    EXPECT_EQ(got.value.TemperatureC, 0);
-    EXPECT_EQ(got.value.PrecipMM, 0);
-    EXPECT_EQ(got.value.WeatherCode, 0);
-    EXPECT_EQ(got.value.PrevDayPrecipKnown, c.known) << c.body;
-    EXPECT_EQ(got.value.PrevDayPrecipMM, 0);
+    ASSERT_TRUE(got.has_value()) << c.body << ": " << got.error().message();
+    EXPECT_EQ(got->TemperatureC, 0);
+    EXPECT_EQ(got->PrecipMM, 0);
+    EXPECT_EQ(got->WeatherCode, 0);
+    EXPECT_EQ(got->PrevDayPrecipKnown, c.known) << c.body;
+    EXPECT_EQ(got->PrevDayPrecipMM, 0);
   }
 }
 
@@ -243,16 +243,16 @@ TEST(OpenMeteoFailure, NonOkStatusNamesTheStatusLine) {
   {
     FakeWeather server(429, R"({"error":true,"reason":"Too many"})");
     auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Moscow", "en", 8);
-    ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.err.message(), "geocoding request failed: 429 Too Many Requests");
-    EXPECT_THAT(got.value, IsEmpty());
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().message(), "geocoding request failed: 429 Too Many Requests");
+    EXPECT_THAT(got.value_or(std::vector<Location>{}), IsEmpty());
   }
   {
     FakeWeather server(503, "down for maintenance");
     auto got = serviceAt(server.URL()).Current({}, DeadlineIn(5s), kMoscow);
-    ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.err.message(), "forecast request failed: 503 Service Unavailable");
-    expectZero(got.value);
+    ASSERT_FALSE(got.has_value());
+    EXPECT_EQ(got.error().message(), "forecast request failed: 503 Service Unavailable");
+    expectZero(got.value_or(Conditions{}));
   }
 }
 
@@ -272,17 +272,17 @@ TEST(OpenMeteoFailure, StatusLineUsesServerPhraseElseStandardOne) {
   for (const auto& c : cases) {
     RawServer server(fakes::httpReply(c.statusLine, R"({"current":{"temperature_2m":20}})"));
     auto got = serviceAt(server.URL()).Current({}, DeadlineIn(5s), kMoscow);
-    ASSERT_FALSE(got.ok()) << c.statusLine;
-    EXPECT_EQ(got.err.message(), c.want);
-    expectZero(got.value);
+    ASSERT_FALSE(got.has_value()) << c.statusLine;
+    EXPECT_EQ(got.error().message(), c.want);
+    expectZero(got.value_or(Conditions{}));
   }
 }
 
 TEST(OpenMeteoFailure, ErrorStatusWinsOverAnOversizedErrorPage) {
   FakeWeather server(500, std::string(3 * MaxResponseBytes, 'x'));
   auto got = serviceAt(server.URL()).Current({}, DeadlineIn(5s), kMoscow);
-  ASSERT_FALSE(got.ok());
-  EXPECT_EQ(got.err.message(), "forecast request failed: 500 Internal Server Error");
+  ASSERT_FALSE(got.has_value());
+  EXPECT_EQ(got.error().message(), "forecast request failed: 500 Internal Server Error");
 }
 
 TEST(OpenMeteoFailure, MalformedForecastBodiesAreErrors) {
@@ -327,16 +327,16 @@ TEST(OpenMeteoFailure, AbsurdValuesAreFailedAnswers) {
   for (const char* body : searches) {
     FakeWeather server(200, body);
     auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Nowhere", "en", 8);
-    EXPECT_FALSE(got.ok()) << body;
-    EXPECT_THAT(got.err.message(), HasSubstr("is outside")) << body;
+    EXPECT_FALSE(got.has_value()) << body;
+    EXPECT_THAT(got.error().message(), HasSubstr("is outside")) << body;
   }
 
   FakeWeather extremes(200, R"({"current":{"temperature_2m":-90,"precipitation":2000,"weather_code":99},
       "daily":{"time":["2024-03-09"],"precipitation_sum":[2000]}})");
   auto got = serviceAt(extremes.URL()).Current({}, DeadlineIn(5s), kMoscow);
-  ASSERT_TRUE(got.ok()) << got.err.message();
-  EXPECT_EQ(got.value.TemperatureC, -90);
-  EXPECT_EQ(got.value.WeatherCode, 99);
+  ASSERT_TRUE(got.has_value()) << got.error().message();
+  EXPECT_EQ(got->TemperatureC, -90);
+  EXPECT_EQ(got->WeatherCode, 99);
 }
 
 TEST(OpenMeteoFailure, MalformedSearchBodiesAreErrors) {
@@ -352,9 +352,9 @@ TEST(OpenMeteoFailure, MalformedSearchBodiesAreErrors) {
   for (const char* body : bodies) {
     FakeWeather server(200, body);
     auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Oslo", "en", 8);
-    EXPECT_FALSE(got.ok()) << body;
-    EXPECT_THAT(got.err.message(), HasSubstr("decode geocoding response")) << body;
-    EXPECT_THAT(got.value, IsEmpty());
+    EXPECT_FALSE(got.has_value()) << body;
+    EXPECT_THAT(got.error().message(), HasSubstr("decode geocoding response")) << body;
+    EXPECT_THAT(got.value_or(std::vector<Location>{}), IsEmpty());
   }
 }
 
@@ -363,39 +363,39 @@ TEST(OpenMeteoFailure, BodiesAreLimitedToOneMebibyte) {
   {
     FakeWeather server(200, json + std::string(MaxResponseBytes - json.size(), ' '));
     auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Oslo", "en", 8);
-    EXPECT_TRUE(got.ok()) << got.err.message();
+    EXPECT_TRUE(got.has_value()) << got.error().message();
   }
   {
     FakeWeather server(200, json + std::string(MaxResponseBytes - json.size() + 1, ' '));
     auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Oslo", "en", 8);
-    ASSERT_FALSE(got.ok());
-    EXPECT_THAT(got.err.message(), HasSubstr("exceeds"));
+    ASSERT_FALSE(got.has_value());
+    EXPECT_THAT(got.error().message(), HasSubstr("exceeds"));
   }
 }
 
 TEST(OpenMeteoFailure, RefusedConnectionIsAnError) {
   ClosedPort port;
   auto got = serviceAt(port.URL()).Current({}, DeadlineIn(5s), kMoscow);
-  ASSERT_FALSE(got.ok());
-  EXPECT_THAT(got.err.message(), HasSubstr("/v1/forecast"));
-  expectZero(got.value);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_THAT(got.error().message(), HasSubstr("/v1/forecast"));
+  expectZero(got.value_or(Conditions{}));
   auto found = serviceAt(port.URL()).SearchCities({}, DeadlineIn(5s), "Oslo", "en", 8);
-  EXPECT_FALSE(found.ok());
+  EXPECT_FALSE(found.has_value());
 }
 
 TEST(OpenMeteoFailure, SilentServerIsCutByTheCallersDeadline) {
   SilentServer server;
   auto got = serviceAt(server.URL()).Current({}, DeadlineIn(300ms), kMoscow);
-  ASSERT_FALSE(got.ok());
-  EXPECT_THAT(got.err.message(), HasSubstr("deadline exceeded"));
-  expectZero(got.value);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_THAT(got.error().message(), HasSubstr("deadline exceeded"));
+  expectZero(got.value_or(Conditions{}));
 }
 
 TEST(OpenMeteoFailure, SilentServerIsCutByTheClientsOwnTimeout) {
   SilentServer server;
   auto got = serviceAt(server.URL(), 300ms).SearchCities({}, NoDeadline, "Oslo", "en", 8);
-  ASSERT_FALSE(got.ok());
-  EXPECT_THAT(got.err.message(), HasSubstr("no complete answer within 300 ms"));
+  ASSERT_FALSE(got.has_value());
+  EXPECT_THAT(got.error().message(), HasSubstr("no complete answer within 300 ms"));
 }
 
 TEST(OpenMeteoFailure, CancelFromAnotherThreadEndsTheTransfer) {
@@ -407,9 +407,9 @@ TEST(OpenMeteoFailure, CancelFromAnotherThreadEndsTheTransfer) {
   });
   auto got = serviceAt(server.URL()).Current(source.get_token(), NoDeadline, kMoscow);
   canceller.join();
-  ASSERT_FALSE(got.ok());
-  EXPECT_THAT(got.err.message(), HasSubstr("cancelled"));
-  expectZero(got.value);
+  ASSERT_FALSE(got.has_value());
+  EXPECT_THAT(got.error().message(), HasSubstr("cancelled"));
+  expectZero(got.value_or(Conditions{}));
 }
 
 TEST(OpenMeteoFailure, StoppedOrExpiredRequestSendsNothing) {
@@ -417,9 +417,9 @@ TEST(OpenMeteoFailure, StoppedOrExpiredRequestSendsNothing) {
   std::stop_source cancelled;
   cancelled.request_stop();
   auto got = serviceAt(server.URL()).Current(cancelled.get_token(), NoDeadline, kMoscow);
-  EXPECT_THAT(got.err.message(), HasSubstr("cancelled"));
+  EXPECT_THAT(got.error().message(), HasSubstr("cancelled"));
   auto expired = serviceAt(server.URL()).Current({}, DeadlineIn(-1s), kMoscow);
-  EXPECT_THAT(expired.err.message(), HasSubstr("deadline exceeded"));
+  EXPECT_THAT(expired.error().message(), HasSubstr("deadline exceeded"));
   EXPECT_THAT(server.RequestLines(), IsEmpty());
 }
 
@@ -445,8 +445,8 @@ TEST(OpenMeteoService, OneServiceServesSeveralThreadsAtOnce) {
         Location loc{"", "", "", 10.0 + t, 0, ""};
         auto cur = svc->Current({}, DeadlineIn(5s), loc);
         auto found = svc->SearchCities({}, DeadlineIn(5s), "city" + std::to_string(t), "en", 8);
-        if (cur.ok() && cur.value.TemperatureC == 10.0 + t && found.ok() &&
-            found.value.size() == 1 && found.value[0].Name == "city" + std::to_string(t)) {
+        if (cur.has_value() && cur->TemperatureC == 10.0 + t && found.has_value() &&
+            found->size() == 1 && (*found)[0].Name == "city" + std::to_string(t)) {
           ++good;
         }
       }

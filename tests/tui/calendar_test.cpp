@@ -304,7 +304,9 @@ TEST_F(CalendarTest, TickingATaskWatersThePlant) {
     EXPECT_EQ(plantNamed(ticked, "Monstera")->LastUpdatedAt, now);
     EXPECT_EQ(store_->GetPlant(id)->WaterLevel, 100);
     std::vector<model::CareLogEntry> marks;
-    for (const auto& e : store_->CareLogForPlant(id, 10).value()) {
+    // Held first: value() of a temporary would dangle in the loop.
+    const auto log = store_->CareLogForPlant(id, 10);
+    for (const auto& e : log.value()) {
       if (e.EventType == "task_done") marks.push_back(e);
     }
     ASSERT_EQ(marks.size(), 1u);

@@ -77,13 +77,13 @@ BENCHMARK(BM_CalendarEventCount)->Arg(10000)->Unit(benchmark::kMicrosecond);
 void BM_GridDayByDayReference(benchmark::State& state) {
   const Model m = calendarModel(static_cast<int>(state.range(0)));
   const model::ModelConfig cfg = m.effectiveModelCfg();
-  const model::Time now = m.now();
+  const model::Time now = m.now;
   const model::Time first = model::Time::Date(now.Year(), now.Month(), 1, 0, 0, 0, 0, model::Zone::Local());
   for (auto _ : state) {
     int due = 0;
     for (model::Time d = first; d.Month() == now.Month(); d = d.AddDays(1)) {
       for (const model::Plant& p : m.plants) {
-        due += model::IsDueOnDateWithConfig(p, d, now, cfg, m.weatherReady, m.weatherNow.TemperatureC).due;
+        due += model::IsDueOnDateWithConfig(p, d, now, cfg, m.liveTempC()).due;
       }
     }
     benchmark::DoNotOptimize(due);

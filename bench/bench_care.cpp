@@ -31,7 +31,7 @@ void BM_UndoDeleteOfPlantWith1000Entries(benchmark::State& state) {
   const int64_t id = d.model.plants.front().ID;
   (void)d.store->Transact([&](vesk::db::StoreTx& tx) -> vesk::Error {
     for (int i = 0; i < 1000; ++i) {
-      if (vesk::Error e = tx.AddCareLog(id, "watered", "Normal watering (2L water added)")) return e;
+      if (vesk::Error e = tx.AddCareLog(id, "watered", "Normal watering (2L water added)", vesk::model::Time::Now())) return e;
     }
     return {};
   });
@@ -58,7 +58,7 @@ void BM_WaterMarked100Plants(benchmark::State& state) {
       p.WaterLevel = 40;
       p.State = "normal";
       if (vesk::Error e = tx.SavePlant(p)) return e;
-      if (vesk::Error e = tx.AddCareLog(p.ID, "added", "Plant added to greenhouse")) return e;
+      if (vesk::Error e = tx.AddCareLog(p.ID, "added", "Plant added to greenhouse", vesk::model::Time::Now())) return e;
     }
     return {};
   });

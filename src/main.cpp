@@ -15,9 +15,9 @@
 #include "statuscli/import.hpp"
 #include "statuscli/notify.hpp"
 #include "statuscli/statuscli.hpp"
-#include "statuscli/weather_cache.hpp"
 #include "term/program.hpp"
 #include "tui/model.hpp"
+#include "weather/cache.hpp"
 #include "weather/openmeteo.hpp"
 
 namespace {
@@ -55,7 +55,7 @@ int runDashboard(vesk::db::Store& store, bool transparent) {
   vesk::db::AppSettings settings = store.LoadSettings().values;
   // Every answer it gets is shared with the reports through the cache file.
   std::shared_ptr<const vesk::weather::Service> service =
-      std::make_shared<vesk::statuscli::CachingService>(
+      std::make_shared<vesk::weather::CachingService>(
           vesk::weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL),
           store.WeatherCacheFilePath());
 

@@ -78,11 +78,6 @@ Error insertRows(Connection& conn, std::string_view table, std::string_view colu
 
 }  // namespace
 
-Error StoreTx::AddCareLogAt(int64_t plantID, std::string_view eventType, std::string_view message,
-                            const model::Time& at) {
-  return insertCareLog(conn_, plantID, eventType, message, at);
-}
-
 Result<std::vector<PlantRows>> StoreTx::ReadPlantRows(const std::vector<int64_t>& plantIDs) {
   return readAll(conn_, plantIDs);
 }
@@ -94,7 +89,7 @@ Result<std::optional<model::Time>> StoreTx::NewestWatering(int64_t plantID) {
       "SELECT created_at FROM care_log WHERE plant_id = ? AND event_type IN ('watered', 'task_done')", {plantID},
       [&](const Row& row) {
         auto parsed = model::Time::ParseRFC3339(row.Text(0));
-        if (parsed.has_value() && (!newest || parsed->After(*newest))) newest = *parsed;
+        if (parsed.has_value() && (!newest || *parsed > *newest)) newest = *parsed;
         return Error{};
       });
   if (err) return err;

@@ -194,8 +194,9 @@ Error StoreTx::SavePlant(model::Plant& plant) {
   return insertPlant(conn_, plant);
 }
 
-Error StoreTx::AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message) {
-  return insertCareLog(conn_, plantID, eventType, message, model::Time::Now());
+Error StoreTx::AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message,
+                          const model::Time& at) {
+  return insertCareLog(conn_, plantID, eventType, message, at);
 }
 
 Error Store::Transact(const std::function<Error(StoreTx&)>& body) {
@@ -223,12 +224,8 @@ Error Store::DeletePlant(int64_t id) {
   return Transact([&](StoreTx& tx) { return tx.DeletePlant(id); });
 }
 
-Error Store::AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message) {
-  return addCareLogAt(plantID, eventType, message, model::Time::Now());
-}
-
-Error Store::addCareLogAt(int64_t plantID, std::string_view eventType, std::string_view message,
-                          const model::Time& at) {
+Error Store::AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message,
+                        const model::Time& at) {
   return insertCareLog(*db_, plantID, eventType, message, at);
 }
 

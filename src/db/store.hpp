@@ -29,13 +29,12 @@ class ConnectionPool;
 class StoreTx {
  public:
   Error SavePlant(model::Plant& plant);
-  Error AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message);
+  // Stamped `at`: the caller's "now", or an earlier time the user chose.
+  Error AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message,
+                   const model::Time& at);
   Error MarkTaskDone(int64_t plantID, const model::Time& day, std::string_view message);
   Error UnmarkTaskDone(int64_t plantID, const model::Time& day);
 
-  // Undo and the user's own care entries.
-  Error AddCareLogAt(int64_t plantID, std::string_view eventType, std::string_view message,
-                     const model::Time& at);
   Error DeletePlant(int64_t id);
   // The rows of each ID, as stored now.
   Result<std::vector<PlantRows>> ReadPlantRows(const std::vector<int64_t>& plantIDs);
@@ -77,9 +76,8 @@ class Store {
   Result<model::Plant> GetPlant(int64_t id);
   Error SavePlant(model::Plant& plant);
   Error DeletePlant(int64_t id);
-  Error AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message);
-  Error addCareLogAt(int64_t plantID, std::string_view eventType, std::string_view message,
-                     const model::Time& at);
+  Error AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message,
+                   const model::Time& at);
   // Runs body's writes as one transaction: an error from body or from any
   // write rolls all of them back and is returned.
   Error Transact(const std::function<Error(StoreTx&)>& body);

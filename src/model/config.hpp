@@ -2,6 +2,7 @@
 // The watering model's coefficients, their defaults and the repair rule for a
 // configuration read from outside.
 
+#include <optional>
 #include <string>
 
 #include "model/plant.hpp"
@@ -58,22 +59,22 @@ struct ModelConfig {
   double RainShiftHours(const Plant* plant, const Time& at) const;  // plant may be null
   double SeasonCoefficient(const Plant* plant, const Time& at) const;
   double DeltaVForPlant(const Plant& plant, const Time& at, double tempC) const;
-  void ApplyElapsedDegradationAt(Plant& plant, const Time& from, const Time& to, bool liveWeather,
-                                 double liveTempC) const;
-  bool PostponeWatering(Plant& plant, bool liveWeather, double liveTempC,
-                        const Time& now = Time::Now()) const;
-  std::string FormatNextAction(const Plant& plant, double tempC,
-                               const Time& now = Time::Now()) const;
+  void ApplyElapsedDegradationAt(Plant& plant, const Time& from, const Time& to,
+                                 std::optional<double> liveTempC) const;
+  bool PostponeWatering(Plant& plant, std::optional<double> liveTempC, const Time& now) const;
+  std::string FormatNextAction(const Plant& plant, double tempC, const Time& now) const;
   Time WateringDueDate(const Plant& plant, const Time& from, double tempC) const;
   DueResult IsDueOnDate(const Plant& plant, const Time& day, const Time& now, double tempC) const;
 
-  double TempForPlant(const Plant& plant, bool liveWeather, double liveTempC) const;
+  // The live temperature for an outdoor plant when there is a finite one,
+  // else FallbackTempC.
+  double TempForPlant(const Plant& plant, std::optional<double> liveTempC) const;
   double TempFactor(double tempC) const;
   double OutdoorSeasonCoefficient(const Time& at) const;
   double seasonReferenceK() const;
   // State refresh at the configuration's FallbackTempC.
-  void RefreshPlantState(Plant& plant, const Time& now = Time::Now()) const;
-  void refreshPlantStateAtTemp(Plant& plant, double tempC, const Time& now = Time::Now()) const;
+  void RefreshPlantState(Plant& plant, const Time& now) const;
+  void refreshPlantStateAtTemp(Plant& plant, double tempC, const Time& now) const;
 };
 
 double DeltaV(int baseIntervalDays, double seasonCoefficient, double tempFactor);

@@ -25,7 +25,7 @@ double spanDays(Nanos d) {
 Time nextMidnight(const Time& t) {
   const CivilTime c = t.Civil();
   Time next = Time::Date(c.year, c.month, c.day + 1, 0, 0, 0, 0, t.zone());
-  if (next.After(t)) return next;
+  if (next > t) return next;
   // A clock turned back across midnight repeats the end of t's day, and the
   // first midnight then lies behind t; take the one that follows it instead.
   const Nanos sinceMidnight = std::chrono::hours(t.Hour()) + std::chrono::minutes(t.Minute()) +
@@ -45,17 +45,17 @@ double ModelConfig::DeltaVForPlant(const Plant& plant, const Time& at, double te
 }
 
 void ModelConfig::ApplyElapsedDegradationAt(Plant& plant, const Time& from, const Time& to,
-                                            bool liveWeather, double liveTempC) const {
+                                            std::optional<double> liveTempC) const {
   if (plant.State == StateNew || plant.BaseIntervalDays <= 0) return;
   // An unset stamp would read as 1970 and drain the plant in one go.
-  if (from.IsZero() || to.IsZero() || !to.After(from)) return;
-  const double tempC = TempForPlant(plant, liveWeather, liveTempC);
+  if (from.IsZero() || to.IsZero() || to <= from) return;
+  const double tempC = TempForPlant(plant, liveTempC);
   // One segment per calendar day, so each day is charged at its own month's season.
   Time cur = from;
-  while (cur.Before(to)) {
+  while (cur < to) {
     const Time next = nextMidnight(cur);
-    const Time end = next.Before(to) ? next : to;
-    const double days = spanDays(end.Sub(cur));
+    const Time end = next < to ? next : to;
+    const double days = spanDays(end - cur);
     if (days > 0) {
       plant.WaterLevel = std::max(0.0, plant.WaterLevel - DeltaVForPlant(plant, cur, tempC) * days);
     }
@@ -84,12 +84,12 @@ void ModelConfig::RefreshPlantState(Plant& plant, const Time& now) const {
   refreshPlantStateAtTemp(plant, FallbackTempC, now);
 }
 
-bool ModelConfig::PostponeWatering(Plant& plant, bool liveWeather, double liveTempC,
+bool ModelConfig::PostponeWatering(Plant& plant, std::optional<double> liveTempC,
                                    const Time& now) const {
   plant.ConsecutivePostpones++;
   plant.WaterLevel = std::min(100.0, plant.WaterLevel + PostponeBoostPercent);
   plant.LastUpdatedAt = now;
-  refreshPlantStateAtTemp(plant, TempForPlant(plant, liveWeather, liveTempC), now);
+  refreshPlantStateAtTemp(plant, TempForPlant(plant, liveTempC), now);
   return plant.ConsecutivePostpones >= PostponeSuggestAfter;
 }
 
@@ -134,32 +134,32 @@ void RefreshPlantState(Plant& plant, const Time& now) {
   DefaultConfig().RefreshPlantState(plant, now);
 }
 
-void RefreshPlantStateWithConfig(Plant& plant, const ModelConfig& cfg, bool liveWeather,
-                                 double liveTempC, const Time& now) {
+void RefreshPlantStateWithConfig(Plant& plant, const ModelConfig& cfg,
+                                 std::optional<double> liveTempC, const Time& now) {
   const ModelConfig c = NormalizeModelConfig(cfg);
-  c.refreshPlantStateAtTemp(plant, c.TempForPlant(plant, liveWeather, liveTempC), now);
+  c.refreshPlantStateAtTemp(plant, c.TempForPlant(plant, liveTempC), now);
 }
 
-bool PostponeWateringWithConfig(Plant& plant, const ModelConfig& cfg, bool liveWeather,
-                                double liveTempC, const Time& now) {
-  return NormalizeModelConfig(cfg).PostponeWatering(plant, liveWeather, liveTempC, now);
+bool PostponeWateringWithConfig(Plant& plant, const ModelConfig& cfg,
+                                std::optional<double> liveTempC, const Time& now) {
+  return NormalizeModelConfig(cfg).PostponeWatering(plant, liveTempC, now);
 }
 
 void ApplyElapsedDegradationWithConfig(Plant& plant, const Time& from, const Time& to,
-                                       const ModelConfig& cfg, bool liveWeather, double liveTempC) {
-  NormalizeModelConfig(cfg).ApplyElapsedDegradationAt(plant, from, to, liveWeather, liveTempC);
+                                       const ModelConfig& cfg, std::optional<double> liveTempC) {
+  NormalizeModelConfig(cfg).ApplyElapsedDegradationAt(plant, from, to, liveTempC);
 }
 
 Time WateringDueDateWithConfig(const Plant& plant, const Time& from, const ModelConfig& cfg,
-                               bool liveWeather, double liveTempC) {
+                               std::optional<double> liveTempC) {
   const ModelConfig c = NormalizeModelConfig(cfg);
-  return c.WateringDueDate(plant, from, c.TempForPlant(plant, liveWeather, liveTempC));
+  return c.WateringDueDate(plant, from, c.TempForPlant(plant, liveTempC));
 }
 
 DueResult IsDueOnDateWithConfig(const Plant& plant, const Time& day, const Time& now,
-                                const ModelConfig& cfg, bool liveWeather, double liveTempC) {
+                                const ModelConfig& cfg, std::optional<double> liveTempC) {
   const ModelConfig c = NormalizeModelConfig(cfg);
-  return c.IsDueOnDate(plant, day, now, c.TempForPlant(plant, liveWeather, liveTempC));
+  return c.IsDueOnDate(plant, day, now, c.TempForPlant(plant, liveTempC));
 }
 
 }  // namespace vesk::model

@@ -4,9 +4,9 @@
 
 namespace vesk::model {
 
-double ModelConfig::TempForPlant(const Plant& plant, bool liveWeather, double liveTempC) const {
+double ModelConfig::TempForPlant(const Plant& plant, std::optional<double> liveTempC) const {
   // A reading that is not a number is no reading at all.
-  if (plant.IsOutdoor && liveWeather && std::isfinite(liveTempC)) return liveTempC;
+  if (plant.IsOutdoor && liveTempC && std::isfinite(*liveTempC)) return *liveTempC;
   return FallbackTempC;
 }
 

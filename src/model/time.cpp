@@ -279,11 +279,11 @@ Time Time::Add(Nanos d) const {
   return Time(clampInstant(Instant{Nanos(sum)}), zone_);
 }
 
-Nanos Time::Sub(const Time& other) const {
+Nanos operator-(const Time& a, const Time& b) {
   int64_t diff = 0;
-  if (__builtin_sub_overflow(at_.time_since_epoch().count(), other.at_.time_since_epoch().count(),
+  if (__builtin_sub_overflow(a.at_.time_since_epoch().count(), b.at_.time_since_epoch().count(),
                              &diff)) {
-    return at_ > other.at_ ? Nanos::max() : Nanos::min();
+    return a.at_ > b.at_ ? Nanos::max() : Nanos::min();
   }
   return Nanos(diff);
 }

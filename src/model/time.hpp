@@ -3,6 +3,7 @@
 // RFC 3339 text without fractions, compared on calendar days in its own zone.
 
 #include <chrono>
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -123,13 +124,14 @@ class Time {
   // still one day (the same wall time on the next date).
   Time AddDate(int years, int months, int days) const;
   Time AddDays(int days) const { return AddDate(0, 0, days); }
-  // Both saturate: Add at the ends of the range, Sub at the ends of Nanos.
+  // Saturates at the ends of the range.
   Time Add(Nanos d) const;
-  Nanos Sub(const Time& other) const;
+  // The difference of the instants, saturated at the ends of Nanos.
+  friend Nanos operator-(const Time& a, const Time& b);
 
-  bool Before(const Time& o) const { return at_ < o.at_; }
-  bool After(const Time& o) const { return at_ > o.at_; }
-  bool Equal(const Time& o) const { return at_ == o.at_; }
+  // Order of the instants alone: the same instant in two zones is equivalent
+  // but not equal, hence weak.
+  friend std::weak_ordering operator<=>(const Time& a, const Time& b) { return a.at_ <=> b.at_; }
   // Same calendar date (year, month, day) as read in each time's own zone.
   bool SameDate(const Time& o) const;
 

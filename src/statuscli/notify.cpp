@@ -300,9 +300,9 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
   s.plants = std::move(*plants);
   s.cfg = settings.values.Model;
   s.lang = settings.values.Language;
-  loadWeatherTempContext(settings.values, store.WeatherCacheFilePath(), s.liveWeather, s.liveTempC);
+  s.liveTempC = loadWeatherTempContext(settings.values, store.WeatherCacheFilePath());
   s.now = now;
-  applyDegradation(s.plants, s.cfg, s.liveWeather, s.liveTempC, s.now);
+  applyDegradation(s.plants, s.cfg, s.liveTempC, s.now);
 
   std::vector<const model::Plant*> thirsty;
   for (const auto& p : s.plants)

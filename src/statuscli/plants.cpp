@@ -4,36 +4,33 @@
 
 #include "model/engine.hpp"
 #include "statuscli/report.hpp"
-#include "statuscli/weather_cache.hpp"
+#include "weather/cache.hpp"
 #include "weather/openmeteo.hpp"
 
 namespace vesk::statuscli {
 
-void loadWeatherTempContext(const db::AppSettings& settings, const std::string& cachePath,
-                            bool& live, double& tempC) {
-  live = false;
-  tempC = 0;
+std::optional<double> loadWeatherTempContext(const db::AppSettings& settings,
+                                             const std::string& cachePath) {
   const auto& city = settings.WeatherCity;
-  if (city.Latitude == 0 && city.Longitude == 0) return;
+  if (city.Latitude == 0 && city.Longitude == 0) return std::nullopt;
   // Polled by status bars: the dashboard's period between requests holds here too.
   auto service = weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL);
-  auto ctx = weather::Context::WithTimeout(std::chrono::seconds(8));
   auto period =
       std::chrono::minutes(db::NormalizeWeatherRefreshMinutes(settings.WeatherRefreshMinutes));
-  auto result = CurrentThroughCache(*service, ctx, city, cachePath, period);
-  if (!result) return;  // silent: the fallback temperature stands in
-  live = true;
-  tempC = result->TemperatureC;
+  auto result = weather::CurrentThroughCache(*service, {}, weather::DeadlineIn(std::chrono::seconds(8)),
+                                             city, cachePath, period, model::Time::Now());
+  if (!result) return std::nullopt;  // silent: the fallback temperature stands in
+  return result->TemperatureC;
 }
 
 void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
-                      bool live, double tempC, const model::Time& now) {
+                      std::optional<double> liveTempC, const model::Time& now) {
   for (auto& p : plants) {
     if (p.State == model::StateNew || p.BaseIntervalDays < 1 || p.LastUpdatedAt.IsZero() ||
-        !now.After(p.LastUpdatedAt))
+        now <= p.LastUpdatedAt)
       continue;
-    model::ApplyElapsedDegradationWithConfig(p, p.LastUpdatedAt, now, cfg, live, tempC);
-    model::RefreshPlantStateWithConfig(p, cfg, live, tempC, now);
+    model::ApplyElapsedDegradationWithConfig(p, p.LastUpdatedAt, now, cfg, liveTempC);
+    model::RefreshPlantStateWithConfig(p, cfg, liveTempC, now);
   }
 }
 
@@ -47,10 +44,9 @@ Result<Snapshot> loadPlants(db::Store& store) {
   s.plants = std::move(*plants);
   s.cfg = settings.values.Model;
   s.lang = settings.values.Language;
-  loadWeatherTempContext(settings.values, store.WeatherCacheFilePath(), s.liveWeather,
-                         s.liveTempC);
+  s.liveTempC = loadWeatherTempContext(settings.values, store.WeatherCacheFilePath());
   s.now = model::Time::Now();
-  applyDegradation(s.plants, s.cfg, s.liveWeather, s.liveTempC, s.now);
+  applyDegradation(s.plants, s.cfg, s.liveTempC, s.now);
   return s;
 }
 
@@ -61,7 +57,7 @@ int daysUntil(const model::Time& from, const model::Time& to) {
 }
 
 model::Time dueDate(const Snapshot& s, const model::Plant& p) {
-  return model::WateringDueDateWithConfig(p, s.now, s.cfg, s.liveWeather, s.liveTempC);
+  return model::WateringDueDateWithConfig(p, s.now, s.cfg, s.liveTempC);
 }
 
 bool plantNeedsWatering(const Snapshot& s, const model::Plant& p, const model::Time& due) {

@@ -1,6 +1,7 @@
 #pragma once
 // Shared steps of the three reports.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,19 +18,19 @@ namespace vesk::statuscli {
 struct Snapshot {
   std::vector<model::Plant> plants;
   model::ModelConfig cfg;
-  bool liveWeather = false;
-  double liveTempC = 0;
+  std::optional<double> liveTempC;  // none: the configured temperature stands in
   i18n::Lang lang;
   model::Time now;
 };
 
 Result<Snapshot> loadPlants(db::Store& store);
-// The weather step alone, exposed so tests can drive it with a chosen city;
-// answers are shared with other runs through the cache file at cachePath.
-void loadWeatherTempContext(const db::AppSettings& settings, const std::string& cachePath,
-                            bool& live, double& tempC);
+// The weather step alone, exposed so tests can drive it with a chosen city:
+// the live temperature, if any; answers are shared with other runs through
+// the cache file at cachePath.
+std::optional<double> loadWeatherTempContext(const db::AppSettings& settings,
+                                             const std::string& cachePath);
 void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
-                      bool live, double tempC, const model::Time& now);
+                      std::optional<double> liveTempC, const model::Time& now);
 
 int daysUntil(const model::Time& from, const model::Time& to);
 model::Time dueDate(const Snapshot& s, const model::Plant& p);

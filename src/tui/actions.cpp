@@ -33,10 +33,10 @@ Cmd waterSelected(Model& m) {
   const i18n::Catalog cat = m.catalog();
   // Changed on a copy: the list keeps the stored plant if the write fails.
   model::Plant p = *focused;
-  model::WaterPlant(p, m.now());
+  model::WaterPlant(p, m.now);
   std::vector<int64_t> ids{p.ID};
   if (Error e = transactUndoable(m, {UndoKind::Water, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
-        if (Error e = tx.AddCareLog(p.ID, "watered", cat.LogWateredNormal())) return e;
+        if (Error e = tx.AddCareLog(p.ID, "watered", cat.LogWateredNormal(), m.now)) return e;
         return tx.SavePlant(p);
       })) {
     m.err = e;
@@ -52,13 +52,13 @@ Cmd postponeSelected(Model& m) {
   if (focused == nullptr) return {};
   const i18n::Catalog cat = m.catalog();
   model::Plant p = *focused;
-  const bool suggest = model::PostponeWateringWithConfig(p, m.effectiveModelCfg(), m.weatherReady,
-                                                         m.weatherNow.TemperatureC, m.now());
+  const bool suggest = model::PostponeWateringWithConfig(p, m.effectiveModelCfg(), m.liveTempC(),
+                                                         m.now);
   std::vector<int64_t> ids{p.ID};
   if (Error e = transactUndoable(m, {UndoKind::Postpone, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
-        if (Error e = tx.AddCareLog(p.ID, "postponed", cat.LogPostponed())) return e;
+        if (Error e = tx.AddCareLog(p.ID, "postponed", cat.LogPostponed(), m.now)) return e;
         if (suggest) {
-          if (Error e = tx.AddCareLog(p.ID, "suggestion", cat.LogIntervalSuggestion(p.BaseIntervalDays + 1))) {
+          if (Error e = tx.AddCareLog(p.ID, "suggestion", cat.LogIntervalSuggestion(p.BaseIntervalDays + 1), m.now)) {
             return e;
           }
         }
@@ -143,7 +143,7 @@ Cmd submitAddPlant(Model& m) {
   std::optional<PlantFields> fields = parsePlantForm(m, *form);
   if (!fields) return {};
   const i18n::Catalog cat = m.catalog();
-  const model::Time now = m.now();
+  const model::Time now = m.now;
   model::Plant p;
   p.Name = fields->name;
   p.Location = fields->location;
@@ -154,12 +154,12 @@ Cmd submitAddPlant(Model& m) {
   p.ConsecutivePostpones = 0;
   p.LastUpdatedAt = now;
   p.CreatedAt = now;
-  model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.weatherReady, m.weatherNow.TemperatureC, now);
+  model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.liveTempC(), now);
   std::vector<int64_t> ids;
   if (Error e = transactUndoable(m, {UndoKind::Add, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
         if (Error e = tx.SavePlant(p)) return e;
         ids.push_back(p.ID);
-        return tx.AddCareLog(p.ID, "added", cat.LogPlantAdded());
+        return tx.AddCareLog(p.ID, "added", cat.LogPlantAdded(), m.now);
       })) {
     m.err = e;
     return {};
@@ -186,12 +186,12 @@ Cmd submitEditPlant(Model& m) {
   p.Location = fields->location;
   p.BaseIntervalDays = fields->days;
   p.IsOutdoor = form->outdoor;
-  model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.weatherReady, m.weatherNow.TemperatureC,
-                                     m.now());
+  model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.liveTempC(),
+                                     m.now);
   std::vector<int64_t> ids{p.ID};
   if (Error e = transactUndoable(m, {UndoKind::Edit, focused->Name}, ids, [&](db::StoreTx& tx) -> Error {
         if (Error e = tx.SavePlant(p)) return e;
-        return tx.AddCareLog(p.ID, "updated", cat.LogPlantUpdated(p.BaseIntervalDays));
+        return tx.AddCareLog(p.ID, "updated", cat.LogPlantUpdated(p.BaseIntervalDays), m.now);
       })) {
     m.err = e;
     return {};
@@ -249,7 +249,7 @@ void clearMarks(Model& m) {
 
 Cmd waterMarked(Model& m) {
   const i18n::Catalog cat = m.catalog();
-  const model::Time now = m.now();
+  const model::Time now = m.now;
   // In the grid's order; marks of plants that are gone water nothing.
   std::vector<model::Plant> watered;
   std::vector<int64_t> ids;
@@ -267,7 +267,7 @@ Cmd waterMarked(Model& m) {
   const int count = static_cast<int>(watered.size());
   if (Error e = transactUndoable(m, {UndoKind::WaterMarked, names, count}, ids, [&](db::StoreTx& tx) -> Error {
         for (model::Plant& p : watered) {
-          if (Error le = tx.AddCareLog(p.ID, "watered", cat.LogWateredNormal())) return le;
+          if (Error le = tx.AddCareLog(p.ID, "watered", cat.LogWateredNormal(), m.now)) return le;
           if (Error se = tx.SavePlant(p)) return se;
         }
         return {};

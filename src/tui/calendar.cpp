@@ -50,7 +50,7 @@ std::vector<DueDate> dueDates(const Model& m, const model::Time& now) {
   std::vector<DueDate> out;
   out.reserve(m.plants.size());
   for (const model::Plant& p : m.plants) {
-    const double tempC = cfg.TempForPlant(p, m.weatherReady, m.weatherNow.TemperatureC);
+    const double tempC = cfg.TempForPlant(p, m.liveTempC());
     const model::CivilTime c = cfg.WateringDueDate(p, now, tempC).Civil();
     out.push_back({c.year, c.month, c.day, model::NeedsWaterNow(p)});
   }
@@ -371,7 +371,7 @@ void moveCalendarDay(Model& m, int days) {
 }
 
 std::vector<CalendarTask> tasksForDate(const Model& m, const model::Time& date) {
-  return tasksFrom(m, dueDates(m, m.now()), date);
+  return tasksFrom(m, dueDates(m, m.now), date);
 }
 
 TaskDoneState taskDoneStateForDate(const Model& m, int64_t plantID, const model::Time& date) {
@@ -386,7 +386,7 @@ TaskDoneState taskDoneStateForDate(const Model& m, int64_t plantID, const model:
 }
 
 int calendarEventCount(const Model& m) {
-  const model::Time at = m.now();
+  const model::Time at = m.now;
   const model::Time today = at.Local().DateOnly();
   int count = 0;
   if (today.SameDate(at)) {
@@ -401,7 +401,7 @@ int calendarEventCount(const Model& m) {
   // A clock in another zone than the local one: ask the engine itself.
   const model::ModelConfig cfg = m.effectiveModelCfg();
   for (const model::Plant& p : m.plants) {
-    if (model::IsDueOnDateWithConfig(p, today, at, cfg, m.weatherReady, m.weatherNow.TemperatureC).due) ++count;
+    if (model::IsDueOnDateWithConfig(p, today, at, cfg, m.liveTempC()).due) ++count;
   }
   return count;
 }
@@ -420,7 +420,7 @@ CalCellMode calCellMode(const Model& m, int weeks) {
 }
 
 std::vector<calWeek> buildCalendarGrid(const Model& m) {
-  const model::Time now = m.now();
+  const model::Time now = m.now;
   return gridFrom(m, dueDates(m, now), now);
 }
 
@@ -564,7 +564,7 @@ Cmd toggleSelectedTask(Model& m) {
       if (it == m.plants.end()) return {};
       plant = *it;
     }
-    model::WaterPlant(plant, m.now());
+    model::WaterPlant(plant, m.now);
     if (store != nullptr) {
       const std::string message = cat.LogTaskCompleted(task.PlantName);
       std::vector<int64_t> ids{task.PlantID};
@@ -603,7 +603,7 @@ Cmd toggleSelectedTask(Model& m) {
 }
 
 std::string renderCalendarTab(const Model& m) {
-  const model::Time now = m.now();
+  const model::Time now = m.now;
   const std::vector<DueDate> due = dueDates(m, now);
   if (calendarCompact(m)) return renderCompactCalendarTab(m, due, now);
   const CalendarPanelWidths widths = calendarPanelWidths(m);

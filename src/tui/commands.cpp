@@ -3,20 +3,11 @@
 #include <stop_token>
 
 #include "db/settings.hpp"
-#include "weather/context.hpp"
+#include "weather/deadline.hpp"
 
 namespace vesk::tui {
 
 namespace {
-
-// A request context that gives up at its deadline, and at once when the
-// program ends (the runtime stops the token of every running command).
-template <class Fn>
-auto withDeadline(std::stop_token stop, std::chrono::milliseconds limit, Fn&& fn) {
-  weather::Context ctx = weather::Context::WithTimeout(limit);
-  std::stop_callback cancel(stop, [ctx] { ctx.Cancel(); });
-  return fn(ctx);
-}
 
 Error noService() { return Error::New("weather service unavailable"); }
 
@@ -49,9 +40,9 @@ Cmd loadPlantCareLog(db::Store* store, int64_t plantID) {
 Cmd fetchCurrentWeather(std::shared_ptr<const weather::Service> service, model::Location city) {
   return Cmd([service = std::move(service), city = std::move(city)](std::stop_token stop) -> Msg {
     if (!service) return weatherLoadedMsg{city, {}, noService()};
-    Result<weather::Conditions> r = withDeadline(stop, kWeatherDeadline, [&](const weather::Context& ctx) {
-      return service->Current(ctx, city);
-    });
+    // The runtime stops the token of every running command when the program ends.
+    Result<weather::Conditions> r =
+        service->Current(std::move(stop), weather::DeadlineIn(kWeatherDeadline), city);
     if (!r) return weatherLoadedMsg{city, {}, std::move(r).error()};
     return weatherLoadedMsg{city, *r, {}};
   });
@@ -63,9 +54,8 @@ Cmd searchCities(std::shared_ptr<const weather::Service> service, std::string qu
               languageCode = std::move(languageCode)](std::stop_token stop) -> Msg {
     if (!service) return citySearchLoadedMsg{query, {}, noService()};
     Result<std::vector<model::Location>> r =
-        withDeadline(stop, kCitySearchDeadline, [&](const weather::Context& ctx) {
-          return service->SearchCities(ctx, query, languageCode, kCitySearchCount);
-        });
+        service->SearchCities(std::move(stop), weather::DeadlineIn(kCitySearchDeadline), query,
+                              languageCode, kCitySearchCount);
     if (!r) return citySearchLoadedMsg{query, {}, std::move(r).error()};
     return citySearchLoadedMsg{query, std::move(*r), {}};
   });
@@ -78,9 +68,8 @@ Cmd localizeWeatherCity(std::shared_ptr<const weather::Service> service, model::
     if (city.Name.empty()) return weatherCityLocalizedMsg{city, {}};
     if (!service) return weatherCityLocalizedMsg{city, noService()};
     Result<std::vector<model::Location>> r =
-        withDeadline(stop, kCitySearchDeadline, [&](const weather::Context& ctx) {
-          return service->SearchCities(ctx, city.Name, languageCode, kLocalizeSearchCount);
-        });
+        service->SearchCities(std::move(stop), weather::DeadlineIn(kCitySearchDeadline),
+                              city.Name, languageCode, kLocalizeSearchCount);
     if (!r) return weatherCityLocalizedMsg{city, std::move(r).error()};
     return weatherCityLocalizedMsg{weather::LocalizeName(*r, city), {}};
   });

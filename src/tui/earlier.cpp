@@ -98,15 +98,15 @@ std::variant<model::Time, EarlierRefusal> earlierMoment(const EarlierDialog& d, 
 
 std::optional<EarlierRefusal> refuseEarlier(const model::Time& at, const model::Time& created,
                                             const std::optional<model::Time>& newestWatering) {
-  if (!created.IsZero() && at.Before(created)) return EarlierRefusal::BeforeAdded;
-  if (newestWatering && at.Before(*newestWatering)) return EarlierRefusal::BeforeWatering;
+  if (!created.IsZero() && at < created) return EarlierRefusal::BeforeAdded;
+  if (newestWatering && at < *newestWatering) return EarlierRefusal::BeforeWatering;
   return std::nullopt;
 }
 
 void waterPlantEarlier(model::Plant& p, const model::Time& at, const model::Time& now,
-                       const model::ModelConfig& cfg, bool liveWeather, double liveTempC) {
+                       const model::ModelConfig& cfg, std::optional<double> liveTempC) {
   model::WaterPlant(p, at);
-  model::ApplyElapsedDegradationWithConfig(p, at, now, cfg, liveWeather, liveTempC);
+  model::ApplyElapsedDegradationWithConfig(p, at, now, cfg, liveTempC);
 }
 
 void openEarlierWatering(Model& m) {
@@ -167,7 +167,7 @@ Cmd submitEarlierWatering(Model& m) {
     cancelOverlay(m);
     return {};
   }
-  const model::Time now = m.now();
+  const model::Time now = m.now;
   const std::variant<model::Time, EarlierRefusal> moment = earlierMoment(*d, now);
   if (const auto* r = std::get_if<EarlierRefusal>(&moment)) {
     d->refusal = refusalText(cat, *r);
@@ -179,7 +179,7 @@ Cmd submitEarlierWatering(Model& m) {
     return {};
   }
   model::Plant p = *stored;
-  waterPlantEarlier(p, at, now, m.effectiveModelCfg(), m.weatherReady, m.weatherNow.TemperatureC);
+  waterPlantEarlier(p, at, now, m.effectiveModelCfg(), m.liveTempC());
   // The newest watering is read in the same transaction as the write, so no
   // other vesk can slip a later one in between.
   std::optional<EarlierRefusal> refused;
@@ -189,7 +189,7 @@ Cmd submitEarlierWatering(Model& m) {
     if (!newest) return newest.error();
     refused = refuseEarlier(at, {}, *newest);
     if (refused) return Error::New("refused");
-    if (Error le = tx.AddCareLogAt(p.ID, model::EventWatered, cat.LogWateredNormal(), at)) return le;
+    if (Error le = tx.AddCareLog(p.ID, model::EventWatered, cat.LogWateredNormal(), at)) return le;
     return tx.SavePlant(p);
   });
   if (refused) {

@@ -41,7 +41,7 @@ std::optional<EarlierRefusal> refuseEarlier(const model::Time& at, const model::
                                             const std::optional<model::Time>& newestWatering);
 // Watered at `at`, then the loss from `at` to `now`.
 void waterPlantEarlier(model::Plant& p, const model::Time& at, const model::Time& now,
-                       const model::ModelConfig& cfg, bool liveWeather, double liveTempC);
+                       const model::ModelConfig& cfg, std::optional<double> liveTempC);
 
 // Opens on the focused plant with "Yesterday" chosen; without one, says so.
 void openEarlierWatering(Model& m);

@@ -122,7 +122,7 @@ Cmd submitJournalEntry(Model& m) {
   if (message.empty()) message = cat.JournalKindLabel(kind);
   std::vector<int64_t> ids{id};
   if (Error e = transactUndoable(m, {UndoKind::Journal, plantName}, ids, [&](db::StoreTx& tx) {
-        return tx.AddCareLog(id, model::EventTypeOf(kind), message);
+        return tx.AddCareLog(id, model::EventTypeOf(kind), message, m.now);
       })) {
     m.err = e;
     return {};

@@ -11,6 +11,7 @@
 #include "model/plant.hpp"
 #include "term/input.hpp"
 #include "term/program.hpp"
+#include "weather/conditions.hpp"
 #include "weather/location.hpp"
 
 namespace vesk::tui {

@@ -28,7 +28,8 @@ Model New(Services services, bool transparent) {
   m.weatherAppliedDayKey = settings.WeatherPrecipAppliedDay;
   m.settings.cityInput = m.weatherCity.Name;
 
-  const model::Time today = m.now();
+  m.now = m.services.now();
+  const model::Time today = m.now;
   m.calendar.calYear = today.Year();
   m.calendar.calMonth = today.Month();
   m.calendar.calSelectedDay = today.Day();

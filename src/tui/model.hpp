@@ -10,6 +10,7 @@
 // upkeep.hpp) shows its whole interface; layout.hpp and view.hpp draw the
 // frame around them.
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "tui/settings.hpp"
 #include "tui/splash.hpp"
 #include "tui/undo.hpp"
+#include "weather/conditions.hpp"
 #include "weather/location.hpp"
 
 namespace vesk::tui {
@@ -65,8 +67,9 @@ struct Model {
 
   // The weather: the city, the latest answer, the refresh loop.
   model::Location weatherCity;
-  weather::Conditions weatherNow;
-  bool weatherReady = false;  // weatherNow holds a successful answer: the engine's live-weather flag
+  // The last successful answer; none before it and after a failed refresh,
+  // when the engine falls back to the configured temperature.
+  std::optional<weather::Conditions> liveWeather;
   bool weatherLoading = false;
   int weatherRefreshMinutes = 0;
   int weatherRefreshSeq = 1;
@@ -83,7 +86,14 @@ struct Model {
   HelpView help;  // the key help, over whatever is shown
   UndoHistory undo;  // this run's changes, for "u"
 
-  model::Time now() const { return services.now(); }
+  // The clock as of the message being handled: Update stamps it, so every
+  // handler and render of one message sees the same instant.
+  model::Time now;
+
+  // The engine's live temperature: the current answer's, if there is one.
+  std::optional<double> liveTempC() const {
+    return liveWeather ? std::optional<double>(liveWeather->TemperatureC) : std::nullopt;
+  }
   i18n::Catalog catalog() const { return i18n::Catalog(lang); }
   // The configuration of every engine call of the dashboard.
   model::ModelConfig effectiveModelCfg() const;

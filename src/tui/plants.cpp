@@ -139,8 +139,7 @@ std::vector<int> plantGridRowHeights(const Model& m) {
 }
 
 model::Time wateringDate(const Model& m, const model::Plant& p) {
-  return model::WateringDueDateWithConfig(p, m.now(), m.effectiveModelCfg(), m.weatherReady,
-                                          m.weatherNow.TemperatureC);
+  return model::WateringDueDateWithConfig(p, m.now, m.effectiveModelCfg(), m.liveTempC());
 }
 
 std::string rowStatusText(const Model& m, const model::Plant& p) {
@@ -386,7 +385,7 @@ Cmd onPlantsLoaded(Model& m, const plantsLoadedMsg& msg) {
   std::erase_if(m.grid.marked, [&](int64_t id) {
     return std::none_of(m.plants.begin(), m.plants.end(), [&](const model::Plant& p) { return p.ID == id; });
   });
-  if (Error e = applyElapsedDegradation(m, m.now())) {
+  if (Error e = applyElapsedDegradation(m, m.now)) {
     m.err = e;
     return {};
   }

@@ -440,8 +440,8 @@ std::string weatherHeaderText(const Model& m) {
   // The name comes from the settings file or the weather service.
   const std::string city = m.weatherCity.Name.empty() ? cat.WeatherHeaderDefaultCity() : safeText(m.weatherCity.Name);
   if (m.weatherLoading) return cat.WeatherLoading(city);
-  if (m.weatherReady) {
-    return cat.WeatherHeaderLive(city, m.weatherNow.TemperatureC, cat.WeatherCodeLabel(m.weatherNow.WeatherCode));
+  if (m.liveWeather) {
+    return cat.WeatherHeaderLive(city, m.liveWeather->TemperatureC, cat.WeatherCodeLabel(m.liveWeather->WeatherCode));
   }
   return cat.WeatherUnavailable(city);
 }

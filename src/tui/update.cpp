@@ -35,6 +35,8 @@ Cmd Init(const Model& m) {
 }
 
 std::pair<Model, Cmd> Update(Model m, const Msg& msg) {
+  // The one clock read of a message; handlers and View take it from here.
+  m.now = m.services.now();
   Cmd cmd = std::visit(
       overloaded{
           [&](const term::WindowSizeMsg& size) -> Cmd {

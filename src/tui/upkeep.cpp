@@ -58,13 +58,13 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
       }
       continue;
     }
-    if (!at.After(p.LastUpdatedAt)) continue;
+    if (at <= p.LastUpdatedAt) continue;
     const std::string state = p.State;
     const double level = p.WaterLevel;
     const model::Time last = p.LastUpdatedAt;
-    model::ApplyElapsedDegradationWithConfig(p, last, at, cfg, m.weatherReady, m.weatherNow.TemperatureC);
+    model::ApplyElapsedDegradationWithConfig(p, last, at, cfg, m.liveTempC());
     const bool worthStoring = p.State != state || std::fabs(p.WaterLevel - level) >= kStoreLevelStep ||
-                              at.Sub(last) >= kStoreAge;
+                              at - last >= kStoreAge;
     if (worthStoring && store != nullptr) {
       if (Error e = store->SavePlant(p)) return e;
       adoptOwnPlantWrite(m, p.ID);
@@ -74,14 +74,14 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
 }
 
 Cmd applyWeatherPrecipitation(Model& m) {
-  if (!m.weatherReady || m.plants.empty()) return {};
-  const weather::Conditions& w = m.weatherNow;
+  if (!m.liveWeather || m.plants.empty()) return {};
+  const weather::Conditions& w = *m.liveWeather;
   const double mm = w.PrevDayPrecipKnown ? w.PrevDayPrecipMM : w.PrecipMM;
   // A nonsense reading must not water anything, nor use up the day.
   if (!plausibleRain(mm) || !plausibleAirTemp(w.TemperatureC)) return {};
   const model::ModelConfig cfg = m.effectiveModelCfg();
   if (mm < cfg.Rain.LightMM) return {};
-  const model::Time at = m.now();
+  const model::Time at = m.now;
   const std::string key = weatherDayKey(m.weatherCity, at);
   if (key == m.weatherAppliedDayKey) return {};
 
@@ -115,7 +115,7 @@ Cmd applyWeatherPrecipitation(Model& m) {
     Error e = store->Transact([&](db::StoreTx& tx) -> Error {
       for (Change& c : changes) {
         if (Error se = tx.SavePlant(c.plant)) return se;
-        if (Error le = tx.AddCareLog(c.plant.ID, "weather", c.message)) return le;
+        if (Error le = tx.AddCareLog(c.plant.ID, "weather", c.message, m.now)) return le;
       }
       return {};
     });
@@ -160,19 +160,17 @@ Cmd onWeatherLoaded(Model& m, const weatherLoadedMsg& msg) {
   if (!msg.loc.Matches(m.weatherCity)) return {};
   m.weatherLoading = false;
   if (msg.err) {
-    // The old conditions stay for reference, but the engine falls back to
-    // the configured temperature.
-    m.weatherReady = false;
+    // The engine falls back to the configured temperature.
+    m.liveWeather.reset();
     m.status = m.catalog().WeatherLoadFailed();
     return {};
   }
-  m.weatherNow = msg.cond;
-  m.weatherReady = true;
+  m.liveWeather = msg.cond;
   return applyWeatherPrecipitation(m);
 }
 
 Cmd onDayProgressTick(Model& m) {
-  if (Error e = applyElapsedDegradation(m, m.now())) {
+  if (Error e = applyElapsedDegradation(m, m.now)) {
     m.err = e;
     return dayProgressTick();
   }
@@ -197,7 +195,7 @@ void onWeatherCityLocalized(Model& m, const weatherCityLocalizedMsg& msg) {
   if (!msg.loc.Matches(m.weatherCity)) return;
   // The day key carries the city's name: rain applied today under the old
   // name stays applied under the new one, or the next tick would apply it again.
-  const model::Time now = m.now();
+  const model::Time now = m.now;
   const bool rainedToday = m.weatherAppliedDayKey == weatherDayKey(m.weatherCity, now);
   m.weatherCity = msg.loc;
   m.settings.cityInput = m.weatherCity.Name;

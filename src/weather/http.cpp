@@ -10,7 +10,7 @@
 namespace vesk::weather {
 namespace {
 
-// How often a transfer looks at its context's cancel flag.
+// How often a transfer looks at its stop token.
 constexpr int kPollMillis = 50;
 // Longer reason phrases are cut; nobody reads past this on a status line.
 constexpr size_t kMaxReasonBytes = 120;
@@ -159,6 +159,13 @@ std::string_view withoutQuery(const std::string& url) {
   return std::string_view(url).substr(0, url.find('?'));
 }
 
+// Empty while the transfer may go on; otherwise why it must stop.
+std::string_view stopReason(const std::stop_token& stop, Deadline deadline) {
+  if (stop.stop_requested()) return "request cancelled";
+  if (std::chrono::steady_clock::now() >= deadline) return "deadline exceeded";
+  return {};
+}
+
 }  // namespace
 
 std::string statusLine(int code, std::string_view serverReason) {
@@ -177,22 +184,23 @@ std::string statusLine(int code, std::string_view serverReason) {
   return fmt::format("{} {}", code, reason);
 }
 
-Result<HTTPResponse> HTTPClient::Get(const Context& ctx, const std::string& url) const {
+Result<HTTPResponse> HTTPClient::Get(std::stop_token stop, Deadline deadline,
+                                     const std::string& url) const {
   auto fail = [&](std::string_view why) {
     return Error::New(fmt::format("GET {}: {}", withoutQuery(url), why));
   };
-  if (Error e = ctx.Err()) return fail(e.message());
+  if (auto reason = stopReason(stop, deadline); !reason.empty()) return fail(reason);
   std::string why;
   if (LoadCurl(&why) == nullptr) return fail(why);
 
   // Whichever limit comes first bounds the whole transfer.
   auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(timeout_);
-  bool contextLimits = false;
-  if (auto deadline = ctx.Deadline()) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Context::Clock::now());
+  bool callerLimits = false;
+  if (deadline != NoDeadline) {
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left < limit) {
       limit = left;
-      contextLimits = true;
+      callerLimits = true;
     }
   }
   limit = std::max(limit, std::chrono::milliseconds(1));  // 0 would mean "no limit" to curl
@@ -234,7 +242,7 @@ Result<HTTPResponse> HTTPClient::Get(const Context& ctx, const std::string& url)
         return fail(curl().multi_strerror(mc));
       }
       if (running == 0) break;
-      if (Error e = ctx.Err()) return fail(e.message());
+      if (auto reason = stopReason(stop, deadline); !reason.empty()) return fail(reason);
       if (CURLMcode mc = curl().multi_poll(transfer.get(), nullptr, 0, kPollMillis, nullptr);
           mc != CURLM_OK) {
         return fail(curl().multi_strerror(mc));
@@ -255,9 +263,9 @@ Result<HTTPResponse> HTTPClient::Get(const Context& ctx, const std::string& url)
   bool answered = rc == CURLE_OK || (rc == CURLE_WRITE_ERROR && sink.skippedBody);
   if (!answered) {
     if (rc == CURLE_OPERATION_TIMEDOUT) {
-      if (contextLimits) {
-        Error e = ctx.Err();
-        return fail(e ? e.message() : "deadline exceeded");
+      if (callerLimits) {
+        auto reason = stopReason(stop, deadline);
+        return fail(reason.empty() ? "deadline exceeded" : reason);
       }
       return fail(fmt::format("no complete answer within {} ms", timeout_.count()));
     }

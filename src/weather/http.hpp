@@ -1,15 +1,16 @@
 #pragma once
 // A minimal HTTP GET client: one transfer per call, bounded in time and size,
-// stopped early when the caller's context ends. Holds no mutable state, so
+// stopped early when the caller's token is stopped. Holds no mutable state, so
 // one client may serve several threads at once.
 
 #include <chrono>
 #include <cstddef>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 #include "base/error.hpp"
-#include "weather/context.hpp"
+#include "weather/deadline.hpp"
 
 namespace vesk::weather {
 
@@ -24,9 +25,9 @@ class HTTPClient {
   explicit HTTPClient(std::chrono::milliseconds timeout, size_t maxBodyBytes)
       : timeout_(timeout), maxBodyBytes_(maxBodyBytes) {}
 
-  // A transport failure, the context's end, the client's own timeout and an
-  // oversized body are errors; any HTTP status is a response.
-  Result<HTTPResponse> Get(const Context& ctx, const std::string& url) const;
+  // A transport failure, a stop request, the caller's deadline, the client's
+  // own timeout and an oversized body are errors; any HTTP status is a response.
+  Result<HTTPResponse> Get(std::stop_token stop, Deadline deadline, const std::string& url) const;
 
   std::chrono::milliseconds Timeout() const { return timeout_; }
 

@@ -1,6 +1,5 @@
 #pragma once
-// The current conditions of a forecast request, and how a stored place takes
-// the names of a search in another language.
+// How a stored place takes the names of a search in another language.
 
 #include <string>
 #include <vector>
@@ -10,14 +9,6 @@
 namespace vesk::weather {
 
 using model::Location;
-
-struct Conditions {
-  double TemperatureC = 0;
-  double PrecipMM = 0;
-  double PrevDayPrecipMM = 0;
-  bool PrevDayPrecipKnown = false;
-  int WeatherCode = 0;
-};
 
 // The result's names with the stored place's coordinates, and its zone unless
 // the stored one is empty.

@@ -249,7 +249,8 @@ std::shared_ptr<OpenMeteoService> NewOpenMeteo(std::string geocodingURL, std::st
   return std::make_shared<OpenMeteoService>(std::move(options));
 }
 
-Result<std::vector<Location>> OpenMeteoService::SearchCities(const Context& ctx,
+Result<std::vector<Location>> OpenMeteoService::SearchCities(std::stop_token stop,
+                                                             Deadline deadline,
                                                              std::string_view query,
                                                              std::string_view language,
                                                              int count) const {
@@ -265,7 +266,7 @@ Result<std::vector<Location>> OpenMeteoService::SearchCities(const Context& ctx,
                                 {"count", std::to_string(count)},
                                 {"language", lang},
                                 {"format", "json"}});
-  auto resp = client.Get(ctx, url);
+  auto resp = client.Get(stop, deadline, url);
   if (!resp) return resp.error();
   if (resp->StatusCode != 200) {
     return Error::New("geocoding request failed: " + resp->Status);
@@ -275,7 +276,8 @@ Result<std::vector<Location>> OpenMeteoService::SearchCities(const Context& ctx,
   return found;
 }
 
-Result<Conditions> OpenMeteoService::Current(const Context& ctx, const Location& location) const {
+Result<Conditions> OpenMeteoService::Current(std::stop_token stop, Deadline deadline,
+                                             const Location& location) const {
   std::string url =
       forecastURL_ + "/v1/forecast?" +
       formEncode({{"latitude", fmt::format("{:.4f}", location.Latitude)},
@@ -285,7 +287,7 @@ Result<Conditions> OpenMeteoService::Current(const Context& ctx, const Location&
                   {"past_days", "1"},
                   {"forecast_days", "1"},
                   {"timezone", location.Timezone.empty() ? "auto" : location.Timezone}});
-  auto resp = client.Get(ctx, url);
+  auto resp = client.Get(stop, deadline, url);
   if (!resp) return resp.error();
   if (resp->StatusCode != 200) {
     return Error::New("forecast request failed: " + resp->Status);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/time.hpp"
+#include "weather/conditions.hpp"
 #include "weather/http.hpp"
 #include "weather/service.hpp"
 
@@ -23,19 +24,12 @@ inline constexpr std::string_view DefaultForecastURL = "https://api.open-meteo.c
 inline constexpr std::chrono::milliseconds ClientTimeout{8000};
 inline constexpr size_t MaxResponseBytes = size_t{1} << 20;
 
-// What a forecast may say and still be believed: the extremes ever measured,
-// with room to spare. An answer beyond them is a failed answer.
-inline constexpr double kMinTemperatureC = -90;
-inline constexpr double kMaxTemperatureC = 60;
-inline constexpr double kMaxPrecipitationMM = 2000;
-inline constexpr int kMaxWeatherCode = 99;
-
 struct OpenMeteoOptions {
   // Base addresses; "/v1/search" and "/v1/forecast" are appended. Empty
   // means the public hosts.
   std::string GeocodingURL;
   std::string ForecastURL;
-  // Total time one request may take, whatever the caller's context allows.
+  // Total time one request may take, whatever the caller's deadline allows.
   std::chrono::milliseconds Timeout = ClientTimeout;
   // The clock that decides which day is "yesterday"; empty means the system clock.
   std::function<model::Time()> Now;
@@ -45,10 +39,12 @@ class OpenMeteoService final : public Service {
  public:
   explicit OpenMeteoService(OpenMeteoOptions options = {});
 
-  Result<Conditions> Current(const Context& ctx, const Location& location) const override;
+  Result<Conditions> Current(std::stop_token stop, Deadline deadline,
+                             const Location& location) const override;
   // Fewer than two bytes after trimming give no results and no request; count
   // is kept within 1..100 (8 when not positive).
-  Result<std::vector<Location>> SearchCities(const Context& ctx, std::string_view query,
+  Result<std::vector<Location>> SearchCities(std::stop_token stop, Deadline deadline,
+                                             std::string_view query,
                                              std::string_view language,
                                              int count) const override;
 
@@ -77,12 +73,11 @@ Result<std::vector<Location>> decodeSearch(const std::string& body);
 
 // "YYYY-MM-DD" of today + offset days, in the location's zone when it names
 // one the system knows, else in the local zone.
-std::string dayInLocation(const Location& location, int offset,
-                          const model::Time& now = model::Time::Now());
+std::string dayInLocation(const Location& location, int offset, const model::Time& now);
 
 // Yesterday's total from the forecast's daily arrays: {known, millimetres}.
 std::pair<bool, double> pickPreviousDayPrecipitationSum(
     const Location& location, const std::vector<std::string>& times,
-    const std::vector<double>& sums, const model::Time& now = model::Time::Now());
+    const std::vector<double>& sums, const model::Time& now);
 
 }  // namespace vesk::weather

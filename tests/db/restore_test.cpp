@@ -84,8 +84,8 @@ TEST_F(RestoreTest, AnyChangeSinceRefusesAndWritesNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     change({1}, [](StoreTx& tx) -> Error {
-      if (Error e = tx.AddCareLog(1, "watered", "w")) return e;
-      return tx.AddCareLog(1, "note", "n");
+      if (Error e = tx.AddCareLog(1, "watered", "w", model::Time::Now())) return e;
+      return tx.AddCareLog(1, "note", "n", model::Time::Now());
     });
     exec(c.sql);
     const std::string changed = testing::dumpTables(path_);

@@ -166,7 +166,7 @@ TEST_F(StoreTest, RowReaderToleratesOddValuesButRejectsUnreadableRows) {
   ASSERT_TRUE(ficus.has_value()) << ficus.error().message();
   EXPECT_FALSE(ficus->IsOutdoor);
   for (const model::Time& t : {ficus->LastUpdatedAt, ficus->CreatedAt}) {
-    EXPECT_TRUE(t.After(before) && t.Before(after)) << model::FormatStamp(t);
+    EXPECT_TRUE(t > before && t < after) << model::FormatStamp(t);
   }
   // Reading never writes the substitute back.
   EXPECT_EQ(count("SELECT COUNT(*) FROM plants WHERE id = 1 AND last_updated_at = 'yesterday'"), 1);
@@ -200,7 +200,7 @@ TEST_F(StoreTest, StampsBeyondTheClocksRangeReadAsUnreadable) {
   model::Time after = model::Time::Now().Add(std::chrono::seconds(1));
   ASSERT_TRUE(ficus.has_value()) << ficus.error().message();
   for (const model::Time& t : {ficus->LastUpdatedAt, ficus->CreatedAt}) {
-    EXPECT_TRUE(t.After(before) && t.Before(after)) << model::FormatStamp(t);
+    EXPECT_TRUE(t > before && t < after) << model::FormatStamp(t);
   }
   auto log = store.CareLogForPlant(1, 10);
   ASSERT_TRUE(log.has_value());
@@ -310,8 +310,8 @@ TEST_F(StoreTest, TransactionStoresAllOrNothing) {
   p.WaterLevel = 12.5;
   Error err = store.Transact([&](StoreTx& tx) -> Error {
     if (Error e = tx.SavePlant(p)) return e;
-    if (Error e = tx.AddCareLog(p.ID, "note", "first")) return e;
-    return tx.AddCareLog(p.ID, "watered", "second");
+    if (Error e = tx.AddCareLog(p.ID, "note", "first", model::Time::Now())) return e;
+    return tx.AddCareLog(p.ID, "watered", "second", model::Time::Now());
   });
   ASSERT_TRUE(err);
   EXPECT_NE(err.message().find("log is full"), std::string::npos) << err.message();
@@ -326,7 +326,7 @@ TEST_F(StoreTest, TransactionStoresAllOrNothing) {
   EXPECT_NE(store.GetPlant(9)->WaterLevel, 12.5);
   ASSERT_FALSE(store.Transact([&](StoreTx& tx) -> Error {
     if (Error e = tx.SavePlant(p)) return e;
-    return tx.AddCareLog(p.ID, "note", "kept");
+    return tx.AddCareLog(p.ID, "note", "kept", model::Time::Now());
   }));
   EXPECT_EQ(store.GetPlant(9)->WaterLevel, 12.5);
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 9"), 3);
@@ -339,7 +339,7 @@ TEST_F(StoreTest, UntickingATaskRemovesOnlyThatDaysTaskEntries) {
   ASSERT_FALSE(store.MarkTaskDone(1, march5, "Задача выполнена: полить Ficus"));
   ASSERT_FALSE(store.MarkTaskDone(1, march5.AddDays(1), "next day"));
   ASSERT_FALSE(store.MarkTaskDone(2, march5, "other plant"));
-  ASSERT_FALSE(store.addCareLogAt(1, "watered", "Полив", at("2026-03-05T08:00:00+03:00")));
+  ASSERT_FALSE(store.AddCareLog(1, "watered", "Полив", at("2026-03-05T08:00:00+03:00")));
 
   auto log = store.CareLogForPlant(1, 10);
   ASSERT_TRUE(log.has_value());
@@ -387,9 +387,9 @@ TEST_F(StoreTest, CareLogListsSortByStampTextAndSkipOrphans) {
   std::shuffle(days.begin(), days.end(), std::mt19937(7));
   model::Time base = at("2025-01-01T10:00:00+03:00");
   for (int d : days) {
-    ASSERT_FALSE(store.addCareLogAt(1 + d % 2, "note", std::to_string(d), base.AddDays(d)));
+    ASSERT_FALSE(store.AddCareLog(1 + d % 2, "note", std::to_string(d), base.AddDays(d)));
   }
-  ASSERT_FALSE(store.addCareLogAt(999, "note", "orphan", base.AddDays(100)));
+  ASSERT_FALSE(store.AddCareLog(999, "note", "orphan", base.AddDays(100)));
 
   auto all = store.AllCareLog(50);
   ASSERT_TRUE(all.has_value());
@@ -405,9 +405,9 @@ TEST_F(StoreTest, CareLogListsSortByStampTextAndSkipOrphans) {
 
   // Text order, not instant order: 10:00+03:00 is the earlier instant but the later text.
   exec("DELETE FROM care_log");
-  ASSERT_FALSE(store.addCareLogAt(1, "note", "moscow", at("2026-01-01T10:00:00+03:00")));
-  ASSERT_FALSE(store.addCareLogAt(1, "note", "utc", at("2026-01-01T08:00:00Z")));
-  ASSERT_FALSE(store.addCareLogAt(1, "note", "new york", at("2026-01-01T04:00:00-05:00")));
+  ASSERT_FALSE(store.AddCareLog(1, "note", "moscow", at("2026-01-01T10:00:00+03:00")));
+  ASSERT_FALSE(store.AddCareLog(1, "note", "utc", at("2026-01-01T08:00:00Z")));
+  ASSERT_FALSE(store.AddCareLog(1, "note", "new york", at("2026-01-01T04:00:00-05:00")));
   auto mixed = store.AllCareLog(50);
   ASSERT_TRUE(mixed.has_value());
   ASSERT_EQ(mixed->size(), 3u);
@@ -451,7 +451,7 @@ TEST_F(StoreTest, BackgroundReadsAndLoopWritesShareTheStore) {
     ASSERT_TRUE(p.has_value()) << p.error().message();
     p->WaterLevel = i % 100;
     ASSERT_FALSE(store.SavePlant(*p));
-    ASSERT_FALSE(store.AddCareLog(p->ID, "watered", "w"));
+    ASSERT_FALSE(store.AddCareLog(p->ID, "watered", "w", model::Time::Now()));
     if (i % 50 == 0) {
       ASSERT_FALSE(store.MarkTaskDone(p->ID, model::Time::Now(), "t"));
       ASSERT_FALSE(store.UnmarkTaskDone(p->ID, model::Time::Now()));

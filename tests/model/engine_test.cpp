@@ -54,22 +54,22 @@ TEST(Engine, WorkedExamples) {
       {"indoor daily loss ignores live weather",
        [&] {
          Plant p = plant(7, false, 100);
-         return fixed(defaults.DeltaVForPlant(p, july, defaults.TempForPlant(p, true, 30)), 4);
+         return fixed(defaults.DeltaVForPlant(p, july, defaults.TempForPlant(p, 30)), 4);
        },
        "14.2857"},
       {"outdoor daily loss in July at 30 C",
        [&] {
          Plant p = plant(7, true, 100);
-         return fixed(defaults.DeltaVForPlant(p, july, defaults.TempForPlant(p, true, 30)), 4);
+         return fixed(defaults.DeltaVForPlant(p, july, defaults.TempForPlant(p, 30)), 4);
        },
        "24.6429"},
       {"elapsed from 10:00 to 16:00 next day, then text and due date",
        [&] {
          Plant p = plant(7, false, 100);
          Time to = at(2026, 7, 15, 16);
-         ApplyElapsedDegradationWithConfig(p, at(2026, 7, 14, 10), to, defaults, false, 0);
+         ApplyElapsedDegradationWithConfig(p, at(2026, 7, 14, 10), to, defaults, std::nullopt);
          return fixed(p.WaterLevel) + " " + p.NextAction + " " + p.State + " " +
-                WateringDueDateWithConfig(p, to, defaults, false, 0).FormatRFC3339() +
+                WateringDueDateWithConfig(p, to, defaults, std::nullopt).FormatRFC3339() +
                 (p.LastUpdatedAt == to ? " stamped" : " not stamped");
        },
        "82.143 Water in 6 days normal 2026-07-21T00:00:00+03:00 stamped"},
@@ -101,9 +101,9 @@ TEST(Engine, WorkedExamples) {
       {"two postpones in a row",
        [&] {
          Plant p = plant(7, false, 40);
-         bool first = PostponeWateringWithConfig(p, defaults, false, 0, july);
+         bool first = PostponeWateringWithConfig(p, defaults, std::nullopt, july);
          std::string out = fixed(p.WaterLevel) + " " + std::to_string(first);
-         bool second = PostponeWateringWithConfig(p, defaults, false, 0, july);
+         bool second = PostponeWateringWithConfig(p, defaults, std::nullopt, july);
          return out + " " + fixed(p.WaterLevel) + " " + std::to_string(second) + " " +
                 std::to_string(p.ConsecutivePostpones);
        },
@@ -143,7 +143,7 @@ TEST(Engine, ElapsedLossChargesEachLocalDayAtItsSeason) {
   };
   for (const auto& c : cases) {
     Plant p = c.plant;
-    ApplyElapsedDegradationWithConfig(p, c.from, c.to, defaults, true, c.liveTempC);
+    ApplyElapsedDegradationWithConfig(p, c.from, c.to, defaults, c.liveTempC);
     EXPECT_NEAR(p.WaterLevel, c.wantLevel, 1e-9) << c.name;
     EXPECT_TRUE(p.LastUpdatedAt == c.to) << c.name;
   }
@@ -165,7 +165,7 @@ TEST(Engine, ElapsedLossLeavesPlantUntouched) {
   for (auto& c : cases) {
     c.plant.NextAction = "untouched";
     Plant p = c.plant;
-    ApplyElapsedDegradationWithConfig(p, c.from, c.to, defaults, false, 0);
+    ApplyElapsedDegradationWithConfig(p, c.from, c.to, defaults, std::nullopt);
     EXPECT_EQ(p.WaterLevel, c.plant.WaterLevel) << c.name;
     EXPECT_EQ(p.State, c.plant.State) << c.name;
     EXPECT_EQ(p.NextAction, "untouched") << c.name;
@@ -175,7 +175,7 @@ TEST(Engine, ElapsedLossLeavesPlantUntouched) {
 
 TEST(Engine, ElapsedLossStopsAtZeroAndAsksForWater) {
   Plant p = plant(2, false, 30, "shifted_by_rain");
-  ApplyElapsedDegradationWithConfig(p, at(2026, 5, 1), at(2026, 5, 6), defaults, false, 0);
+  ApplyElapsedDegradationWithConfig(p, at(2026, 5, 1), at(2026, 5, 6), defaults, std::nullopt);
   EXPECT_EQ(p.WaterLevel, 0);
   EXPECT_EQ(p.State, "water_now");
   EXPECT_EQ(p.NextAction, "WATER NOW!");
@@ -204,7 +204,7 @@ TEST(Engine, StateRefreshAndNextAction) {
   };
   for (const auto& c : cases) {
     Plant p = c.plant;
-    RefreshPlantStateWithConfig(p, defaults, false, 0, at(2026, 7, 1));
+    RefreshPlantStateWithConfig(p, defaults, std::nullopt, at(2026, 7, 1));
     EXPECT_EQ(p.State, c.wantState) << c.name;
     EXPECT_EQ(p.NextAction, c.wantText) << c.name;
   }
@@ -225,10 +225,10 @@ TEST(Engine, TemperatureChoiceAndFactor) {
   EXPECT_NEAR(crossed.TempFactor(31), 1 + 4 * 0.05, 1e-12);
 
   const Plant indoor = plant(7, false, 50), outdoor = plant(7, true, 50);
-  EXPECT_EQ(defaults.TempForPlant(indoor, true, 35), 22);
-  EXPECT_EQ(defaults.TempForPlant(outdoor, true, 35), 35);
-  EXPECT_EQ(defaults.TempForPlant(outdoor, false, 35), 22);
-  EXPECT_EQ(defaults.TempForPlant(outdoor, true, nan), 22);
+  EXPECT_EQ(defaults.TempForPlant(indoor, 35), 22);
+  EXPECT_EQ(defaults.TempForPlant(outdoor, 35), 35);
+  EXPECT_EQ(defaults.TempForPlant(outdoor, std::nullopt), 22);
+  EXPECT_EQ(defaults.TempForPlant(outdoor, nan), 22);
 }
 
 TEST(Engine, WateringUsesTheBuiltInCoefficients) {
@@ -254,9 +254,9 @@ TEST(Engine, PostponeBoostsAndSuggests) {
   Plant fresh = plant(7, false, 90, "new");
   ModelConfig threeInARow = DefaultConfig();
   threeInARow.PostponeSuggestAfter = 3;
-  EXPECT_FALSE(PostponeWateringWithConfig(fresh, threeInARow, false, 0, now));
-  EXPECT_FALSE(PostponeWateringWithConfig(fresh, threeInARow, false, 0, now));
-  EXPECT_TRUE(PostponeWateringWithConfig(fresh, threeInARow, false, 0, now));
+  EXPECT_FALSE(PostponeWateringWithConfig(fresh, threeInARow, std::nullopt, now));
+  EXPECT_FALSE(PostponeWateringWithConfig(fresh, threeInARow, std::nullopt, now));
+  EXPECT_TRUE(PostponeWateringWithConfig(fresh, threeInARow, std::nullopt, now));
   EXPECT_EQ(fresh.WaterLevel, 100);
   EXPECT_EQ(fresh.State, "new");
   EXPECT_EQ(fresh.NextAction, "Configure interval");
@@ -266,10 +266,10 @@ TEST(Engine, PostponeBoostsAndSuggests) {
   Plant dry = plant(7, false, 0, "water_now");
   ModelConfig broken = DefaultConfig();
   broken.PostponeSuggestAfter = 0;
-  EXPECT_FALSE(PostponeWateringWithConfig(dry, broken, false, 0, now));
+  EXPECT_FALSE(PostponeWateringWithConfig(dry, broken, std::nullopt, now));
   EXPECT_EQ(dry.State, "normal");
   EXPECT_EQ(dry.NextAction, "Water soon");
-  EXPECT_TRUE(PostponeWateringWithConfig(dry, broken, false, 0, now));
+  EXPECT_TRUE(PostponeWateringWithConfig(dry, broken, std::nullopt, now));
 }
 
 TEST(Engine, RainBounds) {
@@ -339,33 +339,33 @@ TEST(Engine, RainOnUnusualPlants) {
 TEST(Engine, DueDates) {
   const Time now = at(2026, 3, 6, 15, 0, newYork);
   Plant dry = plant(7, false, 0);
-  auto today = IsDueOnDateWithConfig(dry, at(2026, 3, 6, 8, 0, newYork), now, defaults, false, 0);
+  auto today = IsDueOnDateWithConfig(dry, at(2026, 3, 6, 8, 0, newYork), now, defaults, std::nullopt);
   EXPECT_TRUE(today.due);
   EXPECT_TRUE(today.urgent);
   auto tomorrow =
-      IsDueOnDateWithConfig(dry, at(2026, 3, 7, 8, 0, newYork), now, defaults, false, 0);
+      IsDueOnDateWithConfig(dry, at(2026, 3, 7, 8, 0, newYork), now, defaults, std::nullopt);
   EXPECT_FALSE(tomorrow.due);
   EXPECT_FALSE(tomorrow.urgent);
-  EXPECT_EQ(WateringDueDateWithConfig(plant(7, false, 50, "water_now"), now, defaults, false, 0)
+  EXPECT_EQ(WateringDueDateWithConfig(plant(7, false, 50, "water_now"), now, defaults, std::nullopt)
                 .FormatRFC3339(),
             "2026-03-06T00:00:00-05:00");
 
   // 50 / 14.29 = 3.5 -> 4 calendar days, across the clock change.
   Plant half = plant(7, false, 50);
-  EXPECT_EQ(WateringDueDateWithConfig(half, now, defaults, false, 0).FormatRFC3339(),
+  EXPECT_EQ(WateringDueDateWithConfig(half, now, defaults, std::nullopt).FormatRFC3339(),
             "2026-03-10T00:00:00-04:00");
   auto onDue =
-      IsDueOnDateWithConfig(half, at(2026, 3, 10, 23, 0, newYork), now, defaults, false, 0);
+      IsDueOnDateWithConfig(half, at(2026, 3, 10, 23, 0, newYork), now, defaults, std::nullopt);
   EXPECT_TRUE(onDue.due);
   EXPECT_FALSE(onDue.urgent);
   EXPECT_FALSE(
-      IsDueOnDateWithConfig(half, at(2026, 3, 9, 23, 0, newYork), now, defaults, false, 0).due);
+      IsDueOnDateWithConfig(half, at(2026, 3, 9, 23, 0, newYork), now, defaults, std::nullopt).due);
 
   // No daily loss: a week out.
-  EXPECT_EQ(WateringDueDateWithConfig(plant(0, false, 50), now, defaults, false, 0).DateString(),
+  EXPECT_EQ(WateringDueDateWithConfig(plant(0, false, 50), now, defaults, std::nullopt).DateString(),
             "2026-03-13");
   // A barely wet plant is due tomorrow, not today.
-  EXPECT_EQ(WateringDueDateWithConfig(plant(7, false, 0.01), now, defaults, false, 0).DateString(),
+  EXPECT_EQ(WateringDueDateWithConfig(plant(7, false, 0.01), now, defaults, std::nullopt).DateString(),
             "2026-03-07");
 }
 
@@ -384,12 +384,12 @@ TEST(Engine, AbsurdCoefficientsStayFinite) {
 TEST(Engine, PackageOperationsRepairTheConfiguration) {
   const Time from = at(2026, 4, 1, 0), to = at(2026, 4, 2, 0);
   Plant withZero = plant(10, false, 100), withDefaults = withZero;
-  ApplyElapsedDegradationWithConfig(withZero, from, to, ModelConfig{}, false, 0);
-  ApplyElapsedDegradationWithConfig(withDefaults, from, to, defaults, false, 0);
+  ApplyElapsedDegradationWithConfig(withZero, from, to, ModelConfig{}, std::nullopt);
+  ApplyElapsedDegradationWithConfig(withDefaults, from, to, defaults, std::nullopt);
   EXPECT_EQ(withZero.WaterLevel, withDefaults.WaterLevel);
   EXPECT_EQ(withZero.NextAction, withDefaults.NextAction);
-  EXPECT_EQ(WateringDueDateWithConfig(withZero, to, ModelConfig{}, false, 0).DateString(),
-            WateringDueDateWithConfig(withZero, to, defaults, false, 0).DateString());
+  EXPECT_EQ(WateringDueDateWithConfig(withZero, to, ModelConfig{}, std::nullopt).DateString(),
+            WateringDueDateWithConfig(withZero, to, defaults, std::nullopt).DateString());
 }
 
 }  // namespace

@@ -101,9 +101,9 @@ TEST(Time, ArithmeticSaturatesAtTheEndsOfTheRange) {
 
   // 584 years apart is more than a nanosecond count can say.
   const Time first(EarliestInstant(), utc), last(LatestInstant(), utc);
-  EXPECT_EQ(last.Sub(first), Nanos::max());
-  EXPECT_EQ(first.Sub(last), Nanos::min());
-  EXPECT_EQ(last.Sub(last.Add(-std::chrono::hours(1))), std::chrono::hours(1));
+  EXPECT_EQ(last - first, Nanos::max());
+  EXPECT_EQ(first - last, Nanos::min());
+  EXPECT_EQ(last - last.Add(-std::chrono::hours(1)), std::chrono::hours(1));
 }
 
 // Random and mutated stamps: every parse ends, and what parses lies in range
@@ -155,7 +155,7 @@ TEST(Time, CalendarArithmeticAcrossAClockChange) {
   Time evening = Time::Date(2026, 3, 7, 22, 30, 0, 0, ny);
   Time next = evening.AddDays(1);
   EXPECT_EQ(next.FormatRFC3339(), "2026-03-08T22:30:00-04:00");
-  EXPECT_EQ(std::chrono::duration_cast<std::chrono::hours>(next.Sub(evening)).count(), 23);
+  EXPECT_EQ(std::chrono::duration_cast<std::chrono::hours>(next - evening).count(), 23);
   EXPECT_EQ(evening.AddDays(1).DateOnly().FormatRFC3339(), "2026-03-08T00:00:00-05:00");
   // Normalisation as a calendar does it.
   EXPECT_EQ(Time::Date(2026, 13, 1, 0, 0, 0, 0, ny).DateString(), "2027-01-01");

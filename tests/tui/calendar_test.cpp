@@ -60,6 +60,7 @@ class CalendarTest : public DashboardTest {
     if (!samples) removeSamplePlants();
     Model m = newModel();
     m.services.clock = [t = now] { return t; };
+    m.now = now;
     m.plants = store_->ListPlants().value();
     m.careLog = store_->AllCareLog(50).value();
     m.tab = Tab::Calendar;
@@ -216,8 +217,7 @@ TEST_F(CalendarTest, AWeekFromMonday) {
 TEST_F(CalendarTest, GridMarksTheEnginesDueDaysOnly) {
   Model m = calendarModel();
   // Two plants due on the same future day, and one with unset weather.
-  m.weatherReady = true;
-  m.weatherNow.TemperatureC = 31;
+  m.liveWeather = weather::Conditions{.TemperatureC = 31};
   const model::ModelConfig cfg = m.effectiveModelCfg();
   for (int month : {6, 7, 8, 9}) {
     select(m, 2026, month, 1);
@@ -228,7 +228,7 @@ TEST_F(CalendarTest, GridMarksTheEnginesDueDaysOnly) {
         if (cell.day == 0) continue;
         bool due = false, urgent = false;
         for (const auto& p : m.plants) {
-          auto r = model::IsDueOnDateWithConfig(p, localDate(2026, month, cell.day), now, cfg, true, 31);
+          auto r = model::IsDueOnDateWithConfig(p, localDate(2026, month, cell.day), now, cfg, 31.0);
           due = due || r.due;
           urgent = urgent || (r.due && r.urgent);
         }
@@ -304,7 +304,9 @@ TEST_F(CalendarTest, TickingATaskWatersThePlant) {
     EXPECT_EQ(plantNamed(ticked, "Monstera")->LastUpdatedAt, now);
     EXPECT_EQ(store_->GetPlant(id)->WaterLevel, 100);
     std::vector<model::CareLogEntry> marks;
-    for (const auto& e : store_->CareLogForPlant(id, 10).value()) {
+    // Held first: value() of a temporary would dangle in the loop.
+    const auto log = store_->CareLogForPlant(id, 10);
+    for (const auto& e : log.value()) {
       if (e.EventType == "task_done") marks.push_back(e);
     }
     ASSERT_EQ(marks.size(), 1u);

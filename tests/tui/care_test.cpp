@@ -36,6 +36,7 @@ class CareTest : public testing::DashboardTest {
   Model start() {
     Model m = loadedModel();
     m.services.clock = [this] { return now_; };
+    m.now = now_;
     return m;
   }
 
@@ -83,7 +84,7 @@ TEST_F(CareTest, WateredTwoDaysAgoIsTheEnginesWateringThenTheLossToNow) {
   model::Plant expected = *selectedPlant(m);
   const model::Time at = now_.AddDays(-2);
   model::WaterPlant(expected, at);
-  model::ApplyElapsedDegradationWithConfig(expected, at, now_, m.effectiveModelCfg(), false, 0);
+  model::ApplyElapsedDegradationWithConfig(expected, at, now_, m.effectiveModelCfg(), std::nullopt);
 
   m = keys(std::move(m), {"W"});
   ASSERT_EQ(m.overlay(), Overlay::WateredEarlier);

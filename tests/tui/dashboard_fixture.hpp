@@ -32,12 +32,14 @@ namespace vesk::tui::testing {
 
 class FakeWeather : public weather::Service {
  public:
-  Result<weather::Conditions> Current(const weather::Context&, const weather::Location& loc) const override {
+  Result<weather::Conditions> Current(std::stop_token, weather::Deadline,
+                                      const weather::Location& loc) const override {
     std::lock_guard lock(mu_);
     calls_.push_back("current " + loc.Name);
     return current;
   }
-  Result<std::vector<weather::Location>> SearchCities(const weather::Context&, std::string_view query,
+  Result<std::vector<weather::Location>> SearchCities(std::stop_token, weather::Deadline,
+                                                      std::string_view query,
                                                       std::string_view language, int count) const override {
     std::lock_guard lock(mu_);
     calls_.push_back("search " + std::string(query) + " " + std::string(language) + " " + std::to_string(count));

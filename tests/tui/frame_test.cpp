@@ -172,9 +172,7 @@ TEST_F(DashboardTest, HeaderGivesWayToTheWeather) {
 
   m.weatherCity.Name = "";
   m.weatherLoading = false;
-  m.weatherReady = true;
-  m.weatherNow.TemperatureC = -3.26;
-  m.weatherNow.WeatherCode = 71;
+  m.liveWeather = weather::Conditions{.TemperatureC = -3.26, .WeatherCode = 71};
   EXPECT_TRUE(Strip(renderHeaderBlock(m)).ends_with(" City: -3.3°C, light snow"));
 }
 

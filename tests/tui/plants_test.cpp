@@ -34,6 +34,7 @@ model::Plant plant(std::string name, std::string location = "office") {
 Model gardenOf(int n, int w = 80, int h = 24) {
   Model m;
   m.lang = i18n::Lang("en");
+  m.now = model::Time::Now();
   m.splash.splashPhase = SplashPhase::Done;
   for (int i = 0; i < n; ++i) m.plants.push_back(plant("Plant " + std::to_string(i)));
   setUpTheme(m);
@@ -51,6 +52,7 @@ TEST_F(DashboardTest, CardsShowTheirDateWholeAt80Columns) {
     // September: the longest month name in English, and long in Russian too.
     const model::Time now = model::Time::Date(2026, 9, 10, 12, 0, 0, 0, model::Zone::UTC());
     m.services.clock = [now] { return now; };
+    m.now = now;
     for (model::Plant& p : m.plants) p.LastUpdatedAt = p.CreatedAt = now;
     int dateLines = 0;
     for (const std::string& line : splitLines(renderGrid(m))) {

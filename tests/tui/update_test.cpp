@@ -357,19 +357,18 @@ TEST_F(DashboardTest, SearchCommandSendsTheQueryAsTyped) {
   EXPECT_EQ(weather_->calls(), std::vector<std::string>{"search  Berg ru 8"});
 }
 
-TEST_F(DashboardTest, WeatherErrorKeepsConditionsButClearsReady) {
+TEST_F(DashboardTest, WeatherErrorDropsTheLiveConditions) {
   Model m = newModel("Oslo");
   weather::Conditions sunny{18, 0, 0, false, 0};
   auto [ok, cmd] = send(m, weatherLoadedMsg{m.weatherCity, sunny, {}});
-  EXPECT_TRUE(ok.weatherReady);
+  ASSERT_TRUE(ok.liveWeather);
   EXPECT_FALSE(ok.weatherLoading);
-  EXPECT_DOUBLE_EQ(ok.weatherNow.TemperatureC, 18);
+  EXPECT_DOUBLE_EQ(ok.liveWeather->TemperatureC, 18);
 
   ok.weatherLoading = true;
   Model failed = send(ok, weatherLoadedMsg{ok.weatherCity, {}, Error::New("timeout")}).first;
-  EXPECT_FALSE(failed.weatherReady);
+  EXPECT_FALSE(failed.liveWeather);
   EXPECT_FALSE(failed.weatherLoading);
-  EXPECT_DOUBLE_EQ(failed.weatherNow.TemperatureC, 18);
   EXPECT_EQ(failed.status, "Unable to load weather right now.");
   EXPECT_FALSE(failed.err);
 }
@@ -443,7 +442,8 @@ TEST_F(DashboardTest, ElapsedLossIsStoredOnlyWhenWorthIt) {
   };
 
   Model m = newModel();
-  m.services.clock = [start] { return start; };
+  model::Time clock = start;
+  m.services.clock = [&clock] { return clock; };
   Model next = send(m, plantsLoadedMsg{plants, {}}).first;
   ASSERT_FALSE(next.err) << next.err.message();
 
@@ -456,7 +456,7 @@ TEST_F(DashboardTest, ElapsedLossIsStoredOnlyWhenWorthIt) {
 
   // The next minute moves the hour-old plant by far less than half a point.
   const double storedLevel = stored(plants[1].ID).WaterLevel;
-  next.services.clock = [start] { return start.Add(std::chrono::minutes(1)); };
+  clock = start.Add(std::chrono::minutes(1));
   auto [later, cmd] = send(next, dayProgressTickMsg{});
   EXPECT_LT(later.plants[1].WaterLevel, next.plants[1].WaterLevel);
   EXPECT_DOUBLE_EQ(stored(plants[1].ID).WaterLevel, storedLevel);

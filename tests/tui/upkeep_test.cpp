@@ -68,6 +68,7 @@ class UpkeepTest : public DashboardTest {
 
   static void setClock(Model& m, model::Time t) {
     m.services.clock = [t] { return t; };
+    m.now = t;
   }
 
   static weatherLoadedMsg rain(const Model& m, double prevDayMM, bool known = true, double nowMM = 0,
@@ -78,7 +79,9 @@ class UpkeepTest : public DashboardTest {
   // Sorted: entries of one second have no order of their own.
   std::vector<std::string> weatherEntries() {
     std::vector<std::string> out;
-    for (const auto& e : store_->AllCareLog(200).value()) {
+    // Held first: value() of a temporary would dangle in the loop.
+    const auto log = store_->AllCareLog(200);
+    for (const auto& e : log.value()) {
       if (e.EventType == "weather") out.push_back(e.PlantName + ": " + e.Message);
     }
     std::sort(out.begin(), out.end());

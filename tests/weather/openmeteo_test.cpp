@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <stop_token>
 #include <thread>
 
 #include "weather/servers.hpp"
@@ -50,7 +51,7 @@ void expectZero(const Conditions& c) {
 // leaves no conditions behind.
 void expectForecastRefused(const char* body, const char* why) {
   FakeWeather server(200, body);
-  auto got = serviceAt(server.URL()).Current(Context::WithTimeout(5s), kMoscow);
+  auto got = serviceAt(server.URL()).Current({}, DeadlineIn(5s), kMoscow);
   EXPECT_FALSE(got.has_value()) << body;
   EXPECT_THAT(got.error().message(), HasSubstr(why)) << body;
   expectZero(got.value_or(Conditions{}));
@@ -78,7 +79,7 @@ TEST(OpenMeteoRequest, SearchQueryIsSortedAndFormEncoded) {
        "/v1/search?count=8&format=json&language=en&name=St.+Louis%2FMo%2C~a%26b%3Dc"},
   };
   for (const auto& c : cases) {
-    auto got = svc.SearchCities(Context::WithTimeout(5s), c.query, c.language, c.count);
+    auto got = svc.SearchCities({}, DeadlineIn(5s), c.query, c.language, c.count);
     ASSERT_TRUE(got.has_value()) << c.query << ": " << got.error().message();
     EXPECT_THAT(*got, IsEmpty());
   }
@@ -91,7 +92,7 @@ TEST(OpenMeteoRequest, QueriesShorterThanTwoBytesSendNothing) {
   RawServer server(fakes::httpReply("HTTP/1.1 200 OK", R"({"results":[]})"));
   OpenMeteoService svc = serviceAt(server.URL());
   for (const char* query : {"", "a", "   ", " b ", "\u00a0z\u3000"}) {
-    auto got = svc.SearchCities(Context::WithTimeout(5s), query, "en", 8);
+    auto got = svc.SearchCities({}, DeadlineIn(5s), query, "en", 8);
     EXPECT_TRUE(got.has_value()) << query;
     EXPECT_THAT(*got, IsEmpty());
   }
@@ -117,7 +118,7 @@ TEST(OpenMeteoRequest, ForecastQueryCarriesFourDecimalCoordinatesAndZone) {
   };
   std::vector<std::string> want;
   for (const auto& c : cases) {
-    auto got = svc.Current(Context::WithTimeout(5s), c.loc);
+    auto got = svc.Current({}, DeadlineIn(5s), c.loc);
     ASSERT_TRUE(got.has_value()) << got.error().message();
     want.push_back("GET /v1/forecast?" + fixed + c.coordsAndZone + " HTTP/1.1");
   }
@@ -133,7 +134,7 @@ TEST(OpenMeteoAnswer, SearchReturnsResultsInServiceOrderIgnoringUnknownKeys) {
        "postcodes":["101000"]},
       {"name":"Moskva","latitude":null,"longitude":-1.5,"admin1":null,"country":"Kosovo"}],
       "generationtime_ms":0.5})");
-  auto got = serviceAt(server.URL()).SearchCities(Context::WithTimeout(5s), "Москва", "ru", 8);
+  auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Москва", "ru", 8);
   ASSERT_TRUE(got.has_value()) << got.error().message();
   ASSERT_EQ(got->size(), 2u);
   EXPECT_EQ((*got)[0].DisplayName(), "Москва, Москва, Россия");
@@ -149,7 +150,7 @@ TEST(OpenMeteoAnswer, SearchReturnsResultsInServiceOrderIgnoringUnknownKeys) {
 TEST(OpenMeteoAnswer, SearchWithoutResultsIsAnEmptyList) {
   for (const char* body : {R"({"generationtime_ms":0.3})", R"({"results":null})"}) {
     FakeWeather server(200, body);
-    auto got = serviceAt(server.URL()).SearchCities(Context::WithTimeout(5s), "Zzyzx", "en", 8);
+    auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Zzyzx", "en", 8);
     ASSERT_TRUE(got.has_value()) << body << ": " << got.error().message();
     EXPECT_THAT(*got, IsEmpty());
   }
@@ -157,7 +158,7 @@ TEST(OpenMeteoAnswer, SearchWithoutResultsIsAnEmptyList) {
 
 TEST(OpenMeteoAnswer, PlaceNamesLoseControlCharacters) {
   FakeWeather server(200, R"({"results":[{"name":"Evil\u001b[2J\u009bTown","country":"X\u0007"}]})");
-  auto got = serviceAt(server.URL()).SearchCities(Context::WithTimeout(5s), "Evil", "en", 8);
+  auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Evil", "en", 8);
   ASSERT_TRUE(got.has_value()) << got.error().message();
   ASSERT_EQ(got->size(), 1u);
   EXPECT_EQ((*got)[0].DisplayName(), "Evil[2JTown, X");
@@ -192,7 +193,7 @@ TEST_F(ForecastAnswer, YesterdayIsTakenInTheLocationsZone) {
   });
   OpenMeteoService svc = serviceAt(server.URL(), ClientTimeout, pinnedNow);
 
-  auto got = svc.Current(Context::WithTimeout(5s), {"Tokyo", "", "Japan", 35.69, 139.69, "Asia/Tokyo"});
+  auto got = svc.Current({}, DeadlineIn(5s), {"Tokyo", "", "Japan", 35.69, 139.69, "Asia/Tokyo"});
   ASSERT_TRUE(got.has_value()) << got.error().message();
   EXPECT_EQ(sentZone, "Asia/Tokyo");
   EXPECT_DOUBLE_EQ(got->TemperatureC, 12.5);
@@ -203,7 +204,7 @@ TEST_F(ForecastAnswer, YesterdayIsTakenInTheLocationsZone) {
 
   // Without a zone the service is asked for "auto", but yesterday is the
   // machine's: 9 March in Berlin, which the answer does not hold.
-  got = svc.Current(Context::WithTimeout(5s), {"Tokyo", "", "Japan", 35.69, 139.69, ""});
+  got = svc.Current({}, DeadlineIn(5s), {"Tokyo", "", "Japan", 35.69, 139.69, ""});
   ASSERT_TRUE(got.has_value()) << got.error().message();
   EXPECT_EQ(sentZone, "auto");
   EXPECT_DOUBLE_EQ(got->TemperatureC, 12.5);
@@ -226,7 +227,7 @@ TEST_F(ForecastAnswer, NullAndMissingNumbersReadAsZero) {
   };
   for (const auto& c : cases) {
     FakeWeather server(200, c.body);
-    auto got = serviceAt(server.URL(), ClientTimeout, pinnedNow).Current(Context::WithTimeout(5s), tokyo);
+    auto got = serviceAt(server.URL(), ClientTimeout, pinnedNow).Current({}, DeadlineIn(5s), tokyo);
     ASSERT_TRUE(got.has_value()) << c.body << ": " << got.error().message();
     EXPECT_EQ(got->TemperatureC, 0);
     EXPECT_EQ(got->PrecipMM, 0);
@@ -241,14 +242,14 @@ TEST_F(ForecastAnswer, NullAndMissingNumbersReadAsZero) {
 TEST(OpenMeteoFailure, NonOkStatusNamesTheStatusLine) {
   {
     FakeWeather server(429, R"({"error":true,"reason":"Too many"})");
-    auto got = serviceAt(server.URL()).SearchCities(Context::WithTimeout(5s), "Moscow", "en", 8);
+    auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Moscow", "en", 8);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().message(), "geocoding request failed: 429 Too Many Requests");
     EXPECT_THAT(got.value_or(std::vector<Location>{}), IsEmpty());
   }
   {
     FakeWeather server(503, "down for maintenance");
-    auto got = serviceAt(server.URL()).Current(Context::WithTimeout(5s), kMoscow);
+    auto got = serviceAt(server.URL()).Current({}, DeadlineIn(5s), kMoscow);
     ASSERT_FALSE(got.has_value());
     EXPECT_EQ(got.error().message(), "forecast request failed: 503 Service Unavailable");
     expectZero(got.value_or(Conditions{}));
@@ -270,7 +271,7 @@ TEST(OpenMeteoFailure, StatusLineUsesServerPhraseElseStandardOne) {
   };
   for (const auto& c : cases) {
     RawServer server(fakes::httpReply(c.statusLine, R"({"current":{"temperature_2m":20}})"));
-    auto got = serviceAt(server.URL()).Current(Context::WithTimeout(5s), kMoscow);
+    auto got = serviceAt(server.URL()).Current({}, DeadlineIn(5s), kMoscow);
     ASSERT_FALSE(got.has_value()) << c.statusLine;
     EXPECT_EQ(got.error().message(), c.want);
     expectZero(got.value_or(Conditions{}));
@@ -279,7 +280,7 @@ TEST(OpenMeteoFailure, StatusLineUsesServerPhraseElseStandardOne) {
 
 TEST(OpenMeteoFailure, ErrorStatusWinsOverAnOversizedErrorPage) {
   FakeWeather server(500, std::string(3 * MaxResponseBytes, 'x'));
-  auto got = serviceAt(server.URL()).Current(Context::WithTimeout(5s), kMoscow);
+  auto got = serviceAt(server.URL()).Current({}, DeadlineIn(5s), kMoscow);
   ASSERT_FALSE(got.has_value());
   EXPECT_EQ(got.error().message(), "forecast request failed: 500 Internal Server Error");
 }
@@ -325,14 +326,14 @@ TEST(OpenMeteoFailure, AbsurdValuesAreFailedAnswers) {
   };
   for (const char* body : searches) {
     FakeWeather server(200, body);
-    auto got = serviceAt(server.URL()).SearchCities(Context::WithTimeout(5s), "Nowhere", "en", 8);
+    auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Nowhere", "en", 8);
     EXPECT_FALSE(got.has_value()) << body;
     EXPECT_THAT(got.error().message(), HasSubstr("is outside")) << body;
   }
 
   FakeWeather extremes(200, R"({"current":{"temperature_2m":-90,"precipitation":2000,"weather_code":99},
       "daily":{"time":["2024-03-09"],"precipitation_sum":[2000]}})");
-  auto got = serviceAt(extremes.URL()).Current(Context::WithTimeout(5s), kMoscow);
+  auto got = serviceAt(extremes.URL()).Current({}, DeadlineIn(5s), kMoscow);
   ASSERT_TRUE(got.has_value()) << got.error().message();
   EXPECT_EQ(got->TemperatureC, -90);
   EXPECT_EQ(got->WeatherCode, 99);
@@ -350,7 +351,7 @@ TEST(OpenMeteoFailure, MalformedSearchBodiesAreErrors) {
   };
   for (const char* body : bodies) {
     FakeWeather server(200, body);
-    auto got = serviceAt(server.URL()).SearchCities(Context::WithTimeout(5s), "Oslo", "en", 8);
+    auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Oslo", "en", 8);
     EXPECT_FALSE(got.has_value()) << body;
     EXPECT_THAT(got.error().message(), HasSubstr("decode geocoding response")) << body;
     EXPECT_THAT(got.value_or(std::vector<Location>{}), IsEmpty());
@@ -361,12 +362,12 @@ TEST(OpenMeteoFailure, BodiesAreLimitedToOneMebibyte) {
   const std::string json = R"({"results":[]})";
   {
     FakeWeather server(200, json + std::string(MaxResponseBytes - json.size(), ' '));
-    auto got = serviceAt(server.URL()).SearchCities(Context::WithTimeout(5s), "Oslo", "en", 8);
+    auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Oslo", "en", 8);
     EXPECT_TRUE(got.has_value()) << got.error().message();
   }
   {
     FakeWeather server(200, json + std::string(MaxResponseBytes - json.size() + 1, ' '));
-    auto got = serviceAt(server.URL()).SearchCities(Context::WithTimeout(5s), "Oslo", "en", 8);
+    auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Oslo", "en", 8);
     ASSERT_FALSE(got.has_value());
     EXPECT_THAT(got.error().message(), HasSubstr("exceeds"));
   }
@@ -374,17 +375,17 @@ TEST(OpenMeteoFailure, BodiesAreLimitedToOneMebibyte) {
 
 TEST(OpenMeteoFailure, RefusedConnectionIsAnError) {
   ClosedPort port;
-  auto got = serviceAt(port.URL()).Current(Context::WithTimeout(5s), kMoscow);
+  auto got = serviceAt(port.URL()).Current({}, DeadlineIn(5s), kMoscow);
   ASSERT_FALSE(got.has_value());
   EXPECT_THAT(got.error().message(), HasSubstr("/v1/forecast"));
   expectZero(got.value_or(Conditions{}));
-  auto found = serviceAt(port.URL()).SearchCities(Context::WithTimeout(5s), "Oslo", "en", 8);
+  auto found = serviceAt(port.URL()).SearchCities({}, DeadlineIn(5s), "Oslo", "en", 8);
   EXPECT_FALSE(found.has_value());
 }
 
 TEST(OpenMeteoFailure, SilentServerIsCutByTheCallersDeadline) {
   SilentServer server;
-  auto got = serviceAt(server.URL()).Current(Context::WithTimeout(300ms), kMoscow);
+  auto got = serviceAt(server.URL()).Current({}, DeadlineIn(300ms), kMoscow);
   ASSERT_FALSE(got.has_value());
   EXPECT_THAT(got.error().message(), HasSubstr("deadline exceeded"));
   expectZero(got.value_or(Conditions{}));
@@ -392,32 +393,32 @@ TEST(OpenMeteoFailure, SilentServerIsCutByTheCallersDeadline) {
 
 TEST(OpenMeteoFailure, SilentServerIsCutByTheClientsOwnTimeout) {
   SilentServer server;
-  auto got = serviceAt(server.URL(), 300ms).SearchCities(Context::Background(), "Oslo", "en", 8);
+  auto got = serviceAt(server.URL(), 300ms).SearchCities({}, NoDeadline, "Oslo", "en", 8);
   ASSERT_FALSE(got.has_value());
   EXPECT_THAT(got.error().message(), HasSubstr("no complete answer within 300 ms"));
 }
 
 TEST(OpenMeteoFailure, CancelFromAnotherThreadEndsTheTransfer) {
   SilentServer server;
-  Context ctx = Context::Background();
-  std::thread canceller([ctx] {
+  std::stop_source source;
+  std::thread canceller([&source] {
     std::this_thread::sleep_for(100ms);
-    ctx.Cancel();
+    source.request_stop();
   });
-  auto got = serviceAt(server.URL()).Current(ctx, kMoscow);
+  auto got = serviceAt(server.URL()).Current(source.get_token(), NoDeadline, kMoscow);
   canceller.join();
   ASSERT_FALSE(got.has_value());
   EXPECT_THAT(got.error().message(), HasSubstr("cancelled"));
   expectZero(got.value_or(Conditions{}));
 }
 
-TEST(OpenMeteoFailure, EndedContextSendsNothing) {
+TEST(OpenMeteoFailure, StoppedOrExpiredRequestSendsNothing) {
   RawServer server(fakes::httpReply("HTTP/1.1 200 OK", "{}"));
-  Context cancelled;
-  cancelled.Cancel();
-  auto got = serviceAt(server.URL()).Current(cancelled, kMoscow);
+  std::stop_source cancelled;
+  cancelled.request_stop();
+  auto got = serviceAt(server.URL()).Current(cancelled.get_token(), NoDeadline, kMoscow);
   EXPECT_THAT(got.error().message(), HasSubstr("cancelled"));
-  auto expired = serviceAt(server.URL()).Current(Context::WithTimeout(-1s), kMoscow);
+  auto expired = serviceAt(server.URL()).Current({}, DeadlineIn(-1s), kMoscow);
   EXPECT_THAT(expired.error().message(), HasSubstr("deadline exceeded"));
   EXPECT_THAT(server.RequestLines(), IsEmpty());
 }
@@ -442,8 +443,8 @@ TEST(OpenMeteoService, OneServiceServesSeveralThreadsAtOnce) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kRounds; ++i) {
         Location loc{"", "", "", 10.0 + t, 0, ""};
-        auto cur = svc->Current(Context::WithTimeout(5s), loc);
-        auto found = svc->SearchCities(Context::WithTimeout(5s), "city" + std::to_string(t), "en", 8);
+        auto cur = svc->Current({}, DeadlineIn(5s), loc);
+        auto found = svc->SearchCities({}, DeadlineIn(5s), "city" + std::to_string(t), "en", 8);
         if (cur.has_value() && cur->TemperatureC == 10.0 + t && found.has_value() &&
             found->size() == 1 && (*found)[0].Name == "city" + std::to_string(t)) {
           ++good;

@@ -1,4 +1,4 @@
-#include "statuscli/weather_cache.hpp"
+#include "weather/cache.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "db/files.hpp"
-#include "weather/openmeteo.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::weather {
 namespace {
 
 using json = nlohmann::json;
@@ -57,11 +56,11 @@ std::optional<model::Time> decodeTime(const json& object, const char* key,
   const json* v = field(object, key);
   if (v == nullptr || !v->is_string()) return std::nullopt;
   auto parsed = model::Time::ParseRFC3339(v->get_ref<const std::string&>());
-  if (!parsed || parsed->After(now.Add(kClockSlack))) return std::nullopt;
+  if (!parsed || *parsed > now.Add(kClockSlack)) return std::nullopt;
   return *parsed;
 }
 
-std::optional<weather::Conditions> decodeConditions(const json& object) {
+std::optional<Conditions> decodeConditions(const json& object) {
   if (!object.is_object()) return std::nullopt;
   // Bounds are PlausibleConditions' below.
   constexpr double any = std::numeric_limits<double>::max();
@@ -79,7 +78,7 @@ std::optional<weather::Conditions> decodeConditions(const json& object) {
                                   code->get<unsigned long long>(), 100))
                             : code->get<long long>();
   if (codeValue < 0 || codeValue > 99) return std::nullopt;
-  weather::Conditions c{.TemperatureC = *temp,
+  Conditions c{.TemperatureC = *temp,
                         .PrecipMM = *precip,
                         .PrevDayPrecipMM = *prev,
                         .PrevDayPrecipKnown = known->get<bool>(),
@@ -108,32 +107,22 @@ json encodeCity(const CityKey& city) {
 
 }  // namespace
 
-CityKey CityKey::Of(const weather::Location& city) {
+CityKey CityKey::Of(const Location& city) {
   return {coordinate(city.Latitude), coordinate(city.Longitude), city.Timezone};
 }
 
-bool PlausibleConditions(const weather::Conditions& c) {
-  auto within = [](double v, double lo, double hi) {
-    return std::isfinite(v) && v >= lo && v <= hi;
-  };
-  using namespace weather;
-  return within(c.TemperatureC, kMinTemperatureC, kMaxTemperatureC) &&
-         within(c.PrecipMM, 0, kMaxPrecipitationMM) && within(c.PrevDayPrecipMM, 0, kMaxPrecipitationMM) &&
-         c.WeatherCode >= 0 && c.WeatherCode <= kMaxWeatherCode;
-}
-
-std::optional<weather::Conditions> WeatherCache::FreshAnswer(const weather::Location& city,
+std::optional<Conditions> WeatherCache::FreshAnswer(const Location& city,
                                                              std::chrono::seconds period,
                                                              const model::Time& now) const {
   if (!Answer || Answer->City != CityKey::Of(city)) return std::nullopt;
-  auto age = now.Sub(Answer->FetchedAt);
+  auto age = now - Answer->FetchedAt;
   if (age < -kClockSlack || age >= period) return std::nullopt;
   return Answer->Conditions;
 }
 
-bool WeatherCache::RecentFailure(const weather::Location& city, const model::Time& now) const {
+bool WeatherCache::RecentFailure(const Location& city, const model::Time& now) const {
   if (!Failure || Failure->City != CityKey::Of(city)) return false;
-  auto age = now.Sub(Failure->FailedAt);
+  auto age = now - Failure->FailedAt;
   return age >= -kClockSlack && age < FailureRetryAfter;
 }
 
@@ -208,27 +197,25 @@ Error WriteWeatherCache(const std::string& path, const WeatherCache& cache) {
   return db::replaceFile(path, EncodeWeatherCache(cache), 0644);
 }
 
-Error StoreAnswer(const std::string& path, const weather::Location& city,
-                  const weather::Conditions& conditions, const model::Time& now) {
+Error StoreAnswer(const std::string& path, const Location& city,
+                  const Conditions& conditions, const model::Time& now) {
   if (!PlausibleConditions(conditions)) return Error::New("implausible weather conditions");
   WeatherCache cache;
   cache.Answer = CachedAnswer{CityKey::Of(city), now, conditions};
   return WriteWeatherCache(path, cache);
 }
 
-Result<weather::Conditions> CurrentThroughCache(const weather::Service& service,
-                                                const weather::Context& ctx,
-                                                const weather::Location& city,
-                                                const std::string& cachePath,
-                                                std::chrono::seconds period,
-                                                const model::Time& now) {
+Result<Conditions> CurrentThroughCache(const Service& service, std::stop_token stop,
+                                       Deadline deadline, const Location& city,
+                                       const std::string& cachePath, std::chrono::seconds period,
+                                       const model::Time& now) {
   WeatherCache cache = ReadWeatherCache(cachePath, now);
   if (auto fresh = cache.FreshAnswer(city, period, now)) return *fresh;
   if (cache.RecentFailure(city, now)) {
     return Error::New("weather request failed less than a minute ago");
   }
 
-  Result<weather::Conditions> result = service.Current(ctx, city);
+  Result<Conditions> result = service.Current(std::move(stop), deadline, city);
   // An answer no weather can give is no answer: believed neither now nor later.
   if (result.has_value() && !PlausibleConditions(*result)) {
     result = Error::New("implausible weather conditions");
@@ -242,23 +229,23 @@ Result<weather::Conditions> CurrentThroughCache(const weather::Service& service,
   return result;
 }
 
-CachingService::CachingService(std::shared_ptr<const weather::Service> inner,
-                               std::string cachePath)
+CachingService::CachingService(std::shared_ptr<const Service> inner, std::string cachePath)
     : inner_(std::move(inner)), cachePath_(std::move(cachePath)) {}
 
-Result<weather::Conditions> CachingService::Current(const weather::Context& ctx,
-                                                    const weather::Location& location) const {
-  Result<weather::Conditions> result = inner_->Current(ctx, location);
+Result<Conditions> CachingService::Current(std::stop_token stop, Deadline deadline,
+                                           const Location& location) const {
+  Result<Conditions> result = inner_->Current(std::move(stop), deadline, location);
   // A failed write only costs the reports one request of their own.
   if (result.has_value()) (void)StoreAnswer(cachePath_, location, *result, model::Time::Now());
   return result;
 }
 
-Result<std::vector<weather::Location>> CachingService::SearchCities(const weather::Context& ctx,
-                                                                    std::string_view query,
-                                                                    std::string_view language,
-                                                                    int count) const {
-  return inner_->SearchCities(ctx, query, language, count);
+Result<std::vector<Location>> CachingService::SearchCities(std::stop_token stop,
+                                                           Deadline deadline,
+                                                           std::string_view query,
+                                                           std::string_view language,
+                                                           int count) const {
+  return inner_->SearchCities(std::move(stop), deadline, query, language, count);
 }
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::weather

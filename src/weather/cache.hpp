@@ -16,16 +16,18 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 #include "base/error.hpp"
 #include "model/time.hpp"
-#include "weather/context.hpp"
+#include "weather/conditions.hpp"
+#include "weather/deadline.hpp"
 #include "weather/location.hpp"
 #include "weather/service.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::weather {
 
 // Anything larger is not ours.
 inline constexpr std::size_t WeatherCacheMaxBytes = 64 * 1024;
@@ -39,7 +41,7 @@ struct CityKey {
   std::string Longitude;
   std::string Timezone;
 
-  static CityKey Of(const weather::Location& city);
+  static CityKey Of(const Location& city);
   friend bool operator==(const CityKey&, const CityKey&) = default;
 };
 
@@ -59,16 +61,12 @@ struct WeatherCache {
   std::optional<CachedFailure> Failure;
 
   // The answer for this city if it is younger than period.
-  std::optional<weather::Conditions> FreshAnswer(const weather::Location& city,
+  std::optional<Conditions> FreshAnswer(const Location& city,
                                                  std::chrono::seconds period,
                                                  const model::Time& now) const;
   // Whether a request for this city failed less than FailureRetryAfter ago.
-  bool RecentFailure(const weather::Location& city, const model::Time& now) const;
+  bool RecentFailure(const Location& city, const model::Time& now) const;
 };
-
-// Whether conditions are finite and physically possible; nothing else is
-// cached or believed from the file.
-bool PlausibleConditions(const weather::Conditions& c);
 
 // The file's text; decoding is strict: any missing or mistyped field, a value
 // out of bounds, or a time after now makes the whole file empty.
@@ -84,35 +82,32 @@ WeatherCache ReadWeatherCache(const std::string& path, const model::Time& now);
 Error WriteWeatherCache(const std::string& path, const WeatherCache& cache);
 
 // Records a successful answer, dropping any remembered failure.
-Error StoreAnswer(const std::string& path, const weather::Location& city,
-                  const weather::Conditions& conditions, const model::Time& now);
+Error StoreAnswer(const std::string& path, const Location& city,
+                  const Conditions& conditions, const model::Time& now);
 
 // The reports' way to the current conditions: a fresh cached answer for the
 // city without any request; nothing while a recent failure stands; otherwise
 // the service is asked and its answer or failure is remembered.
-Result<weather::Conditions> CurrentThroughCache(const weather::Service& service,
-                                                const weather::Context& ctx,
-                                                const weather::Location& city,
-                                                const std::string& cachePath,
-                                                std::chrono::seconds period,
-                                                const model::Time& now = model::Time::Now());
+Result<Conditions> CurrentThroughCache(const Service& service, std::stop_token stop,
+                                       Deadline deadline, const Location& city,
+                                       const std::string& cachePath, std::chrono::seconds period,
+                                       const model::Time& now);
 
 // Forwards every call; each successful Current is also written to the cache
 // file, so the reports next to a running dashboard need not ask.
-class CachingService final : public weather::Service {
+class CachingService final : public Service {
  public:
-  CachingService(std::shared_ptr<const weather::Service> inner, std::string cachePath);
+  CachingService(std::shared_ptr<const Service> inner, std::string cachePath);
 
-  Result<weather::Conditions> Current(const weather::Context& ctx,
-                                      const weather::Location& location) const override;
-  Result<std::vector<weather::Location>> SearchCities(const weather::Context& ctx,
-                                                      std::string_view query,
-                                                      std::string_view language,
-                                                      int count) const override;
+  Result<Conditions> Current(std::stop_token stop, Deadline deadline,
+                             const Location& location) const override;
+  Result<std::vector<Location>> SearchCities(std::stop_token stop, Deadline deadline,
+                                             std::string_view query, std::string_view language,
+                                             int count) const override;
 
  private:
-  std::shared_ptr<const weather::Service> inner_;
+  std::shared_ptr<const Service> inner_;
   std::string cachePath_;
 };
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::weather

@@ -1,4 +1,4 @@
-#include "statuscli/weather_cache.hpp"
+#include "weather/cache.hpp"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -20,20 +20,23 @@
 #include "weather/openmeteo.hpp"
 #include "weather/servers.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::weather {
 namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using model::Time;
-using weather::fakes::FakeWeather;
+using fakes::FakeWeather;
+using statuscli::Print;
+using statuscli::PrintSummary;
+using statuscli::Snapshot;
 
 constexpr const char* kForecast =
     R"({"current":{"temperature_2m":35,"precipitation":0.5,"weather_code":61},)"
     R"("daily":{"time":["2000-01-01"],"precipitation_sum":[0]}})";
 
-weather::Location place(double lat, double lon, std::string zone = "") {
-  weather::Location l;
+Location place(double lat, double lon, std::string zone = "") {
+  Location l;
   l.Name = "X";
   l.Latitude = lat;
   l.Longitude = lon;
@@ -52,7 +55,7 @@ struct Weather {
 
 // A data directory with an open store (one outdoor plant) and a city pointing
 // at the loopback service.
-class WeatherCacheTest : public testing::StoreTest {
+class WeatherCacheTest : public statuscli::testing::StoreTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StoreTest::SetUp());
@@ -73,7 +76,7 @@ class WeatherCacheTest : public testing::StoreTest {
   int requests() const { return weather_.server.Requests(); }
 
   Snapshot load() {
-    auto s = loadPlants(*store_);
+    auto s = statuscli::loadPlants(*store_);
     EXPECT_TRUE(s.has_value()) << s.error().message();
     return *s;
   }
@@ -96,7 +99,7 @@ TEST_F(WeatherCacheTest, ReportsAskOncePerPeriodAndPerCity) {
   setCity(55.7558, 37.6173, "Europe/Moscow", /*refreshMinutes=*/5);
   Snapshot first = load();
   EXPECT_EQ(requests(), 1);
-  EXPECT_TRUE(first.liveWeather);
+  EXPECT_TRUE(first.liveTempC);
   EXPECT_EQ(first.liveTempC, 35);
   struct stat st {};
   ASSERT_EQ(::stat(cachePath().c_str(), &st), 0);
@@ -111,7 +114,7 @@ TEST_F(WeatherCacheTest, ReportsAskOncePerPeriodAndPerCity) {
   std::string summary = run(PrintSummary);
   Snapshot second = load();
   EXPECT_EQ(requests(), 1);
-  EXPECT_TRUE(second.liveWeather);
+  EXPECT_TRUE(second.liveTempC);
   EXPECT_EQ(second.liveTempC, 35);
   age("answer", "fetched_at", std::chrono::minutes(4));
   EXPECT_EQ(run(PrintSummary), summary);
@@ -119,12 +122,12 @@ TEST_F(WeatherCacheTest, ReportsAskOncePerPeriodAndPerCity) {
 
   // Older than weather_refresh_minutes: asked again.
   age("answer", "fetched_at", std::chrono::minutes(5));
-  EXPECT_TRUE(load().liveWeather);
+  EXPECT_TRUE(load().liveTempC);
   EXPECT_EQ(requests(), 2);
 
   // Another city, or the same spot in another zone: asked again.
   setCity(48.8566, 2.3522, "Europe/Paris", 5);
-  EXPECT_TRUE(load().liveWeather);
+  EXPECT_TRUE(load().liveTempC);
   EXPECT_EQ(requests(), 3);
   EXPECT_EQ(readCache()["answer"]["longitude"], 2.3522);
   setCity(48.8566, 2.3522, "UTC", 5);
@@ -139,11 +142,11 @@ TEST_F(WeatherCacheTest, ReportsAskOncePerPeriodAndPerCity) {
 TEST_F(WeatherCacheTest, FailureIsNotRetriedWithinAMinuteAndFallsBack) {
   setCity(0, 0, "Europe/Moscow");
   Snapshot fallback = load();
-  EXPECT_FALSE(fallback.liveWeather);
+  EXPECT_FALSE(fallback.liveTempC);
 
   setCity(55.7558, 37.6173, "Europe/Moscow");
   weather_.status = 503;
-  EXPECT_FALSE(load().liveWeather);
+  EXPECT_FALSE(load().liveTempC);
   EXPECT_EQ(requests(), 1);
   EXPECT_TRUE(readCache()["failure"].is_object());
 
@@ -157,7 +160,7 @@ TEST_F(WeatherCacheTest, FailureIsNotRetriedWithinAMinuteAndFallsBack) {
   // that follows replaces it.
   setCity(55.7558, 37.6173, "Europe/Moscow");
   age("failure", "failed_at", std::chrono::seconds(61));
-  EXPECT_TRUE(load().liveWeather);
+  EXPECT_TRUE(load().liveTempC);
   EXPECT_EQ(requests(), 2);
   EXPECT_TRUE(readCache()["failure"].is_null());
 
@@ -167,7 +170,7 @@ TEST_F(WeatherCacheTest, FailureIsNotRetriedWithinAMinuteAndFallsBack) {
   doc["failure"] = {{"latitude", 1.0}, {"longitude", 2.0}, {"timezone", "UTC"},
                     {"failed_at", Time::Now().UTC().FormatRFC3339()}};
   writeCache(doc);
-  EXPECT_TRUE(load().liveWeather);
+  EXPECT_TRUE(load().liveTempC);
   EXPECT_EQ(requests(), 3);
 }
 
@@ -256,7 +259,7 @@ TEST_F(WeatherCacheTest, BadCacheFilesAreIgnoredAndReplaced) {
     c.plant(cachePath());
     Snapshot s = load();
     EXPECT_EQ(requests(), ++expected);
-    EXPECT_TRUE(s.liveWeather);
+    EXPECT_TRUE(s.liveTempC);
     EXPECT_EQ(s.liveTempC, 35);
     if (!c.replaced) {
       EXPECT_TRUE(fs::is_directory(cachePath()));
@@ -274,14 +277,14 @@ TEST_F(WeatherCacheTest, BadCacheFilesAreIgnoredAndReplaced) {
 }
 
 TEST_F(WeatherCacheTest, ConcurrentWritersLeaveAWholeFile) {
-  weather::Location city = place(55.7558, 37.6173, "Europe/Moscow");
+  Location city = place(55.7558, 37.6173, "Europe/Moscow");
   ASSERT_FALSE(StoreAnswer(cachePath(), city, {.TemperatureC = 1}, Time::Now()));
   std::atomic<bool> stop{false};
   std::vector<std::thread> writers;
   for (int w = 0; w < 2; ++w) {
     writers.emplace_back([&, w] {
       for (int i = 0; !stop; ++i) {
-        weather::Conditions c{.TemperatureC = w * 10.0 + i % 10, .WeatherCode = i % 100};
+        Conditions c{.TemperatureC = w * 10.0 + i % 10, .WeatherCode = i % 100};
         EXPECT_FALSE(StoreAnswer(cachePath(), city, c, Time::Now()));
       }
     });
@@ -302,17 +305,17 @@ TEST_F(WeatherCacheTest, ConcurrentWritersLeaveAWholeFile) {
 }
 
 TEST_F(WeatherCacheTest, DashboardServiceWritesEverySuccessfulAnswer) {
-  auto inner = weather::NewOpenMeteo(weather_.server.URL(), weather_.server.URL());
+  auto inner = NewOpenMeteo(weather_.server.URL(), weather_.server.URL());
   CachingService service(inner, cachePath());
-  weather::Location city = place(48.8566, 2.3522, "Europe/Paris");
-  auto ctx = weather::Context::WithTimeout(std::chrono::seconds(8));
+  Location city = place(48.8566, 2.3522, "Europe/Paris");
+  auto deadline = DeadlineIn(std::chrono::seconds(8));
 
   // A remembered failure gives way to the dashboard's answer.
   writeCache(json{{"format", 1}, {"answer", nullptr},
                   {"failure", {{"latitude", 48.8566}, {"longitude", 2.3522},
                                {"timezone", "Europe/Paris"},
                                {"failed_at", Time::Now().UTC().FormatRFC3339()}}}});
-  auto answer = service.Current(ctx, city);
+  auto answer = service.Current({}, deadline, city);
   ASSERT_TRUE(answer.has_value()) << answer.error().message();
   EXPECT_EQ(answer->TemperatureC, 35);
   json doc = readCache();
@@ -322,15 +325,15 @@ TEST_F(WeatherCacheTest, DashboardServiceWritesEverySuccessfulAnswer) {
 
   // A failed refresh keeps the last answer; searches pass straight through.
   weather_.status = 503;
-  EXPECT_FALSE(service.Current(ctx, city).has_value());
+  EXPECT_FALSE(service.Current({}, deadline, city).has_value());
   EXPECT_EQ(readCache(), doc);
   weather_.status = 200;
-  EXPECT_TRUE(service.SearchCities(ctx, "Paris", "en", 8).has_value());
+  EXPECT_TRUE(service.SearchCities({}, deadline, "Paris", "en", 8).has_value());
   EXPECT_EQ(requests(), 3);
 
   // A report next to the dashboard then costs no request.
   setCity(48.8566, 2.3522, "Europe/Paris");
-  EXPECT_TRUE(load().liveWeather);
+  EXPECT_TRUE(load().liveTempC);
   EXPECT_EQ(requests(), 3);
 }
 
@@ -357,4 +360,4 @@ TEST(WeatherCacheFile, RoundTripsAndKeepsFourDecimals) {
 }
 
 }  // namespace
-}  // namespace vesk::statuscli
+}  // namespace vesk::weather

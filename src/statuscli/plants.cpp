@@ -29,7 +29,7 @@ void loadWeatherTempContext(const db::AppSettings& settings, const std::string& 
 void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
                       bool live, double tempC, const model::Time& now) {
   for (auto& p : plants) {
-    if (p.State == model::StateNew || p.BaseIntervalDays < 1 || p.LastUpdatedAt.IsZero() ||
+    if (p.State == model::PlantState::New || p.BaseIntervalDays < 1 || p.LastUpdatedAt.IsZero() ||
         !now.After(p.LastUpdatedAt))
       continue;
     model::ApplyElapsedDegradationWithConfig(p, p.LastUpdatedAt, now, cfg, live, tempC);

@@ -96,7 +96,7 @@ TEST_F(CareTest, WateredTwoDaysAgoIsTheEnginesWateringThenTheLossToNow) {
   ASSERT_TRUE(stored.ok());
   EXPECT_DOUBLE_EQ(stored.value.WaterLevel, expected.WaterLevel);
   EXPECT_NEAR(stored.value.WaterLevel, 100 - 2 * 100.0 / 7, 0.7);  // two days of a 7-day plant
-  EXPECT_EQ(stored.value.State, "normal");
+  EXPECT_EQ(model::StateText(stored.value.State), "normal");
   EXPECT_EQ(stored.value.ConsecutivePostpones, 0);
   EXPECT_EQ(model::FormatStamp(stored.value.LastUpdatedAt), model::FormatStamp(now_));
   EXPECT_EQ(queryText("SELECT created_at FROM care_log WHERE plant_id = 2 AND event_type = 'watered'"),

@@ -103,6 +103,7 @@ Cmd dispatchRoomKey(Model& m, const term::KeyMsg& key) {
 namespace keys {
 bool isYes(std::string_view name) { return name == "y" || name == "Y"; }
 bool isNo(std::string_view name) { return name == "n" || name == "N"; }
+
 namespace {
 
 // "1"…"5": the tab of that number.

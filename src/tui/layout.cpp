@@ -27,6 +27,7 @@ int termWidth(const Model& m) { return m.width > 0 ? m.width : 80; }
 int termHeight(const Model& m) { return m.height > 0 ? m.height : 24; }
 int headerTextWidth(const Model& m) { return std::max(termWidth(m) - 8, 24); }
 int contentBodyHeight(const Model& m) { return std::max(termHeight(m) - 5, 1); }
+
 namespace {
 
 int sectionBoxWidth(const Model& m) { return headerTextWidth(m) - 2; }

@@ -65,6 +65,7 @@ using Dialog = std::variant<NoDialog, PlantFormDialog, DeleteDialog, BackupDialo
 
 // The dialog kinds by number: 0 none, 1 add-plant form, 2 edit-plant form,
 // 3 delete confirmation, 4 backup confirmation, 5 watered earlier, 6 journal entry.
+// For tables and tests that list them; code acting on the open dialog visits it.
 enum class Overlay : int {
   None = 0,
   AddPlant = 1,

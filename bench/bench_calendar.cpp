@@ -32,7 +32,7 @@ Model calendarModel(int plants) {
     p.BaseIntervalDays = 3 + i % 19;
     p.IsOutdoor = i % 4 == 0;
     p.WaterLevel = (i * 37) % 101;  // some at 0: due today
-    p.State = p.WaterLevel == 0 ? "water_now" : "normal";
+    p.State = p.WaterLevel == 0 ? model::PlantState::WaterNow : model::PlantState::Normal;
     p.LastUpdatedAt = now;
     m.plants.push_back(std::move(p));
   }

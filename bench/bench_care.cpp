@@ -56,7 +56,7 @@ void BM_WaterMarked100Plants(benchmark::State& state) {
       p.Location = "shelf";
       p.BaseIntervalDays = 3 + i % 10;
       p.WaterLevel = 40;
-      p.State = "normal";
+      p.State = vesk::model::PlantState::Normal;
       if (vesk::Error e = tx.SavePlant(p)) return e;
       if (vesk::Error e = tx.AddCareLog(p.ID, "added", "Plant added to greenhouse", vesk::model::Time::Now())) return e;
     }

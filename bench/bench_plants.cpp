@@ -20,7 +20,8 @@ Model garden(int plants, int width, int height) {
   m.splash.splashPhase = vesk::tui::SplashPhase::Done;
   vesk::tui::setUpTheme(m);
   const vesk::model::Time now = vesk::model::Time::Now();
-  const char* states[] = {"normal", "water_now", "shifted_by_rain", "normal"};
+  const vesk::model::PlantState states[] = {vesk::model::PlantState::Normal, vesk::model::PlantState::WaterNow,
+                                            vesk::model::PlantState::ShiftedByRain, vesk::model::PlantState::Normal};
   for (int i = 0; i < plants; ++i) {
     vesk::model::Plant p;
     p.ID = i + 1;

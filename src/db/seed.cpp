@@ -14,19 +14,19 @@ struct SamplePlant {
   int baseIntervalDays;
   bool outdoor;
   double waterLevel;
-  std::string_view state;
+  model::PlantState state;
 };
 
 constexpr SamplePlant kPlants[] = {
-    {"Ficus", "living_room", 10, false, 100, ""},
-    {"Spider Plant", "living_room", 7, false, 85, ""},
-    {"Peace Lily", "office", 5, false, 65, ""},
-    {"Aloe", "office", 14, false, 47, ""},
-    {"Begonia", "living_room", 4, false, 32, ""},
-    {"Rosemary", "terrace", 6, true, 18, ""},
-    {"Cactus", "office", 21, false, 7, ""},
-    {"Monstera", "office", 5, false, 0, ""},
-    {"Juniper", "terrace", 7, true, 55, model::StateShiftedByRain},
+    {"Ficus", "living_room", 10, false, 100, model::PlantState::Normal},
+    {"Spider Plant", "living_room", 7, false, 85, model::PlantState::Normal},
+    {"Peace Lily", "office", 5, false, 65, model::PlantState::Normal},
+    {"Aloe", "office", 14, false, 47, model::PlantState::Normal},
+    {"Begonia", "living_room", 4, false, 32, model::PlantState::Normal},
+    {"Rosemary", "terrace", 6, true, 18, model::PlantState::Normal},
+    {"Cactus", "office", 21, false, 7, model::PlantState::Normal},
+    {"Monstera", "office", 5, false, 0, model::PlantState::Normal},
+    {"Juniper", "terrace", 7, true, 55, model::PlantState::ShiftedByRain},
 };
 
 // The sample history is Russian whatever the language setting.
@@ -84,7 +84,7 @@ Error Store::seed() {
       p.BaseIntervalDays = s.baseIntervalDays;
       p.IsOutdoor = s.outdoor;
       p.WaterLevel = s.waterLevel;
-      p.State = std::string(s.state);
+      p.State = s.state;
       p.LastUpdatedAt = now;
       p.CreatedAt = now;
       model::RefreshPlantState(p, now);

@@ -61,8 +61,11 @@ Error scanPlant(const Row& row, model::Plant& p) {
   if (Error e = row.ScanInt64(4, outdoor)) return e;
   if (Error e = row.ScanDouble(5, p.WaterLevel)) return e;
   if (Error e = row.ScanInt(6, p.ConsecutivePostpones)) return e;
-  if (Error e = row.ScanText(7, p.State)) return e;
+  std::string state;
+  if (Error e = row.ScanText(7, state)) return e;
   if (Error e = row.ScanText(8, p.NextAction)) return e;
+  // A text no state has was always taken as an ordinary plant; the next refresh rewrites it.
+  p.State = model::ParseState(state).value_or(model::PlantState::Normal);
   p.IsOutdoor = outdoor == 1;
   model::Time now = model::Time::Now();
   p.LastUpdatedAt = readStamp(row, 9, now);
@@ -187,7 +190,7 @@ Error StoreTx::SavePlant(model::Plant& plant) {
         "water_level = ?, consecutive_postpones = ?, state = ?, next_action = ?, "
         "last_updated_at = ? WHERE id = ?",
         {plant.Name, plant.Location, plant.BaseIntervalDays, plant.IsOutdoor ? 1 : 0,
-         plant.WaterLevel, plant.ConsecutivePostpones, plant.State, plant.NextAction,
+         plant.WaterLevel, plant.ConsecutivePostpones, model::StateText(plant.State), plant.NextAction,
          model::FormatStamp(plant.LastUpdatedAt), plant.ID});
     return r.error();
   }

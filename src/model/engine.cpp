@@ -46,7 +46,7 @@ double ModelConfig::DeltaVForPlant(const Plant& plant, const Time& at, double te
 
 void ModelConfig::ApplyElapsedDegradationAt(Plant& plant, const Time& from, const Time& to,
                                             std::optional<double> liveTempC) const {
-  if (plant.State == StateNew || plant.BaseIntervalDays <= 0) return;
+  if (plant.State == PlantState::New || plant.BaseIntervalDays <= 0) return;
   // An unset stamp would read as 1970 and drain the plant in one go.
   if (from.IsZero() || to.IsZero() || to <= from) return;
   const double tempC = TempForPlant(plant, liveTempC);
@@ -66,17 +66,17 @@ void ModelConfig::ApplyElapsedDegradationAt(Plant& plant, const Time& from, cons
 }
 
 void ModelConfig::refreshPlantStateAtTemp(Plant& plant, double tempC, const Time& now) const {
-  if (plant.BaseIntervalDays <= 0 || plant.State == StateNew) {
-    plant.State = StateNew;
+  if (plant.BaseIntervalDays <= 0 || plant.State == PlantState::New) {
+    plant.State = PlantState::New;
     plant.NextAction = textConfigure;
     return;
   }
   if (plant.WaterLevel <= 0) {
-    plant.State = StateWaterNow;
+    plant.State = PlantState::WaterNow;
     plant.NextAction = textWaterNow;
     return;
   }
-  if (plant.State != StateShiftedByRain) plant.State = StateNormal;
+  if (plant.State != PlantState::ShiftedByRain) plant.State = PlantState::Normal;
   plant.NextAction = FormatNextAction(plant, tempC, now);
 }
 
@@ -99,7 +99,7 @@ PrecipitationResult ModelConfig::ApplyPrecipitationAt(Plant& plant, const Time& 
   if (!plant.IsOutdoor || std::isnan(precipMM) || precipMM < Rain.LightMM) return {};
   if (precipMM > Rain.HeavyMM) {
     plant.WaterLevel = 100;
-    plant.State = StateNormal;
+    plant.State = PlantState::Normal;
     plant.ConsecutivePostpones = 0;
     plant.LastUpdatedAt = at;
     refreshPlantStateAtTemp(plant, tempC, at);
@@ -110,7 +110,7 @@ PrecipitationResult ModelConfig::ApplyPrecipitationAt(Plant& plant, const Time& 
   // unconfigured interval gains nothing rather than an infinite amount.
   const double added = DeltaV(plant.BaseIntervalDays, 1, TempFactor(tempC)) * (hours / 24);
   plant.WaterLevel = std::min(100.0, plant.WaterLevel + added);
-  plant.State = StateShiftedByRain;
+  plant.State = PlantState::ShiftedByRain;
   plant.LastUpdatedAt = at;
   refreshPlantStateAtTemp(plant, tempC, at);
   return {true, hours, added};
@@ -118,12 +118,12 @@ PrecipitationResult ModelConfig::ApplyPrecipitationAt(Plant& plant, const Time& 
 
 // Package operations: a configuration from outside is repaired before use.
 
-bool NeedsWaterNow(const Plant& plant) { return plant.State == StateWaterNow || plant.WaterLevel <= 0; }
+bool NeedsWaterNow(const Plant& plant) { return plant.State == PlantState::WaterNow || plant.WaterLevel <= 0; }
 
 void WaterPlant(Plant& plant, const Time& now) {
   plant.WaterLevel = 100;
   plant.ConsecutivePostpones = 0;
-  plant.State = StateNormal;
+  plant.State = PlantState::Normal;
   plant.LastUpdatedAt = now;
   // Deliberately the built-in coefficients: the next elapsed-loss step
   // recomputes the text with the user's.

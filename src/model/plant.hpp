@@ -2,17 +2,34 @@
 // The records every part of the program passes around.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "model/time.hpp"
 
 namespace vesk::model {
 
-// The only values of Plant::State, stored as they are.
-inline constexpr std::string_view StateNew = "new";
-inline constexpr std::string_view StateNormal = "normal";
-inline constexpr std::string_view StateWaterNow = "water_now";
-inline constexpr std::string_view StateShiftedByRain = "shifted_by_rain";
+enum class PlantState { New, Normal, WaterNow, ShiftedByRain };
+
+// The state's text in the store and the reports; the one place that knows it.
+constexpr std::string_view StateText(PlantState s) {
+  switch (s) {
+    case PlantState::New: return "new";
+    case PlantState::Normal: return "normal";
+    case PlantState::WaterNow: return "water_now";
+    case PlantState::ShiftedByRain: return "shifted_by_rain";
+  }
+  return "normal";
+}
+
+// The way back from stored or imported text; nothing for a text no state has.
+constexpr std::optional<PlantState> ParseState(std::string_view text) {
+  for (PlantState s : {PlantState::New, PlantState::Normal, PlantState::WaterNow, PlantState::ShiftedByRain}) {
+    if (StateText(s) == text) return s;
+  }
+  return std::nullopt;
+}
 
 struct Plant {
   int64_t ID = 0;
@@ -22,7 +39,7 @@ struct Plant {
   bool IsOutdoor = false;
   double WaterLevel = 0;  // percent, kept within 0..100 by the engine
   int ConsecutivePostpones = 0;
-  std::string State;
+  PlantState State = PlantState::Normal;  // the store's column default
   std::string NextAction;  // English; derived from State and WaterLevel
   Time LastUpdatedAt;
   Time CreatedAt;

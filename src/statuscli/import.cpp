@@ -434,8 +434,7 @@ class GardenReader : public nlohmann::json_sax<Json> {
           case 5: p.WaterLevel = d; break;
           case 6: p.ConsecutivePostpones = n; break;
           case 7:
-            if (text != model::StateNew && text != model::StateNormal && text != model::StateWaterNow &&
-                text != model::StateShiftedByRain) {
+            if (!model::ParseState(text)) {
               return fail(problem(fieldPlace(), fmt::format("{} is not one of new, normal, water_now, shifted_by_rain",
                                                             quoteValue(text))));
             }

@@ -34,7 +34,7 @@ Error toPlantJSON(std::string& out, const Snapshot& s, const model::Plant& p) {
   key("water_level");
   if (Error err = json::AppendNumber(out, p.WaterLevel)) return err;
   raw("consecutive_postpones", std::to_string(p.ConsecutivePostpones));
-  text("state", p.State);
+  text("state", model::StateText(p.State));
   text("next_action", p.NextAction);
   text("last_updated_at", p.LastUpdatedAt.UTC().FormatRFC3339());
   text("created_at", p.CreatedAt.UTC().FormatRFC3339());

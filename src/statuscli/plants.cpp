@@ -26,7 +26,7 @@ std::optional<double> loadWeatherTempContext(const db::AppSettings& settings,
 void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
                       std::optional<double> liveTempC, const model::Time& now) {
   for (auto& p : plants) {
-    if (p.State == model::StateNew || p.BaseIntervalDays < 1 || p.LastUpdatedAt.IsZero() ||
+    if (p.State == model::PlantState::New || p.BaseIntervalDays < 1 || p.LastUpdatedAt.IsZero() ||
         now <= p.LastUpdatedAt)
       continue;
     model::ApplyElapsedDegradationWithConfig(p, p.LastUpdatedAt, now, cfg, liveTempC);

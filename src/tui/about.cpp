@@ -19,6 +19,8 @@ namespace vesk::tui {
 
 namespace {
 
+Cmd aboutFogTick();
+
 constexpr double kAboutFogStep = 0.03;
 constexpr int kFogLevels = 8;
 constexpr std::array<std::string_view, kFogLevels> kFogGlyphs{" ", ".", "~", "*", "░", "▒", "▓", "█"};
@@ -110,9 +112,13 @@ Cmd onAboutFogTick(Model& m) {
   return aboutFogTick();
 }
 
+namespace {
+
 Cmd aboutFogTick() {
   return Cmd::Tick(kFogPeriod, [] { return Msg(aboutFogTickMsg{}); });
 }
+
+}  // namespace
 
 int proceduralFogLevel(int c, int r, double t) {
   const double x = 0.05 * c;
@@ -130,6 +136,8 @@ std::string renderProceduralFog(int w, int h, double t) {
   const FogFrame fog(w, h, t);
   return composeScreen(w, h, {}, [&](std::string& out, int r, int from, int to) { fog.writeCells(out, r, from, to); });
 }
+
+namespace {
 
 term::Style aboutTextStyle(std::string_view colour, bool bold) {
   return styleBg(term::Style().Foreground(colour).Bold(bold), palette::raised);
@@ -160,6 +168,8 @@ std::string renderAboutInfoBlock(const Model& m) {
   return out;
 }
 
+}  // namespace
+
 std::string renderAboutSplashBlock(const Model& m) {
   const term::Style banner = aboutTextStyle(palette::green, true);
   std::string left;
@@ -182,9 +192,13 @@ std::string renderAboutSplashBlock(const Model& m) {
   return container.Render(clampBlock(right, std::max(inside, 1)));
 }
 
+namespace {
+
 std::string renderAboutFooterHint(const Model& m) {
   return footerHintLayout(currentFooterHints(m), termWidth(m)).line;
 }
+
+}  // namespace
 
 std::string renderAboutScreen(const Model& m) {
   const int w = termWidth(m);

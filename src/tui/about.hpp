@@ -20,18 +20,13 @@ struct AboutView {
 // the tab starts a chain of its own.
 Cmd aboutTabCmd(const Model& m);
 Cmd onAboutFogTick(Model& m);
-Cmd aboutFogTick();
 
 // The fog pattern at time t, w x h cells (80 x 24 when not positive).
 std::string renderProceduralFog(int w, int h, double t);
 // Its level (0..7) at column c, row r.
 int proceduralFogLevel(int c, int r, double t);
 
-term::Style aboutTextStyle(std::string_view colour, bool bold);
-term::Style aboutBlockContainerStyle();
-std::string renderAboutInfoBlock(const Model& m);
 std::string renderAboutSplashBlock(const Model& m);
-std::string renderAboutFooterHint(const Model& m);
 // The whole screen: fog, the block in its centre, the footer on the last row.
 std::string renderAboutScreen(const Model& m);
 

@@ -17,6 +17,8 @@ namespace vesk::tui {
 
 namespace {
 
+Cmd waterMarked(Model& m);
+
 constexpr int kMaxIntervalDays = 365;
 
 const PlantForm* openForm(const Model& m) {
@@ -72,6 +74,8 @@ Cmd postponeSelected(Model& m) {
   return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
 }
 
+namespace {
+
 PlantForm newPlantForm(int defaultDays) {
   PlantForm f;
   f.interval = std::to_string(db::NormalizeDefaultIntervalDays(defaultDays));
@@ -86,6 +90,8 @@ PlantForm newPlantFormFrom(const model::Plant& p) {
   f.outdoor = p.IsOutdoor;
   return f;
 }
+
+}  // namespace
 
 void openAddPlant(Model& m) {
   m.dialog = PlantFormDialog{PlantFormDialog::Mode::Add, newPlantForm(m.defaultIntervalDays)};
@@ -111,6 +117,10 @@ void openDeleteConfirm(Model& m) {
   m.status.clear();
 }
 
+namespace {
+
+// The form's values checked in the order name, location, interval; the first
+// failure goes to the status line.
 std::optional<PlantFields> parsePlantForm(Model& m, const PlantForm& form) {
   const i18n::Catalog cat = m.catalog();
   PlantFields out;
@@ -137,6 +147,8 @@ std::optional<PlantFields> parsePlantForm(Model& m, const PlantForm& form) {
   return out;
 }
 
+}  // namespace
+
 Cmd submitAddPlant(Model& m) {
   const PlantForm* form = openForm(m);
   if (form == nullptr) return {};
@@ -150,7 +162,7 @@ Cmd submitAddPlant(Model& m) {
   p.BaseIntervalDays = fields->days;
   p.IsOutdoor = form->outdoor;
   p.WaterLevel = 100;
-  p.State = std::string(model::StateNormal);
+  p.State = model::PlantState::Normal;
   p.ConsecutivePostpones = 0;
   p.LastUpdatedAt = now;
   p.CreatedAt = now;
@@ -247,6 +259,8 @@ void clearMarks(Model& m) {
   m.status = m.catalog().StatusMarksCleared();
 }
 
+namespace {
+
 Cmd waterMarked(Model& m) {
   const i18n::Catalog cat = m.catalog();
   const model::Time now = m.now;
@@ -283,5 +297,7 @@ Cmd waterMarked(Model& m) {
   m.status = cat.StatusWateredMany(count, names);
   return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
 }
+
+}  // namespace
 
 }  // namespace vesk::tui

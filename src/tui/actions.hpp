@@ -25,17 +25,11 @@ void openAddPlant(Model& m);
 void openEditPlant(Model& m);
 void openDeleteConfirm(Model& m);
 
-PlantForm newPlantForm(int defaultDays);
-PlantForm newPlantFormFrom(const model::Plant& p);
-
 struct PlantFields {
   std::string name;
   std::string location;
   int days = 0;
 };
-// The form's values checked in the order name, location, interval; the first
-// failure goes to the status line.
-std::optional<PlantFields> parsePlantForm(Model& m, const PlantForm& form);
 
 Cmd submitAddPlant(Model& m);
 Cmd submitEditPlant(Model& m);
@@ -46,6 +40,5 @@ Cmd deleteSelectedPlant(Model& m);
 bool isMarked(const Model& m, int64_t plantID);
 void toggleMark(Model& m);
 void clearMarks(Model& m);
-Cmd waterMarked(Model& m);
 
 }  // namespace vesk::tui

@@ -25,6 +25,8 @@ namespace vesk::tui {
 
 namespace {
 
+void moveCalendarDay(Model& m, int days);
+
 constexpr int kCellWidth = 7;
 constexpr std::string_view kIconUrgent = "❗";
 constexpr std::string_view kIconDue = "💧";
@@ -362,6 +364,10 @@ model::Time calSelectedDate(const Model& m) {
   return model::Time::Date(v.calYear, v.calMonth, selectedDay(v), 0, 0, 0, 0, model::Zone::Local());
 }
 
+namespace {
+
+// Moves the selection by days across months and years; the task cursor
+// goes back to the first task.
 void moveCalendarDay(Model& m, int days) {
   const model::CivilTime c = calSelectedDate(m).AddDays(days).Civil();
   m.calendar.calYear = c.year;
@@ -369,6 +375,8 @@ void moveCalendarDay(Model& m, int days) {
   m.calendar.calSelectedDay = c.day;
   m.calendar.taskCursor = 0;
 }
+
+}  // namespace
 
 std::vector<CalendarTask> tasksForDate(const Model& m, const model::Time& date) {
   return tasksFrom(m, dueDates(m, m.now), date);
@@ -621,6 +629,19 @@ std::string renderCalendarTab(const Model& m) {
     spacer += fill;
   }
   return term::JoinHorizontal({left, spacer, right});
+}
+
+// ---- the calendar set by other rooms (key dispatch, start-up)
+
+void resetCalendarFocus(Model& m) {
+  m.calendar.calFocus = CalFocus::Grid;
+  m.calendar.taskCursor = 0;
+}
+
+void selectCalendarDay(Model& m, const model::Time& day) {
+  m.calendar.calYear = day.Year();
+  m.calendar.calMonth = day.Month();
+  m.calendar.calSelectedDay = day.Day();
 }
 
 }  // namespace vesk::tui

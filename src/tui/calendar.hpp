@@ -69,9 +69,11 @@ struct TaskDoneState {
 
 // Local midnight of the selected day.
 model::Time calSelectedDate(const Model& m);
-// Moves the selection by days across months and years; the task cursor
-// goes back to the first task.
-void moveCalendarDay(Model& m, int days);
+// The tab entered by its number: the day grid has the focus, the task cursor
+// is on the first task.
+void resetCalendarFocus(Model& m);
+// The month of day shown, with day selected.
+void selectCalendarDay(Model& m, const model::Time& day);
 
 std::vector<CalendarTask> tasksForDate(const Model& m, const model::Time& date);
 // The newest "watered" or "task_done" entry of the plant on that calendar

@@ -60,6 +60,8 @@ void handleCareLogWheel(Model& m, term::MouseButton button) {
   else if (button == term::MouseButton::WheelDown) scrollCareLogBy(m, careLogWheelStep(m));
 }
 
+namespace {
+
 std::string renderCareLogHeader(const Model& m, int innerWidth) {
   const i18n::Catalog cat = m.catalog();
   const CareLogColumns cols = careLogColWidths(innerWidth);
@@ -69,6 +71,8 @@ std::string renderCareLogHeader(const Model& m, int innerWidth) {
          head.Render(truncateWidth(cat.CareLogColPlant(), cols.plant)) + gap +
          head.Render(truncateWidth(cat.CareLogColEvent(), cols.event));
 }
+
+}  // namespace
 
 std::string renderCareLogRow(const Model& m, int innerWidth, const model::CareLogEntry& entry) {
   const i18n::Catalog cat = m.catalog();
@@ -85,6 +89,9 @@ std::string renderCareLogRow(const Model& m, int innerWidth, const model::CareLo
   return mutedStyle().Render(date) + textStyle().Render(rest);
 }
 
+namespace {
+
+// "▲ first–end / total ▼", each arrow bright only when there is more that way.
 std::string renderCareLogScrollIndicator(const Model& m, int offset, int end, int total) {
   const term::Style& more = scrollArrowStyle();
   const term::Style& hint = scrollHintStyle();
@@ -92,6 +99,8 @@ std::string renderCareLogScrollIndicator(const Model& m, int offset, int end, in
          hint.Render(m.catalog().CareLogScrollRange(offset + 1, end, total)) + fillSpaces(1) +
          (end < total ? more : hint).Render("▼");
 }
+
+}  // namespace
 
 std::string renderCareLogTab(const Model& m) {
   const i18n::Catalog cat = m.catalog();

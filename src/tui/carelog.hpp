@@ -36,10 +36,7 @@ Cmd handleCareLogKey(Model& m, const term::KeyMsg& key);
 void handleCareLogWheel(Model& m, term::MouseButton button);
 
 std::string renderCareLogTab(const Model& m);
-std::string renderCareLogHeader(const Model& m, int innerWidth);
 std::string renderCareLogRow(const Model& m, int innerWidth, const model::CareLogEntry& entry);
-// "▲ first–end / total ▼", each arrow bright only when there is more that way.
-std::string renderCareLogScrollIndicator(const Model& m, int offset, int end, int total);
 
 void onCareLogLoaded(Model& m, const careLogLoadedMsg& msg);
 

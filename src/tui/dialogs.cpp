@@ -24,9 +24,19 @@ namespace vesk::tui {
 
 namespace {
 
+Cmd handlePlantFormKey(Model& m, const term::KeyMsg& key);
+Cmd handleDeleteConfirmKey(Model& m, const term::KeyMsg& key);
+Cmd handleBackupConfirmKey(Model& m, const term::KeyMsg& key);
+void executeBackup(Model& m);
+
 constexpr std::size_t kMaxFieldBytes = 40;
 constexpr std::size_t kMaxIntervalBytes = 3;
 constexpr int kFieldCount = 4;
+
+// Tab and the arrows walk the fields round.
+PlantForm::Field stepField(PlantForm::Field f, int step) {
+  return static_cast<PlantForm::Field>((static_cast<int>(f) + step + kFieldCount) % kFieldCount);
+}
 
 // The lines of a block as strings of their own, to be spliced in place.
 std::vector<std::string> splitBlock(std::string_view s) {
@@ -81,24 +91,24 @@ void PlantForm::appendRune(char32_t rune) { appendText(std::u32string_view(&rune
 
 void PlantForm::appendText(std::u32string_view typed) {
   switch (focus) {
-    case 0: appendToTextField(name, typed, kMaxFieldBytes); return;
-    case 1: appendToTextField(location, typed, kMaxFieldBytes); return;
-    case 2:
+    case Field::Name: appendToTextField(name, typed, kMaxFieldBytes); return;
+    case Field::Location: appendToTextField(location, typed, kMaxFieldBytes); return;
+    case Field::Interval:
       for (char32_t rune : typed) {
         if (interval.size() >= kMaxIntervalBytes) return;
         if (rune >= U'0' && rune <= U'9') interval += static_cast<char>(rune);
       }
       return;
-    default: return;
+    case Field::Outdoor: return;
   }
 }
 
 void PlantForm::backspace() {
   switch (focus) {
-    case 0: name = trimLastRune(name); return;
-    case 1: location = trimLastRune(location); return;
-    case 2: interval = trimLastRune(interval); return;
-    default: return;
+    case Field::Name: name = trimLastRune(name); return;
+    case Field::Location: location = trimLastRune(location); return;
+    case Field::Interval: interval = trimLastRune(interval); return;
+    case Field::Outdoor: return;
   }
 }
 
@@ -117,16 +127,18 @@ void cancelOverlay(Model& m) {
 
 Cmd closeOverlayCancelled(Model& m) {
   const i18n::Catalog cat = m.catalog();
-  std::string message;
-  switch (m.overlay()) {
-    case Overlay::AddPlant: message = cat.StatusAddCancelled(); break;
-    case Overlay::EditPlant: message = cat.StatusEditCancelled(); break;
-    case Overlay::DeleteConfirm: message = cat.StatusDeleteCancelled(); break;
-    case Overlay::BackupConfirm: message = cat.SettingsBackupCancelled(); break;
-    case Overlay::WateredEarlier: message = cat.StatusEarlierCancelled(); break;
-    case Overlay::JournalEntry: message = cat.StatusJournalCancelled(); break;
-    case Overlay::None: break;
-  }
+  std::string message = std::visit(overloaded{
+                                       [](const NoDialog&) { return std::string(); },
+                                       [&](const PlantFormDialog& f) {
+                                         return f.mode == PlantFormDialog::Mode::Add ? cat.StatusAddCancelled()
+                                                                                     : cat.StatusEditCancelled();
+                                       },
+                                       [&](const DeleteDialog&) { return cat.StatusDeleteCancelled(); },
+                                       [&](const BackupDialog&) { return cat.SettingsBackupCancelled(); },
+                                       [&](const EarlierDialog&) { return cat.StatusEarlierCancelled(); },
+                                       [&](const JournalDialog&) { return cat.StatusJournalCancelled(); },
+                                   },
+                                   m.dialog);
   cancelOverlay(m);
   m.status = std::move(message);
   return {};
@@ -135,17 +147,19 @@ Cmd closeOverlayCancelled(Model& m) {
 // ---- keys
 
 Cmd handleOverlayKey(Model& m, const term::KeyMsg& key) {
-  switch (m.overlay()) {
-    case Overlay::AddPlant:
-    case Overlay::EditPlant: return handlePlantFormKey(m, key);
-    case Overlay::DeleteConfirm: return handleDeleteConfirmKey(m, key);
-    case Overlay::BackupConfirm: return handleBackupConfirmKey(m, key);
-    case Overlay::WateredEarlier: return handleEarlierKey(m, key);
-    case Overlay::JournalEntry: return handleJournalKey(m, key);
-    case Overlay::None: return {};
-  }
-  return {};
+  // The handlers find their dialog in the model again: they change it, or close it.
+  return std::visit(overloaded{
+                        [](const NoDialog&) { return Cmd{}; },
+                        [&](const PlantFormDialog&) { return handlePlantFormKey(m, key); },
+                        [&](const DeleteDialog&) { return handleDeleteConfirmKey(m, key); },
+                        [&](const BackupDialog&) { return handleBackupConfirmKey(m, key); },
+                        [&](const EarlierDialog&) { return handleEarlierKey(m, key); },
+                        [&](const JournalDialog&) { return handleJournalKey(m, key); },
+                    },
+                    m.dialog);
 }
+
+namespace {
 
 Cmd handlePlantFormKey(Model& m, const term::KeyMsg& key) {
   auto* dialog = std::get_if<PlantFormDialog>(&m.dialog);
@@ -159,7 +173,7 @@ Cmd handlePlantFormKey(Model& m, const term::KeyMsg& key) {
     return {};
   }
   if (name == keys::Space) {
-    if (form.focus == 3) form.outdoor = !form.outdoor;
+    if (form.focus == PlantForm::Field::Outdoor) form.outdoor = !form.outdoor;
     return {};
   }
   if (key.IsText()) {
@@ -167,9 +181,9 @@ Cmd handlePlantFormKey(Model& m, const term::KeyMsg& key) {
     return {};
   }
   if (name == keys::Tab || name == keys::Down) {
-    form.focus = (form.focus + 1) % kFieldCount;
+    form.focus = stepField(form.focus, 1);
   } else if (name == keys::ShiftTab || name == keys::Up) {
-    form.focus = (form.focus + kFieldCount - 1) % kFieldCount;
+    form.focus = stepField(form.focus, -1);
   } else if (name == keys::Backspace || name == keys::CtrlH) {
     form.backspace();
   } else if (name == keys::Enter) {
@@ -180,12 +194,16 @@ Cmd handlePlantFormKey(Model& m, const term::KeyMsg& key) {
   return {};
 }
 
+}  // namespace
+
 Cmd handlePlantFormPaste(Model& m, std::u32string_view runes) {
   auto* dialog = std::get_if<PlantFormDialog>(&m.dialog);
   if (dialog == nullptr) return {};
   dialog->plantForm.appendText(runes);
   return {};
 }
+
+namespace {
 
 Cmd handleDeleteConfirmKey(Model& m, const term::KeyMsg& key) {
   const std::string name = key.String();
@@ -199,10 +217,10 @@ Cmd handleBackupConfirmKey(Model& m, const term::KeyMsg& key) {
   if (dialog == nullptr) return {};
   const std::string name = key.String();
   if (name == keys::L || name == keys::Right || name == keys::Down) {
-    dialog->confirmBtn = 1;
+    dialog->confirmBtn = BackupDialog::Button::Yes;
   } else if (name == keys::H || name == keys::Left || name == keys::Up) {
-    dialog->confirmBtn = 0;
-  } else if (keys::isYes(name) || (name == keys::Enter && dialog->confirmBtn == 1)) {
+    dialog->confirmBtn = BackupDialog::Button::No;
+  } else if (keys::isYes(name) || (name == keys::Enter && dialog->confirmBtn == BackupDialog::Button::Yes)) {
     executeBackup(m);
   } else if (name == keys::Enter || keys::isNo(name) || name == keys::Esc) {
     return closeOverlayCancelled(m);
@@ -210,8 +228,13 @@ Cmd handleBackupConfirmKey(Model& m, const term::KeyMsg& key) {
   return {};
 }
 
+}  // namespace
+
 // ---- backup
 
+namespace {
+
+// The directory the backups were written to.
 Result<std::string> backupDatabase(const Model& m) {
   if (m.services.store == nullptr) return Error::New("no database is open");
   // Beside the database this run has open, which is the default one in
@@ -221,6 +244,7 @@ Result<std::string> backupDatabase(const Model& m) {
   return db::directoryOf(target);
 }
 
+// Copies the database and the settings file beside it; closes the dialog.
 void executeBackup(Model& m) {
   Result<std::string> dir = backupDatabase(m);
   cancelOverlay(m);
@@ -231,9 +255,17 @@ void executeBackup(Model& m) {
   m.status = m.catalog().SettingsBackupDone(*dir);
 }
 
+}  // namespace
+
 // ---- dialog building
 
+namespace {
+
+// The box's width inside its border.
 int modalBoxWidth(const Model& m) { return std::clamp(termWidth(m) - 8, 36, 54); }
+
+}  // namespace
+
 int modalTextWidth(const Model& m) { return modalBoxWidth(m) - 6; }
 
 // Dialogs are opaque whatever the background policy.
@@ -251,6 +283,8 @@ std::string modalPadLine(std::string_view line, int width) {
   return out;
 }
 
+namespace {
+
 std::string joinModalLines(const std::vector<std::string>& lines, int width) {
   std::string out;
   bool first = true;
@@ -263,6 +297,8 @@ std::string joinModalLines(const std::vector<std::string>& lines, int width) {
   }
   return out;
 }
+
+}  // namespace
 
 std::string modalStyleWrapped(std::string_view text, int width, const term::Style& style) {
   const term::Style opaque = modalOpaque(style);
@@ -277,6 +313,8 @@ std::string modalStyleWrapped(std::string_view text, int width, const term::Styl
 std::string renderModal(const Model& m, const std::vector<std::string>& content) {
   return modalStyle().Width(modalBoxWidth(m)).Render(joinModalLines(content, modalTextWidth(m)));
 }
+
+namespace {
 
 std::string renderBackupModal(const Model& m, const std::vector<std::string>& content) {
   return backupModalStyle().Width(modalBoxWidth(m)).Render(joinModalLines(content, modalTextWidth(m)));
@@ -312,10 +350,10 @@ std::string renderPlantForm(const Model& m, bool isEdit, std::string_view plantN
   const std::string title = isEdit ? cat.EditPlantTitle(safeText(plantName)) : cat.AddPlantTitle();
   std::vector<std::string> lines;
   lines.push_back(modalOpaque(titleStyle()).Render(truncateTerm(title, t)));
-  lines.push_back(renderFormField(cat.FieldName(), form.name, form.focus == 0, t));
-  lines.push_back(renderFormField(cat.FieldLocation(), form.location, form.focus == 1, t));
-  lines.push_back(renderFormField(cat.FieldInterval(), form.interval, form.focus == 2, t));
-  lines.push_back(renderFormOutdoor(m, cat.FieldOutdoor(), form.outdoor, form.focus == 3, t));
+  lines.push_back(renderFormField(cat.FieldName(), form.name, form.focus == PlantForm::Field::Name, t));
+  lines.push_back(renderFormField(cat.FieldLocation(), form.location, form.focus == PlantForm::Field::Location, t));
+  lines.push_back(renderFormField(cat.FieldInterval(), form.interval, form.focus == PlantForm::Field::Interval, t));
+  lines.push_back(renderFormOutdoor(m, cat.FieldOutdoor(), form.outdoor, form.focus == PlantForm::Field::Outdoor, t));
   if (!m.status.empty()) {
     lines.emplace_back();
     lines.push_back(modalStyleWrapped(safeText(m.status), t, statusStyle()));
@@ -339,10 +377,12 @@ std::string renderDeleteConfirm(const Model& m) {
   return renderModal(m, lines);
 }
 
+}  // namespace
+
 std::string renderConfirmButtons(const Model& m) {
   const i18n::Catalog cat = m.catalog();
   const auto* dialog = std::get_if<BackupDialog>(&m.dialog);
-  const bool yes = dialog != nullptr && dialog->confirmBtn == 1;
+  const bool yes = dialog != nullptr && dialog->confirmBtn == BackupDialog::Button::Yes;
   return renderToggleOption(!yes, cat.No()) + fillSpaces(2) + renderToggleOption(yes, cat.Yes());
 }
 
@@ -372,19 +412,19 @@ std::string renderBackupConfirm(const Model& m) {
 }
 
 std::string renderOverlay(const Model& m) {
-  switch (m.overlay()) {
-    case Overlay::AddPlant: return renderPlantForm(m, false, {});
-    case Overlay::EditPlant: {
-      const model::Plant* p = selectedPlant(m);
-      return renderPlantForm(m, true, p != nullptr ? std::string_view(p->Name) : std::string_view());
-    }
-    case Overlay::DeleteConfirm: return renderDeleteConfirm(m);
-    case Overlay::BackupConfirm: return renderBackupConfirm(m);
-    case Overlay::WateredEarlier: return renderEarlierDialog(m);
-    case Overlay::JournalEntry: return renderJournalDialog(m);
-    case Overlay::None: return {};
-  }
-  return {};
+  return std::visit(overloaded{
+                        [](const NoDialog&) { return std::string(); },
+                        [&](const PlantFormDialog& f) {
+                          if (f.mode == PlantFormDialog::Mode::Add) return renderPlantForm(m, false, {});
+                          const model::Plant* p = selectedPlant(m);
+                          return renderPlantForm(m, true, p != nullptr ? std::string_view(p->Name) : std::string_view());
+                        },
+                        [&](const DeleteDialog&) { return renderDeleteConfirm(m); },
+                        [&](const BackupDialog&) { return renderBackupConfirm(m); },
+                        [&](const EarlierDialog&) { return renderEarlierDialog(m); },
+                        [&](const JournalDialog&) { return renderJournalDialog(m); },
+                    },
+                    m.dialog);
 }
 
 // ---- laying over the screen

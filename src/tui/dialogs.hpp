@@ -21,7 +21,9 @@ struct Model;
 
 // The add/edit form's fields.
 struct PlantForm {
-  int focus = 0;  // 0 name, 1 location, 2 interval, 3 outdoor
+  // In the order Tab walks them.
+  enum class Field { Name, Location, Interval, Outdoor };
+  Field focus = Field::Name;
   std::string name;
   std::string location;
   std::string interval;
@@ -35,7 +37,7 @@ struct PlantForm {
   void appendText(std::u32string_view typed);
   void backspace();
   // Name or location: typed characters (space, q, digits) are text there.
-  bool textFieldFocused() const { return focus == 0 || focus == 1; }
+  bool textFieldFocused() const { return focus == Field::Name || focus == Field::Location; }
 
   friend bool operator==(const PlantForm&, const PlantForm&) = default;
 };
@@ -53,7 +55,8 @@ struct DeleteDialog {
   friend bool operator==(const DeleteDialog&, const DeleteDialog&) = default;
 };
 struct BackupDialog {
-  int confirmBtn = 0;  // 0 "No", 1 "Yes"
+  enum class Button { No, Yes };
+  Button confirmBtn = Button::No;
   friend bool operator==(const BackupDialog&, const BackupDialog&) = default;
 };
 using Dialog = std::variant<NoDialog, PlantFormDialog, DeleteDialog, BackupDialog,
@@ -62,6 +65,7 @@ using Dialog = std::variant<NoDialog, PlantFormDialog, DeleteDialog, BackupDialo
 
 // The dialog kinds by number: 0 none, 1 add-plant form, 2 edit-plant form,
 // 3 delete confirmation, 4 backup confirmation, 5 watered earlier, 6 journal entry.
+// For tables and tests that list them; code acting on the open dialog visits it.
 enum class Overlay : int {
   None = 0,
   AddPlant = 1,
@@ -81,29 +85,16 @@ void cancelOverlay(Model& m);
 // "q" in a dialog: closed with the cancellation status of that dialog.
 Cmd closeOverlayCancelled(Model& m);
 Cmd handleOverlayKey(Model& m, const term::KeyMsg& key);
-Cmd handlePlantFormKey(Model& m, const term::KeyMsg& key);
 // Pasted text goes into the focused field character by character, as if
 // typed; it never acts as a key (a pasted space does not switch "outdoor").
 Cmd handlePlantFormPaste(Model& m, std::u32string_view runes);
-Cmd handleDeleteConfirmKey(Model& m, const term::KeyMsg& key);
-Cmd handleBackupConfirmKey(Model& m, const term::KeyMsg& key);
-
-// Copies the database and the settings file beside it; closes the dialog.
-void executeBackup(Model& m);
-// The directory the backups were written to.
-Result<std::string> backupDatabase(const Model& m);
 
 // The open dialog's box; empty when none is open.
 std::string renderOverlay(const Model& m);
-std::string renderPlantForm(const Model& m, bool isEdit, std::string_view plantName);
-std::string renderFormField(std::string_view label, std::string_view value, bool focused, int width);
-std::string renderFormOutdoor(const Model& m, std::string_view label, bool on, bool focused, int width);
-std::string renderDeleteConfirm(const Model& m);
 std::string renderBackupConfirm(const Model& m);
 std::string renderConfirmButtons(const Model& m);
 
-// Dialog geometry: the box's width inside its border, and its text width.
-int modalBoxWidth(const Model& m);
+// Dialog geometry: the width of the text inside the box.
 int modalTextWidth(const Model& m);
 
 // Building a dialog box: every line exactly the text width, on the dialog's
@@ -111,10 +102,8 @@ int modalTextWidth(const Model& m);
 term::Style modalOpaque(const term::Style& style);
 std::string modalPad(int n);
 std::string modalPadLine(std::string_view line, int width);
-std::string joinModalLines(const std::vector<std::string>& lines, int width);
 std::string modalStyleWrapped(std::string_view text, int width, const term::Style& style);
 std::string renderModal(const Model& m, const std::vector<std::string>& content);
-std::string renderBackupModal(const Model& m, const std::vector<std::string>& content);
 
 // Laying one block over another, cell-exactly: the cells around the overlay
 // keep their text and colours. w and h are the screen size.

@@ -21,6 +21,10 @@ namespace vesk::tui {
 
 namespace {
 
+enum class EarlierRefusal { BadDate, Future, BeforeAdded, BeforeWatering };
+
+Cmd submitEarlierWatering(Model& m);
+
 constexpr std::size_t kDateLength = 10;  // YYYY-MM-DD
 constexpr int kChoices = 4;
 // Below this the clock cannot count; no plant was added that long ago.
@@ -71,8 +75,8 @@ std::string refusalText(const i18n::Catalog& cat, EarlierRefusal r) {
   return {};
 }
 
-}  // namespace
-
+// The moment the dialog names at `now`: the same clock time that many
+// calendar days back, or on the typed date (a typed today is now).
 std::variant<model::Time, EarlierRefusal> earlierMoment(const EarlierDialog& d, const model::Time& now) {
   switch (d.choice) {
     case EarlierDialog::Choice::Today: return now;
@@ -96,6 +100,8 @@ std::variant<model::Time, EarlierRefusal> earlierMoment(const EarlierDialog& d, 
   return model::Time::Date(y, mo, day, today.hour, today.minute, today.second, 0, now.zone());
 }
 
+// Whether a watering at `at` may be recorded for a plant created at `created`
+// whose newest watering is `newestWatering`.
 std::optional<EarlierRefusal> refuseEarlier(const model::Time& at, const model::Time& created,
                                             const std::optional<model::Time>& newestWatering) {
   if (!created.IsZero() && at < created) return EarlierRefusal::BeforeAdded;
@@ -103,11 +109,14 @@ std::optional<EarlierRefusal> refuseEarlier(const model::Time& at, const model::
   return std::nullopt;
 }
 
+// Watered at `at`, then the loss from `at` to `now`.
 void waterPlantEarlier(model::Plant& p, const model::Time& at, const model::Time& now,
                        const model::ModelConfig& cfg, std::optional<double> liveTempC) {
   model::WaterPlant(p, at);
   model::ApplyElapsedDegradationWithConfig(p, at, now, cfg, liveTempC);
 }
+
+}  // namespace
 
 void openEarlierWatering(Model& m) {
   const model::Plant* p = selectedPlant(m);
@@ -158,6 +167,8 @@ Cmd handleEarlierPaste(Model& m, std::u32string_view runes) {
   return {};
 }
 
+namespace {
+
 Cmd submitEarlierWatering(Model& m) {
   EarlierDialog* d = openDialog(m);
   if (d == nullptr) return {};
@@ -205,6 +216,8 @@ Cmd submitEarlierWatering(Model& m) {
   m.status = cat.StatusWateredEarlier(p.Name, at);
   return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
 }
+
+}  // namespace
 
 std::string renderEarlierDialog(const Model& m) {
   const i18n::Catalog cat = m.catalog();

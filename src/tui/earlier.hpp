@@ -30,24 +30,10 @@ struct EarlierDialog {
   friend bool operator==(const EarlierDialog&, const EarlierDialog&) = default;
 };
 
-enum class EarlierRefusal { BadDate, Future, BeforeAdded, BeforeWatering };
-
-// The moment the dialog names at `now`: the same clock time that many
-// calendar days back, or on the typed date (a typed today is now).
-std::variant<model::Time, EarlierRefusal> earlierMoment(const EarlierDialog& d, const model::Time& now);
-// Whether a watering at `at` may be recorded for a plant created at `created`
-// whose newest watering is `newestWatering`.
-std::optional<EarlierRefusal> refuseEarlier(const model::Time& at, const model::Time& created,
-                                            const std::optional<model::Time>& newestWatering);
-// Watered at `at`, then the loss from `at` to `now`.
-void waterPlantEarlier(model::Plant& p, const model::Time& at, const model::Time& now,
-                       const model::ModelConfig& cfg, std::optional<double> liveTempC);
-
 // Opens on the focused plant with "Yesterday" chosen; without one, says so.
 void openEarlierWatering(Model& m);
 Cmd handleEarlierKey(Model& m, const term::KeyMsg& key);
 Cmd handleEarlierPaste(Model& m, std::u32string_view runes);
-Cmd submitEarlierWatering(Model& m);
 std::string renderEarlierDialog(const Model& m);
 
 }  // namespace vesk::tui

@@ -2,7 +2,9 @@
 #include "tui/help.hpp"
 
 #include <algorithm>
+#include <vector>
 
+#include "base/overloaded.hpp"
 #include "term/width.hpp"
 #include "tui/dialogs.hpp"
 #include "tui/layout.hpp"
@@ -16,16 +18,16 @@ namespace {
 
 std::vector<i18n::KeyHelpTable> dialogTables(const Model& m) {
   using T = i18n::KeyHelpTable;
-  switch (m.overlay()) {
-    case Overlay::AddPlant:
-    case Overlay::EditPlant: return {T::PlantForm};
-    case Overlay::DeleteConfirm: return {T::DeleteConfirm};
-    case Overlay::BackupConfirm: return {T::BackupConfirm};
-    case Overlay::WateredEarlier: return {T::WateredEarlier};
-    case Overlay::JournalEntry: return {T::JournalEntry};
-    case Overlay::None: break;
-  }
-  return {};
+  using Tables = std::vector<T>;
+  return std::visit(overloaded{
+                        [](const NoDialog&) { return Tables{}; },
+                        [](const PlantFormDialog&) { return Tables{T::PlantForm}; },
+                        [](const DeleteDialog&) { return Tables{T::DeleteConfirm}; },
+                        [](const BackupDialog&) { return Tables{T::BackupConfirm}; },
+                        [](const EarlierDialog&) { return Tables{T::WateredEarlier}; },
+                        [](const JournalDialog&) { return Tables{T::JournalEntry}; },
+                    },
+                    m.dialog);
 }
 
 i18n::KeyHelpTable tabTable(Tab tab) {

@@ -23,6 +23,8 @@ namespace vesk::tui {
 
 namespace {
 
+Cmd submitJournalEntry(Model& m);
+
 constexpr int kKinds = static_cast<int>(std::size(model::kJournalKinds));
 
 std::size_t runeCount(std::string_view s) {
@@ -106,6 +108,8 @@ Cmd handleJournalPaste(Model& m, std::u32string_view runes) {
   return {};
 }
 
+namespace {
+
 Cmd submitJournalEntry(Model& m) {
   JournalDialog* d = openDialog(m);
   if (d == nullptr) return {};
@@ -131,6 +135,8 @@ Cmd submitJournalEntry(Model& m) {
   m.status = cat.StatusJournalSaved(plantName, kind);
   return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
 }
+
+}  // namespace
 
 std::string renderJournalDialog(const Model& m) {
   const i18n::Catalog cat = m.catalog();

@@ -37,7 +37,6 @@ struct JournalDialog {
 void openJournalEntry(Model& m);
 Cmd handleJournalKey(Model& m, const term::KeyMsg& key);
 Cmd handleJournalPaste(Model& m, std::u32string_view runes);
-Cmd submitJournalEntry(Model& m);
 std::string renderJournalDialog(const Model& m);
 
 // The icon the care log shows before a journal entry.

@@ -15,7 +15,21 @@
 
 namespace vesk::tui {
 
+namespace keys {
+namespace {
+std::optional<tui::Tab> tabOfDigit(std::string_view name);
+}  // namespace
+}  // namespace keys
+
+namespace {
+
+Cmd switchTab(Model& m, Tab next);
+Cmd typeIntoTextField(Model& m, const term::KeyMsg& key);
+
+// "q" or ctrl+c.
 bool isQuitKey(std::string_view name) { return name == keys::Quit || name == keys::CtrlC; }
+
+}  // namespace
 
 Cmd handleKey(Model& m, const term::KeyMsg& key) {
   const std::string name = key.String();
@@ -89,10 +103,17 @@ Cmd dispatchRoomKey(Model& m, const term::KeyMsg& key) {
 namespace keys {
 bool isYes(std::string_view name) { return name == "y" || name == "Y"; }
 bool isNo(std::string_view name) { return name == "n" || name == "N"; }
+
+namespace {
+
+// "1"…"5": the tab of that number.
 std::optional<tui::Tab> tabOfDigit(std::string_view name) {
   if (name.size() != 1 || name[0] < '1' || name[0] - '1' >= kTabCount) return std::nullopt;
   return static_cast<tui::Tab>(name[0] - '1');
 }
+
+}  // namespace
+
 }  // namespace keys
 
 namespace {
@@ -105,16 +126,18 @@ Cmd enterTab(Model& m, Tab tab) {
 }
 }  // namespace
 
+namespace {
+
+// "tab"/"shift+tab": the next tab, status cleared.
 Cmd switchTab(Model& m, Tab next) {
   m.status.clear();
   return enterTab(m, next);
 }
 
+}  // namespace
+
 Cmd jumpToTab(Model& m, Tab tab) {
-  if (tab == Tab::Calendar) {
-    m.calendar.calFocus = CalFocus::Grid;
-    m.calendar.taskCursor = 0;
-  }
+  if (tab == Tab::Calendar) resetCalendarFocus(m);
   return enterTab(m, tab);
 }
 
@@ -145,10 +168,15 @@ bool textFieldFocused(const Model& m) {
   return m.tab == Tab::Settings && m.settings.citySelecting;
 }
 
+namespace {
+
+// Typed text to the focused field's room.
 Cmd typeIntoTextField(Model& m, const term::KeyMsg& key) {
   if (m.dialogOpen()) return handleOverlayKey(m, key);
   if (m.tab == Tab::Settings) return handleSettingsKey(m, key);
   return {};
 }
+
+}  // namespace
 
 }  // namespace vesk::tui

@@ -52,18 +52,11 @@ inline constexpr std::string_view Undo = "u";
 // A dialog's answers, either case.
 bool isYes(std::string_view name);
 bool isNo(std::string_view name);
-// "1"…"5": the tab of that number.
-std::optional<tui::Tab> tabOfDigit(std::string_view name);
 }  // namespace keys
-
-// "q" or ctrl+c.
-bool isQuitKey(std::string_view name);
 
 Cmd handleKey(Model& m, const term::KeyMsg& key);
 // Pasted text reaches only the one open text field, never a shortcut.
 Cmd handlePaste(Model& m, const term::PasteMsg& paste);
-// "tab"/"shift+tab": the next tab, status cleared.
-Cmd switchTab(Model& m, Tab next);
 // A digit: that tab, the calendar back on its grid; the status stays.
 Cmd jumpToTab(Model& m, Tab tab);
 // A key past the splash and the global keys: the open dialog, else the
@@ -74,7 +67,5 @@ Cmd dispatchRoomKey(Model& m, const term::KeyMsg& key);
 // search. Typed characters go there (textfield.hpp) before any shortcut.
 // A room that adds a text field adds its test here.
 bool textFieldFocused(const Model& m);
-// Typed text to the focused field's room.
-Cmd typeIntoTextField(Model& m, const term::KeyMsg& key);
 
 }  // namespace vesk::tui

@@ -2,7 +2,9 @@
 #include "tui/layout.hpp"
 
 #include <algorithm>
+#include <optional>
 
+#include "base/overloaded.hpp"
 #include "term/width.hpp"
 #include "tui/carelog.hpp"
 #include "tui/dialogs.hpp"
@@ -15,11 +17,23 @@
 
 namespace vesk::tui {
 
+namespace {
+
+std::string footerLineStyled(std::string_view line, int width);
+
+}  // namespace
+
 int termWidth(const Model& m) { return m.width > 0 ? m.width : 80; }
 int termHeight(const Model& m) { return m.height > 0 ? m.height : 24; }
 int headerTextWidth(const Model& m) { return std::max(termWidth(m) - 8, 24); }
 int contentBodyHeight(const Model& m) { return std::max(termHeight(m) - 5, 1); }
+
+namespace {
+
 int sectionBoxWidth(const Model& m) { return headerTextWidth(m) - 2; }
+
+}  // namespace
+
 int innerTextWidth(const Model& m) { return sectionBoxWidth(m) - 4; }
 int plantGridWidth(const Model& m) { return sectionBoxWidth(m) + 2; }
 int footerY(const Model& m) { return contentBodyHeight(m) + 3; }
@@ -31,16 +45,8 @@ bool terminalTooSmall(const Model& m) {
 }
 
 void recalcLayout(Model& m) {
-  // The grid fills column by column, so a new row count moves cards between
-  // columns; keep the focus on the same plant, not the same slot.
-  PlantsGrid& g = m.grid;
-  const int position = g.flatIndex();
   m.mainWidth = headerTextWidth(m);
-  g.visCols = 3;
-  g.visRows = std::max((termHeight(m) - 19) / 7, 2);
-  g.cursorRow = position % g.visRows;
-  g.cursorCol = position / g.visRows;
-  clampCursor(m);
+  fitGridRows(m, std::max((termHeight(m) - 19) / 7, 2));
 }
 
 void onWindowSize(Model& m, const term::WindowSizeMsg& size) {
@@ -60,13 +66,17 @@ namespace {
 
 std::vector<i18n::FooterHint> contextFooterHints(const Model& m) {
   const i18n::Catalog cat = m.catalog();
-  switch (m.overlay()) {
-    case Overlay::BackupConfirm: return cat.FooterBackupConfirmHints();
-    case Overlay::WateredEarlier: return cat.FooterEarlierHints();
-    case Overlay::JournalEntry: return cat.FooterJournalHints();
-    case Overlay::None: break;
-    default: return cat.FooterOverlayHints();
-  }
+  using Hints = std::optional<std::vector<i18n::FooterHint>>;
+  Hints dialogHints = std::visit(overloaded{
+                                     [](const NoDialog&) { return Hints{}; },
+                                     [&](const PlantFormDialog&) { return Hints{cat.FooterOverlayHints()}; },
+                                     [&](const DeleteDialog&) { return Hints{cat.FooterOverlayHints()}; },
+                                     [&](const BackupDialog&) { return Hints{cat.FooterBackupConfirmHints()}; },
+                                     [&](const EarlierDialog&) { return Hints{cat.FooterEarlierHints()}; },
+                                     [&](const JournalDialog&) { return Hints{cat.FooterJournalHints()}; },
+                                 },
+                                 m.dialog);
+  if (dialogHints) return std::move(*dialogHints);
   switch (m.tab) {
     case Tab::Plants: return cat.FooterHints();
     case Tab::Calendar: return cat.FooterCalendarHints();
@@ -91,11 +101,15 @@ std::vector<i18n::FooterHint> currentFooterHints(const Model& m) {
   return hints;
 }
 
+namespace {
+
 std::string footerHintGroup(std::string_view key, std::string_view label) {
   std::string spacedLabel = " ";
   spacedLabel.append(label);
   return footerKeyStyle().Render(key) + footerLabelStyle().Render(spacedLabel);
 }
+
+}  // namespace
 
 const std::string& footerHintClickKey(const i18n::FooterHint& hint) { return hint.Click; }
 
@@ -132,6 +146,8 @@ FooterLine footerHintLayout(const std::vector<i18n::FooterHint>& hints, int widt
   return out;
 }
 
+namespace {
+
 std::string footerLineStyled(std::string_view line, int width) {
   if (line.empty()) {
     std::string blank(static_cast<std::size_t>(std::max(width, 0)), ' ');
@@ -139,5 +155,7 @@ std::string footerLineStyled(std::string_view line, int width) {
   }
   return std::string(line) + fillSpaces(width - term::Width(line));
 }
+
+}  // namespace
 
 }  // namespace vesk::tui

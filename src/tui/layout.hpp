@@ -18,7 +18,6 @@ int termWidth(const Model& m);
 int termHeight(const Model& m);
 int headerTextWidth(const Model& m);
 int contentBodyHeight(const Model& m);
-int sectionBoxWidth(const Model& m);
 int innerTextWidth(const Model& m);
 int plantGridWidth(const Model& m);
 int footerY(const Model& m);
@@ -59,9 +58,7 @@ struct FooterLine {
   std::vector<FooterRegion> regions;
 };
 
-std::string footerHintGroup(std::string_view key, std::string_view label);
 FooterLine footerHintLayout(const std::vector<i18n::FooterHint>& hints, int width);
-std::string footerLineStyled(std::string_view line, int width);
 // The key a click on the hint stands for; empty when it is not clickable.
 const std::string& footerHintClickKey(const i18n::FooterHint& hint);
 

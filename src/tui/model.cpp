@@ -26,15 +26,12 @@ Model New(Services services, bool transparent) {
   m.weatherLoading = !m.weatherCity.Name.empty();
   m.weatherRefreshMinutes = db::NormalizeWeatherRefreshMinutes(settings.WeatherRefreshMinutes);
   m.weatherAppliedDayKey = settings.WeatherPrecipAppliedDay;
-  m.settings.cityInput = m.weatherCity.Name;
+  showWeatherCityName(m);
 
   m.now = m.services.now();
-  const model::Time today = m.now;
-  m.calendar.calYear = today.Year();
-  m.calendar.calMonth = today.Month();
-  m.calendar.calSelectedDay = today.Day();
+  selectCalendarDay(m, m.now);
 
-  if (!m.fastBoot) m.splash.splashPhase = SplashPhase::Reveal;
+  if (!m.fastBoot) startSplashReveal(m);
   recalcLayout(m);
   return m;
 }

@@ -19,6 +19,12 @@ namespace vesk::tui {
 
 namespace {
 
+// The plant card at (x, y): grid row and visible column.
+struct CardSlot {
+  int row = 0;
+  int column = 0;
+};
+
 bool aboutScreenShown(const Model& m) { return m.tab == Tab::About && !m.dialogOpen(); }
 
 bool inContentArea(const Model& m, int x, int y) {
@@ -72,6 +78,8 @@ std::optional<std::string> footerRegionAt(const Model& m, int x, int y) {
   return std::nullopt;
 }
 
+namespace {
+
 std::optional<CardSlot> plantCardAt(const Model& m, int x, int y) {
   if (m.tab != Tab::Plants || m.plants.empty()) return std::nullopt;
   if (x < frameContentX || y < plantsGridY) return std::nullopt;
@@ -106,19 +114,21 @@ bool settingsPanelContains(const Model& m, int x, int y) {
   return m.tab == Tab::Settings && !m.dialogOpen() && inContentArea(m, x, y);
 }
 
+// The tab chosen by a click: status cleared, the tab's own reset, and the
+// About animation when it is the About tab.
 Cmd activateTab(Model& m, Tab tab) {
   m.status.clear();
   return jumpToTab(m, tab);
 }
 
+// Focus on the card at (row, visible column), clamped to a plant.
 Cmd selectPlantCard(Model& m, int row, int column) {
-  m.grid.cursorRow = row;
-  m.grid.cursorCol = column + m.grid.viewportCol;
-  clampCursor(m);
-  scrollToFocused(m);
+  focusGridSlot(m, row, column);
   m.status.clear();
   return reloadPlantCareLog(m);
 }
+
+}  // namespace
 
 std::optional<term::KeyMsg> synthKey(std::string_view name) {
   static constexpr std::string_view kNamed[] = {keys::Up,  keys::Down, keys::Left,  keys::Right,
@@ -142,11 +152,15 @@ Cmd handleClickKey(Model& m, std::string_view name) {
   return dispatchRoomKey(m, *key);
 }
 
+namespace {
+
 void handleSettingsWheel(Model& m, term::MouseButton button) {
   if (m.settings.citySelecting) return;
   if (button == term::MouseButton::WheelUp) moveSettingsCursor(m, -1);
   if (button == term::MouseButton::WheelDown) moveSettingsCursor(m, 1);
 }
+
+}  // namespace
 
 Cmd handleMouse(Model& m, const term::MouseMsg& mouse) {
   // The error screen answers only to quitting, and the frame behind it is gone.

@@ -34,26 +34,8 @@ std::optional<Tab> tabAt(const Model& m, int x, int y);
 // The key of the footer hint at (x, y), on the framed or the About screen.
 std::optional<std::string> footerRegionAt(const Model& m, int x, int y);
 
-// The plant card at (x, y): grid row and visible column.
-struct CardSlot {
-  int row = 0;
-  int column = 0;
-
-  friend bool operator==(const CardSlot&, const CardSlot&) = default;
-};
-std::optional<CardSlot> plantCardAt(const Model& m, int x, int y);
-
-bool careLogPanelContains(const Model& m, int x, int y);
-bool settingsPanelContains(const Model& m, int x, int y);
-
-// The tab chosen by a click: status cleared, the tab's own reset, and the
-// About animation when it is the About tab.
-Cmd activateTab(Model& m, Tab tab);
-// Focus on the card at (row, visible column), clamped to a plant.
-Cmd selectPlantCard(Model& m, int row, int column);
 // A footer hint's key, handled like a typed key but never as a tab switch.
 Cmd handleClickKey(Model& m, std::string_view name);
-void handleSettingsWheel(Model& m, term::MouseButton button);
 // The key message a click stands for; none for a name no hint produces.
 std::optional<term::KeyMsg> synthKey(std::string_view name);
 

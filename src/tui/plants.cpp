@@ -28,6 +28,14 @@ namespace vesk::tui {
 
 namespace {
 
+// A card's text and the frame it is drawn in.
+struct PlantCard {
+  std::string text;
+  term::Style frame;
+};
+
+int totalColumns(const Model& m);
+
 constexpr int kMinCardLines = 4;
 constexpr int kMaxCardLines = 5;
 constexpr int kTrackCells = 20;
@@ -35,8 +43,8 @@ constexpr int kTrackCells = 20;
 int cardTextWidth(int contentWidth) { return std::max(contentWidth - 2, 1); }
 
 std::string_view plantIcon(const model::Plant& p) {
-  if (p.State == model::StateWaterNow) return "💧";
-  if (p.State == model::StateShiftedByRain) return "🌧";
+  if (p.State == model::PlantState::WaterNow) return "💧";
+  if (p.State == model::PlantState::ShiftedByRain) return "🌧";
   return "🌿";
 }
 
@@ -84,6 +92,8 @@ model::Plant* selectedPlant(Model& m) {
   return const_cast<model::Plant*>(selectedPlant(static_cast<const Model&>(m)));
 }
 
+namespace {
+
 int totalColumns(const Model& m) {
   const int rows = m.grid.rows();
   const int n = static_cast<int>(m.plants.size());
@@ -108,6 +118,8 @@ void clampCursor(Model& m) {
   g.cursorCol = std::clamp(g.cursorCol, 0, std::max(totalColumns(m) - 1, 0));
   g.cursorRow = clampCursorRow(m, g.cursorCol, g.cursorRow);
 }
+
+}  // namespace
 
 void scrollToFocused(Model& m) {
   PlantsGrid& g = m.grid;
@@ -142,17 +154,16 @@ model::Time wateringDate(const Model& m, const model::Plant& p) {
   return model::WateringDueDateWithConfig(p, m.now, m.effectiveModelCfg(), m.liveTempC());
 }
 
-std::string rowStatusText(const Model& m, const model::Plant& p) {
-  const i18n::Catalog cat = m.catalog();
-  return cat.RowStatusWatering(wateringDate(m, p));
-}
+namespace {
 
 std::string detailStatusText(const Model& m, const model::Plant& p) {
   const i18n::Catalog cat = m.catalog();
-  if (p.State == model::StateWaterNow) return cat.DetailStatusCritical();
-  if (p.State == model::StateShiftedByRain) return cat.DetailStatusRain(wateringDate(m, p));
+  if (p.State == model::PlantState::WaterNow) return cat.DetailStatusCritical();
+  if (p.State == model::PlantState::ShiftedByRain) return cat.DetailStatusRain(wateringDate(m, p));
   return cat.DetailStatusScheduled(wateringDate(m, p));
 }
+
+}  // namespace
 
 std::string lastLogText(const Model& m, const std::vector<model::CareLogEntry>& entries) {
   const i18n::Catalog cat = m.catalog();
@@ -164,10 +175,12 @@ std::string lastLogText(const Model& m, const std::vector<model::CareLogEntry>& 
   return safeText(cat.FormatLogLine(e.CreatedAt, e.Message));
 }
 
+namespace {
+
 std::string cardActionLine(const Model& m, const model::Plant& p, int textWidth, bool selected) {
   const i18n::Catalog cat = m.catalog();
   std::string text = "📅 ";
-  if (p.State == model::StateWaterNow) {
+  if (p.State == model::PlantState::WaterNow) {
     text += cat.RowStatusWaterNow();
     return styleWrappedMax(text, textWidth, 1, cardActionUrgentStyle(selected));
   }
@@ -176,7 +189,7 @@ std::string cardActionLine(const Model& m, const model::Plant& p, int textWidth,
     return styledTermWidth(text + full) <= textWidth ? text + full : text + shorter;
   };
   const model::Time date = wateringDate(m, p);
-  if (p.State == model::StateShiftedByRain) {
+  if (p.State == model::PlantState::ShiftedByRain) {
     return styleWrappedMax(fitted(cat.RowStatusShiftedRain(date), cat.RowStatusShiftedRainShort(date)), textWidth, 1,
                            cardActionRainStyle(selected));
   }
@@ -197,8 +210,10 @@ PlantCard plantCardBlock(const Model& m, const model::Plant& p, bool selected, i
   text += styledPercentOnBg(bg, selected, p.WaterLevel);
   text += '\n';
   text += cardActionLine(m, p, t, selected);
-  return {std::move(text), cardBorderStyle(selected, p.State == model::StateWaterNow)};
+  return {std::move(text), cardBorderStyle(selected, p.State == model::PlantState::WaterNow)};
 }
+
+}  // namespace
 
 std::string renderGrid(const Model& m) {
   const PlantsGrid& g = m.grid;
@@ -259,6 +274,8 @@ std::string renderScrollIndicator(const Model& m) {
   return line;
 }
 
+namespace {
+
 std::string renderDetailPanel(const Model& m, int width) {
   const i18n::Catalog cat = m.catalog();
   const model::Plant* p = selectedPlant(m);
@@ -278,6 +295,8 @@ std::string renderDetailPanel(const Model& m, int width) {
   if (p->ConsecutivePostpones >= 2) bullet(cat.PostponeTip(p->ConsecutivePostpones), statusStyle());
   return out;
 }
+
+}  // namespace
 
 std::string renderPlantsTab(const Model& m) {
   if (m.plants.empty()) {
@@ -393,6 +412,25 @@ Cmd onPlantsLoaded(Model& m, const plantsLoadedMsg& msg) {
   scrollToFocused(m);
   Cmd rain = applyWeatherPrecipitation(m);
   return Cmd::Batch(reloadPlantCareLog(m), std::move(rain));
+}
+
+// ---- the grid moved by other rooms (layout, mouse)
+
+void fitGridRows(Model& m, int visRows) {
+  PlantsGrid& g = m.grid;
+  const int position = g.flatIndex();
+  g.visCols = 3;
+  g.visRows = visRows;
+  g.cursorRow = position % g.visRows;
+  g.cursorCol = position / g.visRows;
+  clampCursor(m);
+}
+
+void focusGridSlot(Model& m, int row, int viewColumn) {
+  m.grid.cursorRow = row;
+  m.grid.cursorCol = viewColumn + m.grid.viewportCol;
+  clampCursor(m);
+  scrollToFocused(m);
 }
 
 }  // namespace vesk::tui

@@ -41,11 +41,13 @@ struct PlantsGrid {
 const model::Plant* selectedPlant(const Model& m);
 model::Plant* selectedPlant(Model& m);
 
-int totalColumns(const Model& m);
 // row clamped to the plants present in col (the last column may be partly filled).
-int clampCursorRow(const Model& m, int col, int row);
-void clampCursor(Model& m);
 void scrollToFocused(Model& m);
+// A new row count from the layout: the grid fills column by column, so the
+// cursor follows the same plant rather than the same slot.
+void fitGridRows(Model& m, int visRows);
+// The card at row and column of the columns in view takes the focus.
+void focusGridSlot(Model& m, int row, int viewColumn);
 
 // The grid's geometry, shared with the mouse: the three slot widths (they
 // fill the text width exactly), the width handed to column c's card frame,
@@ -54,22 +56,12 @@ std::array<int, 3> plantCardSlotWidths(const Model& m);
 int plantCardContentWidth(const Model& m, int column);
 std::vector<int> plantGridRowHeights(const Model& m);
 
-// A card's text and the frame it is drawn in.
-struct PlantCard {
-  std::string text;
-  term::Style frame;
-};
-PlantCard plantCardBlock(const Model& m, const model::Plant& p, bool selected, int contentWidth);
-std::string cardActionLine(const Model& m, const model::Plant& p, int textWidth, bool selected);
 std::string renderGrid(const Model& m);
 // The sideways scroll line; empty when every column is in view.
 std::string renderScrollIndicator(const Model& m);
-std::string renderDetailPanel(const Model& m, int width);
 
 // When the plant next needs water, for the current weather and settings.
 model::Time wateringDate(const Model& m, const model::Plant& p);
-std::string rowStatusText(const Model& m, const model::Plant& p);
-std::string detailStatusText(const Model& m, const model::Plant& p);
 // The latest watering of the entries (newest first), else the latest entry.
 std::string lastLogText(const Model& m, const std::vector<model::CareLogEntry>& entries);
 

@@ -26,6 +26,18 @@ namespace vesk::tui {
 
 namespace {
 
+Error toggleLanguage(Model& m);
+Error toggleAutoBackup(Model& m);
+Error toggleTransparent(Model& m);
+Error toggleFastBoot(Model& m);
+Error toggleWeekStart(Model& m);
+Error shiftWeatherRefreshMinutes(Model& m, int step);
+Error shiftDefaultIntervalDays(Model& m, int step);
+Error shiftFallbackTempC(Model& m, int step);
+Cmd beginCitySearch(Model& m);
+Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key);
+Cmd confirmCitySelection(Model& m);
+
 constexpr int kMinCityQueryRunes = 2;
 // No place name comes near this; a runaway paste is cut here instead of
 // becoming a megabyte-long query.
@@ -153,6 +165,11 @@ void moveSettingsCursor(Model& m, int step) {
 
 // ---------------------------------------------------------------- setters
 
+namespace {
+
+// Each changes one setting in the model, then saves it; the store's error,
+// if any, is returned and the status is left alone. The model keeps the
+// change even when saving failed.
 Error toggleLanguage(Model& m) {
   m.lang = m.lang.Toggle();
   if (Error e = save(m, [&](db::Store& s) { return s.SetLanguage(m.lang.str()); })) return e;
@@ -221,8 +238,14 @@ Error shiftFallbackTempC(Model& m, int step) {
   return {};
 }
 
+}  // namespace
+
 // ---------------------------------------------------------------- city search
 
+namespace {
+
+// The city search: opened on the city row, closed by choosing a suggestion
+// or by Esc.
 Cmd beginCitySearch(Model& m) {
   SettingsView& s = m.settings;
   s.citySelecting = true;
@@ -234,10 +257,14 @@ Cmd beginCitySearch(Model& m) {
   return searchFor(m, std::string(query));
 }
 
+}  // namespace
+
 Cmd appendCityInput(Model& m, std::u32string_view runes) {
   if (!appendToTextField(m.settings.cityInput, runes, kMaxCityInputBytes)) return {};
   return afterCityInputEdit(m);
 }
+
+namespace {
 
 Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key) {
   SettingsView& s = m.settings;
@@ -266,6 +293,8 @@ Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key) {
   return {};
 }
 
+// The highlighted suggestion becomes the weather city; nothing without
+// suggestions.
 Cmd confirmCitySelection(Model& m) {
   SettingsView& s = m.settings;
   if (s.cityCandidates.empty()) return {};
@@ -276,6 +305,8 @@ Cmd confirmCitySelection(Model& m) {
   s.cityCursor = 0;
   return chooseWeatherCity(m, chosen);
 }
+
+}  // namespace
 
 void onCitySearchLoaded(Model& m, const citySearchLoadedMsg& msg) {
   SettingsView& s = m.settings;
@@ -297,6 +328,8 @@ term::Style settingsRowStyle(bool selected) {
   if (selected) return term::Style().Foreground(term::Color(palette::green)).Bold();
   return term::Style().Foreground(term::Color(palette::muted));
 }
+
+namespace {
 
 std::string renderSettingsLanguageRow(const Model& m, bool selected) {
   return valueRow(selected, m.catalog().SettingsOptionLanguage(),
@@ -356,6 +389,7 @@ std::string renderCitySuggestions(const Model& m) {
   return out;
 }
 
+// The selected row's description; empty when no row is selected.
 std::string settingsOptionDescription(const Model& m) {
   const i18n::Catalog cat = m.catalog();
   if (m.settings.cursor < 0 || m.settings.cursor >= kSettingsRows) return {};
@@ -372,6 +406,8 @@ std::string settingsOptionDescription(const Model& m) {
   }
   return {};
 }
+
+}  // namespace
 
 std::string renderSettingsDescriptionRow(const Model& m) {
   const std::string text = settingsOptionDescription(m);
@@ -445,5 +481,9 @@ std::string weatherHeaderText(const Model& m) {
   }
   return cat.WeatherUnavailable(city);
 }
+
+// ---- the city row set by other rooms (start-up, weather upkeep)
+
+void showWeatherCityName(Model& m) { m.settings.cityInput = m.weatherCity.Name; }
 
 }  // namespace vesk::tui

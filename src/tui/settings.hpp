@@ -43,42 +43,16 @@ Cmd handleSettingsKey(Model& m, const term::KeyMsg& key);
 // The row cursor moved by step, wrapping round the rows.
 void moveSettingsCursor(Model& m, int step);
 
-// Each changes one setting in the model, then saves it; the store's error,
-// if any, is returned and the status is left alone. The model keeps the
-// change even when saving failed.
-Error toggleLanguage(Model& m);
-Error toggleAutoBackup(Model& m);
-Error toggleTransparent(Model& m);
-Error toggleFastBoot(Model& m);
-Error toggleWeekStart(Model& m);
-Error shiftWeatherRefreshMinutes(Model& m, int step);
-Error shiftDefaultIntervalDays(Model& m, int step);
-Error shiftFallbackTempC(Model& m, int step);
-
-// The city search: opened on the city row, closed by choosing a suggestion
-// or by Esc.
-Cmd beginCitySearch(Model& m);
-Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key);
+// The city row shows the weather city's name again (after a change made
+// elsewhere, or at start).
+void showWeatherCityName(Model& m);
 // Typed or pasted text onto the city input (controls dropped), then a search.
 Cmd appendCityInput(Model& m, std::u32string_view runes);
-// The highlighted suggestion becomes the weather city; nothing without
-// suggestions.
-Cmd confirmCitySelection(Model& m);
 // Search results, unless the user has typed on since the query was sent.
 void onCitySearchLoaded(Model& m, const citySearchLoadedMsg& msg);
 
 std::string renderSettingsTab(const Model& m);
 term::Style settingsRowStyle(bool selected);
-std::string renderSettingsLanguageRow(const Model& m, bool selected);
-std::string renderSettingsCityRow(const Model& m, bool selected);
-std::string renderSettingsWeatherRefreshRow(const Model& m, bool selected);
-std::string renderSettingsDefaultIntervalRow(const Model& m, bool selected);
-std::string renderSettingsFallbackTempRow(const Model& m, bool selected);
-std::string renderSettingsBinaryRow(const Model& m, bool selected, std::string_view label, bool value);
-std::string renderSettingsWeekStartRow(const Model& m, bool selected);
-std::string renderCitySuggestions(const Model& m);
-// The selected row's description; empty when no row is selected.
-std::string settingsOptionDescription(const Model& m);
 std::string renderSettingsDescriptionRow(const Model& m);
 // "  label: path", the path cut to fit width unless the label leaves it
 // almost no room.

@@ -18,6 +18,11 @@ namespace vesk::tui {
 
 namespace {
 
+term::Style styleFogLayer(double s);
+std::string renderSplashBlock(const Model& m, double s);
+Cmd splashHoldTick();
+Cmd splashFadeTick();
+
 constexpr double kRevealStep = 0.02666666666666667;
 constexpr double kFadeStep = 0.05714285714285714;
 constexpr double kFogStepSeconds = 0.033333333;
@@ -100,11 +105,15 @@ std::string bannerLine(std::size_t i) {
   return line;
 }
 
+namespace {
+
 RGB parseHexColor(std::string_view text) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.size() != 6) return {};
   return {hexByte(text.substr(0, 2)), hexByte(text.substr(2, 2)), hexByte(text.substr(4, 2))};
 }
+
+}  // namespace
 
 std::string blendHexColors(std::string_view a, std::string_view b, double t) {
   const RGB ca = parseHexColor(a);
@@ -133,7 +142,11 @@ double splashEaseOut(double p) {
   return 1 - (1 - p) * (1 - p);
 }
 
+namespace {
+
 int splashFogCount(const Model& m) { return std::clamp(termWidth(m) * termHeight(m) / 50, 30, 80); }
+
+}  // namespace
 
 void initSplashFog(Model& m) {
   const int count = splashFogCount(m);
@@ -180,6 +193,10 @@ void updateSplashFog(Model& m) {
   }
 }
 
+void startSplashReveal(Model& m) { m.splash.splashPhase = SplashPhase::Reveal; }
+
+namespace {
+
 void startSplashShow(Model& m) {
   m.splash.splashRevealProg = 1;
   m.splash.splashPhase = SplashPhase::Hold;
@@ -190,10 +207,14 @@ void startSplashFade(Model& m) {
   m.splash.splashFadeProg = 0;
 }
 
+}  // namespace
+
 void dismissSplash(Model& m) {
   m.splash.splashPhase = SplashPhase::Done;
   m.splash.splashFog.clear();
 }
+
+namespace {
 
 term::Style splashTextStyle(std::string_view colour, bool bold, double s) {
   return styleBg(term::Style().Foreground(splashColor(colour, s)).Bold(bold), palette::surface);
@@ -204,6 +225,8 @@ term::Style splashSpaceStyle() { return styleBg(term::Style(), palette::surface)
 term::Style styleFogLayer(double s) {
   return styleBg(term::Style().Foreground(splashColor(palette::border, s)), palette::surface);
 }
+
+}  // namespace
 
 std::string splashSideText(const Model& m) { return m.catalog().SplashPlantStatusBoard(); }
 
@@ -216,6 +239,8 @@ int splashBlockPlainWidth(const Model& m) {
   }
   return widest;
 }
+
+namespace {
 
 std::string renderSplashBlock(const Model& m, double s) {
   if (s <= 0) return {};
@@ -238,11 +263,15 @@ std::string renderSplashReveal(const Model& m) {
   return renderFogWithBlock(m, 1, splashRevealEase(m.splash.splashRevealProg));
 }
 
+}  // namespace
+
 FadeBand splashFadeBand(double e) {
   if (e <= kDashboardBand) return FadeBand::Dashboard;
   if (e > kSceneBand) return FadeBand::Scene;
   return FadeBand::FaintFog;
 }
+
+namespace {
 
 std::string renderSplashFade(const Model& m) {
   const double e = 1 - splashEaseOut(m.splash.splashFadeProg);
@@ -253,6 +282,8 @@ std::string renderSplashFade(const Model& m) {
   }
   return renderFogWithBlock(m, kFaintFog * e, e);
 }
+
+}  // namespace
 
 std::string renderSplashScreen(const Model& m) {
   switch (m.splash.splashPhase) {
@@ -299,6 +330,8 @@ Cmd splashRevealTick() {
   return Cmd::Tick(kSplashStepPeriod, [] { return Msg(splashRevealTickMsg{}); });
 }
 
+namespace {
+
 Cmd splashHoldTick() {
   return Cmd::Tick(kSplashHold, [] { return Msg(splashHoldDoneMsg{}); });
 }
@@ -306,6 +339,8 @@ Cmd splashHoldTick() {
 Cmd splashFadeTick() {
   return Cmd::Tick(kSplashStepPeriod, [] { return Msg(splashFadeTickMsg{}); });
 }
+
+}  // namespace
 
 Cmd splashFogTick() {
   return Cmd::Tick(kFogPeriod, [] { return Msg(splashFogTickMsg{}); });

@@ -63,7 +63,6 @@ struct RGB {
   std::uint8_t r = 0, g = 0, b = 0;
   friend bool operator==(const RGB&, const RGB&) = default;
 };
-RGB parseHexColor(std::string_view text);
 // a x t + b x (1 - t) per channel, rounded half away from zero, "#rrggbb".
 std::string blendHexColors(std::string_view a, std::string_view b, double t);
 // The colour faded towards the surface: itself at s >= 1, the surface at s <= 0.
@@ -75,29 +74,20 @@ double splashEaseOut(double p);
 
 // The particle field: its size for the terminal, building it afresh and one
 // step of its motion.
-int splashFogCount(const Model& m);
 void initSplashFog(Model& m);
 void updateSplashFog(Model& m);
 
 // Phase changes made by the timers and by Enter.
-void startSplashShow(Model& m);
-void startSplashFade(Model& m);
+void startSplashReveal(Model& m);
 void dismissSplash(Model& m);
 
 // Drawing.
-term::Style splashTextStyle(std::string_view colour, bool bold, double s);
-term::Style splashSpaceStyle();
-term::Style styleFogLayer(double s);
 std::string splashSideText(const Model& m);
 int splashBlockPlainWidth(const Model& m);
-std::string renderSplashBlock(const Model& m, double s);
-std::string renderSplashScene(const Model& m, double s);
-std::string renderSplashReveal(const Model& m);
 // What the fade shows at remaining strength e: the whole scene, the faint fog
 // with the block, or the dashboard alone.
 enum class FadeBand { Scene, FaintFog, Dashboard };
 FadeBand splashFadeBand(double e);
-std::string renderSplashFade(const Model& m);
 // The screen for the current phase (the dashboard once it is done).
 std::string renderSplashScreen(const Model& m);
 
@@ -108,8 +98,6 @@ Cmd onSplashFadeTick(Model& m);
 Cmd onSplashFogTick(Model& m);
 
 Cmd splashRevealTick();
-Cmd splashHoldTick();
-Cmd splashFadeTick();
 Cmd splashFogTick();
 
 // Escape sequences for the screens painted cell by cell (splash and About):

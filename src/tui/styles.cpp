@@ -117,9 +117,13 @@ term::Style modalFillStyle() { return Style{}.Background(p::surface); }
 
 term::Color cardBg(bool /*selected*/) { return p::surface; }
 
+namespace {
+
 term::Style cardTextStyle(term::Color fgColour, term::Color bg, bool bold) {
   return styleBg(Style{}.Foreground(fgColour).Bold(bold), bg);
 }
+
+}  // namespace
 
 term::Style cardNameStyle(bool selected) {
   return selected ? cardTextStyle(p::green, cardBg(true), true)

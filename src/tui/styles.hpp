@@ -112,7 +112,6 @@ term::Style modalFillStyle();
 // Background of a plant card's text.
 term::Color cardBg(bool selected);
 // Foreground fg, background bg when painted, bold when asked.
-term::Style cardTextStyle(term::Color fg, term::Color bg, bool bold);
 term::Style cardNameStyle(bool selected);
 term::Style cardLocationStyle(bool selected);
 term::Style cardActionStyle(bool selected);

@@ -46,6 +46,9 @@ Error transactUndoable(Model& m, UndoLabel label, std::vector<int64_t>& plantIDs
   return {};
 }
 
+namespace {
+
+// What a step undid, in the interface language.
 std::string undoWhat(const Model& m, const UndoStep& step) {
   const i18n::Catalog cat = m.catalog();
   const std::string name = safeText(step.subject);
@@ -62,6 +65,8 @@ std::string undoWhat(const Model& m, const UndoStep& step) {
   }
   return name;
 }
+
+}  // namespace
 
 Cmd undoLast(Model& m) {
   const i18n::Catalog cat = m.catalog();

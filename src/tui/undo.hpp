@@ -60,7 +60,4 @@ Cmd undoLast(Model& m);
 // (Restoring the older row is safe: the loss follows again from its stamp.)
 void adoptOwnPlantWrite(Model& m, int64_t plantID);
 
-// What a step undid, in the interface language.
-std::string undoWhat(const Model& m, const UndoStep& step);
-
 }  // namespace vesk::tui

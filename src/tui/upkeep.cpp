@@ -48,7 +48,7 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
   db::Store* store = m.services.store;
   const model::ModelConfig cfg = m.effectiveModelCfg();
   for (model::Plant& p : m.plants) {
-    if (p.State == model::StateNew || p.BaseIntervalDays <= 0) continue;
+    if (p.State == model::PlantState::New || p.BaseIntervalDays <= 0) continue;
     if (p.LastUpdatedAt.IsZero()) {
       // No loss can be known yet; the plant starts counting from now.
       p.LastUpdatedAt = at;
@@ -59,7 +59,7 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
       continue;
     }
     if (at <= p.LastUpdatedAt) continue;
-    const std::string state = p.State;
+    const model::PlantState state = p.State;
     const double level = p.WaterLevel;
     const model::Time last = p.LastUpdatedAt;
     model::ApplyElapsedDegradationWithConfig(p, last, at, cfg, m.liveTempC());
@@ -140,7 +140,7 @@ Cmd restartWeatherRefreshLoop(Model& m) {
 
 Cmd chooseWeatherCity(Model& m, const model::Location& city) {
   m.weatherCity = city;
-  m.settings.cityInput = city.Name;
+  showWeatherCityName(m);
   if (db::Store* store = m.services.store) {
     if (Error e = store->SetWeatherCity(city, "")) {
       m.err = e;
@@ -198,7 +198,7 @@ void onWeatherCityLocalized(Model& m, const weatherCityLocalizedMsg& msg) {
   const model::Time now = m.now;
   const bool rainedToday = m.weatherAppliedDayKey == weatherDayKey(m.weatherCity, now);
   m.weatherCity = msg.loc;
-  m.settings.cityInput = m.weatherCity.Name;
+  showWeatherCityName(m);
   const std::string key = rainedToday ? weatherDayKey(m.weatherCity, now) : m.weatherAppliedDayKey;
   if (db::Store* store = m.services.store) {
     if (Error e = store->SetWeatherCity(m.weatherCity, key)) {

@@ -21,6 +21,12 @@
 
 namespace vesk::tui {
 
+namespace {
+
+std::string renderContent(const Model& m);
+
+}  // namespace
+
 std::string View(const Model& m) {
   if (m.err) return appStyle().Render(m.catalog().ErrorQuit(safeText(m.err.message())));
   if (!m.splashDone()) return renderSplashScreen(m);
@@ -82,6 +88,8 @@ std::string renderHeaderBlock(const Model& m) {
   return line;
 }
 
+namespace {
+
 std::string tabName(const Model& m, Tab t) {
   const i18n::Catalog cat = m.catalog();
   switch (t) {
@@ -93,6 +101,8 @@ std::string tabName(const Model& m, Tab t) {
   }
   return {};
 }
+
+}  // namespace
 
 std::vector<std::string> tabLabels(const Model& m) {
   std::vector<std::string> labels;
@@ -113,6 +123,8 @@ std::string renderNavLine(const Model& m) {
   return nav;
 }
 
+namespace {
+
 std::string renderContent(const Model& m) {
   std::string body;
   switch (m.tab) {
@@ -124,6 +136,8 @@ std::string renderContent(const Model& m) {
   }
   return surfaceNormalize(m, body);
 }
+
+}  // namespace
 
 std::string surfaceNormalize(const Model& m, std::string_view body) {
   // Exactly contentBodyHeight lines, each at least the text width, so the

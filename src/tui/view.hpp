@@ -25,8 +25,6 @@ inline constexpr int kTabGap = 3;
 // what the weather at the right leaves of it.
 int shownTabBarWidth(const Model& m, int navWidth);
 std::vector<std::string> tabLabels(const Model& m);
-std::string tabName(const Model& m, Tab t);
-std::string renderContent(const Model& m);
 // Exactly contentBodyHeight lines, each at least the text width.
 std::string surfaceNormalize(const Model& m, std::string_view body);
 std::string renderStatusLine(const Model& m, std::string_view text);

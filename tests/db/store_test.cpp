@@ -112,9 +112,9 @@ TEST_F(StoreTest, FirstStartCreatesDirectorySchemaAndSampleGarden) {
     EXPECT_FALSE(p.NextAction.empty()) << p.Name << ": state was not refreshed before saving";
     EXPECT_EQ(p.LastUpdatedAt.OffsetSeconds(), 3 * 3600);
   }
-  EXPECT_EQ((*plants)[0].State, "shifted_by_rain");
+  EXPECT_EQ(model::StateText((*plants)[0].State), "shifted_by_rain");
   EXPECT_TRUE((*plants)[0].IsOutdoor);
-  EXPECT_EQ((*plants)[1].State, "water_now");  // Monstera at 0 %
+  EXPECT_EQ(model::StateText((*plants)[1].State), "water_now");  // Monstera at 0 %
   EXPECT_EQ((*plants)[8].WaterLevel, 100);
 
   auto log = store.AllCareLog(50);
@@ -250,7 +250,7 @@ TEST_F(StoreTest, SavePlantInsertsUpdatesAndKeepsCreatedAt) {
   p.BaseIntervalDays = 3;
   p.IsOutdoor = true;
   p.WaterLevel = 42.5;
-  p.State = "normal";
+  p.State = model::PlantState::Normal;
   ASSERT_FALSE(store.SavePlant(p));
   EXPECT_EQ(p.ID, 10);
   EXPECT_FALSE(p.CreatedAt.IsZero());

@@ -31,7 +31,7 @@ Plant plant(int interval, bool outdoor, double level, std::string state = "norma
   p.BaseIntervalDays = interval;
   p.IsOutdoor = outdoor;
   p.WaterLevel = level;
-  p.State = std::move(state);
+  p.State = *ParseState(state);
   p.LastUpdatedAt = at(2026, 1, 1);
   return p;
 }
@@ -68,7 +68,7 @@ TEST(Engine, WorkedExamples) {
          Plant p = plant(7, false, 100);
          Time to = at(2026, 7, 15, 16);
          ApplyElapsedDegradationWithConfig(p, at(2026, 7, 14, 10), to, defaults, std::nullopt);
-         return fixed(p.WaterLevel) + " " + p.NextAction + " " + p.State + " " +
+         return fixed(p.WaterLevel) + " " + p.NextAction + " " + std::string(StateText(p.State)) + " " +
                 WateringDueDateWithConfig(p, to, defaults, std::nullopt).FormatRFC3339() +
                 (p.LastUpdatedAt == to ? " stamped" : " not stamped");
        },
@@ -78,7 +78,7 @@ TEST(Engine, WorkedExamples) {
          Plant p = plant(7, true, 50);
          auto r = defaults.ApplyPrecipitationAt(p, july, 5, 30);
          return std::to_string(r.applied) + " " + fixed(r.shiftHours) + " " + fixed(r.levelAdded) +
-                " " + fixed(p.WaterLevel) + " " + p.State;
+                " " + fixed(p.WaterLevel) + " " + std::string(StateText(p.State));
        },
        "1 16.000 10.952 60.952 shifted_by_rain"},
       {"light rain in January at 5 C",
@@ -94,7 +94,7 @@ TEST(Engine, WorkedExamples) {
          p.ConsecutivePostpones = 4;
          auto r = defaults.ApplyPrecipitationAt(p, july, 12, 30);
          return std::to_string(r.applied) + " " + fixed(r.shiftHours) + " " + fixed(r.levelAdded) +
-                " " + fixed(p.WaterLevel) + " " + p.State + " " +
+                " " + fixed(p.WaterLevel) + " " + std::string(StateText(p.State)) + " " +
                 std::to_string(p.ConsecutivePostpones);
        },
        "1 0.000 0.000 100.000 normal 0"},
@@ -177,7 +177,7 @@ TEST(Engine, ElapsedLossStopsAtZeroAndAsksForWater) {
   Plant p = plant(2, false, 30, "shifted_by_rain");
   ApplyElapsedDegradationWithConfig(p, at(2026, 5, 1), at(2026, 5, 6), defaults, std::nullopt);
   EXPECT_EQ(p.WaterLevel, 0);
-  EXPECT_EQ(p.State, "water_now");
+  EXPECT_EQ(model::StateText(p.State), "water_now");
   EXPECT_EQ(p.NextAction, "WATER NOW!");
 }
 
@@ -205,7 +205,7 @@ TEST(Engine, StateRefreshAndNextAction) {
   for (const auto& c : cases) {
     Plant p = c.plant;
     RefreshPlantStateWithConfig(p, defaults, std::nullopt, at(2026, 7, 1));
-    EXPECT_EQ(p.State, c.wantState) << c.name;
+    EXPECT_EQ(model::StateText(p.State), c.wantState) << c.name;
     EXPECT_EQ(p.NextAction, c.wantText) << c.name;
   }
 }
@@ -238,14 +238,14 @@ TEST(Engine, WateringUsesTheBuiltInCoefficients) {
   WaterPlant(p, now);
   EXPECT_EQ(p.WaterLevel, 100);
   EXPECT_EQ(p.ConsecutivePostpones, 0);
-  EXPECT_EQ(p.State, "normal");
+  EXPECT_EQ(model::StateText(p.State), "normal");
   EXPECT_TRUE(p.LastUpdatedAt == now);
   // Summer 1.5 at 22 C: 100 / 21.43 = 4.67.
   EXPECT_EQ(p.NextAction, "Water in 5 days");
 
   Plant fresh = plant(7, false, 10, "new");
   WaterPlant(fresh, now);
-  EXPECT_EQ(fresh.State, "normal");
+  EXPECT_EQ(model::StateText(fresh.State), "normal");
   EXPECT_EQ(fresh.NextAction, "Water in 7 days");
 }
 
@@ -258,7 +258,7 @@ TEST(Engine, PostponeBoostsAndSuggests) {
   EXPECT_FALSE(PostponeWateringWithConfig(fresh, threeInARow, std::nullopt, now));
   EXPECT_TRUE(PostponeWateringWithConfig(fresh, threeInARow, std::nullopt, now));
   EXPECT_EQ(fresh.WaterLevel, 100);
-  EXPECT_EQ(fresh.State, "new");
+  EXPECT_EQ(model::StateText(fresh.State), "new");
   EXPECT_EQ(fresh.NextAction, "Configure interval");
   EXPECT_TRUE(fresh.LastUpdatedAt == now);
 
@@ -267,7 +267,7 @@ TEST(Engine, PostponeBoostsAndSuggests) {
   ModelConfig broken = DefaultConfig();
   broken.PostponeSuggestAfter = 0;
   EXPECT_FALSE(PostponeWateringWithConfig(dry, broken, std::nullopt, now));
-  EXPECT_EQ(dry.State, "normal");
+  EXPECT_EQ(model::StateText(dry.State), "normal");
   EXPECT_EQ(dry.NextAction, "Water soon");
   EXPECT_TRUE(PostponeWateringWithConfig(dry, broken, std::nullopt, now));
 }
@@ -294,7 +294,7 @@ TEST(Engine, RainBounds) {
     auto r = defaults.ApplyPrecipitationAt(p, april, c.mm, 22);
     EXPECT_EQ(r.applied, c.applied) << c.mm;
     EXPECT_NEAR(p.WaterLevel, c.wantLevel, 1e-9) << c.mm;
-    EXPECT_EQ(p.State, c.wantState) << c.mm;
+    EXPECT_EQ(model::StateText(p.State), c.wantState) << c.mm;
     EXPECT_TRUE(p.LastUpdatedAt == (c.applied ? april : before)) << c.mm;
     if (c.applied && c.wantLevel < 100) {
       EXPECT_EQ(p.ConsecutivePostpones, 1) << c.mm;
@@ -325,7 +325,7 @@ TEST(Engine, RainOnUnusualPlants) {
   fresh.ConsecutivePostpones = 2;
   defaults.ApplyPrecipitationAt(fresh, april, 5, 22);
   EXPECT_EQ(fresh.WaterLevel, 100);
-  EXPECT_EQ(fresh.State, "shifted_by_rain");
+  EXPECT_EQ(model::StateText(fresh.State), "shifted_by_rain");
   EXPECT_EQ(fresh.ConsecutivePostpones, 2);
 
   // No interval means no daily rate: the level must not jump to infinity.
@@ -333,7 +333,7 @@ TEST(Engine, RainOnUnusualPlants) {
   auto r = defaults.ApplyPrecipitationAt(unset, april, 5, 22);
   EXPECT_EQ(r.levelAdded, 0);
   EXPECT_EQ(unset.WaterLevel, 40);
-  EXPECT_EQ(unset.State, "new");
+  EXPECT_EQ(model::StateText(unset.State), "new");
 }
 
 TEST(Engine, DueDates) {

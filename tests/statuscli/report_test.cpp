@@ -75,7 +75,7 @@ TEST(DaysUntil, CountsCalendarDaysAcrossASpringClockChange) {
   p.Name = "Fern";
   p.BaseIntervalDays = 10;
   p.WaterLevel = 10;  // one day of loss left at the 22 °C fallback
-  p.State = "normal";
+  p.State = model::PlantState::Normal;
   ASSERT_EQ(dueDate(s, p).DateString(), "2026-03-09");
   EXPECT_EQ(daysUntil(s.now, dueDate(s, p)), 1);
   EXPECT_FALSE(plantNeedsWatering(s, p));

@@ -49,7 +49,7 @@ class StoreTest : public ::testing::Test {
     p.BaseIntervalDays = interval;
     p.IsOutdoor = outdoor;
     p.WaterLevel = level;
-    p.State = std::move(state);
+    p.State = *model::ParseState(state);
     p.LastUpdatedAt = model::Time::Now();
     EXPECT_FALSE(store_->SavePlant(p));
     saved_.push_back(p);

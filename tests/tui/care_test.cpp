@@ -97,7 +97,7 @@ TEST_F(CareTest, WateredTwoDaysAgoIsTheEnginesWateringThenTheLossToNow) {
   ASSERT_TRUE(stored.has_value());
   EXPECT_DOUBLE_EQ(stored->WaterLevel, expected.WaterLevel);
   EXPECT_NEAR(stored->WaterLevel, 100 - 2 * 100.0 / 7, 0.7);  // two days of a 7-day plant
-  EXPECT_EQ(stored->State, "normal");
+  EXPECT_EQ(model::StateText(stored->State), "normal");
   EXPECT_EQ(stored->ConsecutivePostpones, 0);
   EXPECT_EQ(model::FormatStamp(stored->LastUpdatedAt), model::FormatStamp(now_));
   EXPECT_EQ(queryText("SELECT created_at FROM care_log WHERE plant_id = 2 AND event_type = 'watered'"),

@@ -115,7 +115,7 @@ TEST_F(DialogTest, TypedKeysFillTheForm) {
   EXPECT_EQ(f.location, "H");
   EXPECT_EQ(f.interval, "123");
   EXPECT_TRUE(f.outdoor);
-  EXPECT_EQ(f.focus, 1);
+  EXPECT_EQ(f.focus, PlantForm::Field::Location);
   // In a text field q is a letter; on the other fields it cancels the form.
   m = press(std::move(m), "q");
   EXPECT_EQ(std::get<PlantFormDialog>(m.dialog).plantForm.location, "Hq");

@@ -188,10 +188,10 @@ TEST_F(DashboardTest, CalendarLabelCountsThirstyPlants) {
   Model m = newModel();
   model::Plant thirsty;
   thirsty.BaseIntervalDays = 7;
-  thirsty.State = "water_now";
+  thirsty.State = model::PlantState::WaterNow;
   thirsty.LastUpdatedAt = model::Time::Now();
   model::Plant fine = thirsty;
-  fine.State = "normal";
+  fine.State = model::PlantState::Normal;
   fine.WaterLevel = 100;
   m.plants = {thirsty, fine, thirsty};
   EXPECT_NE(Strip(renderNavLine(m)).find("   Calendar (2)   "), std::string::npos);

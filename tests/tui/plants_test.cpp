@@ -24,7 +24,7 @@ model::Plant plant(std::string name, std::string location = "office") {
   p.Location = std::move(location);
   p.BaseIntervalDays = 7;
   p.WaterLevel = 60;
-  p.State = std::string(model::StateNormal);
+  p.State = model::PlantState::Normal;
   p.LastUpdatedAt = model::Time::Now();
   p.CreatedAt = p.LastUpdatedAt;
   return p;
@@ -139,7 +139,7 @@ TEST_F(DashboardTest, CursorStopsAtEdgesAndClampsIntoAPartColumn) {
 
 TEST_F(DashboardTest, CardAndDetailsOfAThirstyPlant) {
   Model m = gardenOf(1);
-  m.plants[0].State = std::string(model::StateWaterNow);
+  m.plants[0].State = model::PlantState::WaterNow;
   m.plants[0].Location = "living_room";
   m.plants[0].ConsecutivePostpones = 1;
   std::string tab = term::ansi::Strip(renderPlantsTab(m));

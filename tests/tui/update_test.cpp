@@ -134,9 +134,9 @@ TEST_F(DashboardTest, QuitInADialogCancelsItWithItsOwnMessage) {
     // On the interval field: in the name and location fields q is a letter.
     if (auto* form = std::get_if<PlantFormDialog>(&m.dialog)) {
       form->plantForm.name = "Fern";
-      form->plantForm.focus = 2;
+      form->plantForm.focus = PlantForm::Field::Interval;
     }
-    if (auto* backup = std::get_if<BackupDialog>(&m.dialog)) backup->confirmBtn = 1;
+    if (auto* backup = std::get_if<BackupDialog>(&m.dialog)) backup->confirmBtn = BackupDialog::Button::Yes;
     auto [next, cmd] = send(m, key("q"));
     EXPECT_EQ(next.overlay(), Overlay::None);
     EXPECT_EQ(next.dialog, Dialog{NoDialog{}});
@@ -147,14 +147,14 @@ TEST_F(DashboardTest, QuitInADialogCancelsItWithItsOwnMessage) {
   Model ru = base;
   ru.lang = i18n::RU;
   ru.dialog = testing::dialogOf(Overlay::AddPlant);
-  std::get<PlantFormDialog>(ru.dialog).plantForm.focus = 3;
+  std::get<PlantFormDialog>(ru.dialog).plantForm.focus = PlantForm::Field::Outdoor;
   EXPECT_EQ(press(ru, "q").status, "Добавление отменено");
 }
 
 TEST_F(DashboardTest, DialogKeepsEveryOtherKey) {
   Model m = newModel();
   m.dialog = testing::dialogOf(Overlay::AddPlant);
-  std::get<PlantFormDialog>(m.dialog).plantForm.focus = 3;  // ctrl+c quits from a text field
+  std::get<PlantFormDialog>(m.dialog).plantForm.focus = PlantForm::Field::Outdoor;  // ctrl+c quits from a text field
   for (const char* name : {"ctrl+c", "1", "5", "tab", "shift+tab"}) {
     auto [next, cmd] = send(m, key(name));
     EXPECT_FALSE(isQuit(cmd)) << name;
@@ -190,7 +190,7 @@ TEST_F(DashboardTest, TextFieldsTakeWhatIsTyped) {
   EXPECT_LE(std::get<PlantFormDialog>(m.dialog).plantForm.name.size(), 41u);
 
   // On the interval field digits are typed, a burst's digits too, and q cancels.
-  std::get<PlantFormDialog>(m.dialog).plantForm.focus = 2;
+  std::get<PlantFormDialog>(m.dialog).plantForm.focus = PlantForm::Field::Interval;
   m = send(std::move(m), key("4x2")).first;
   EXPECT_EQ(std::get<PlantFormDialog>(m.dialog).plantForm.interval, "42");
   m = send(std::move(m), key(" ")).first;
@@ -430,7 +430,7 @@ TEST_F(DashboardTest, ElapsedLossIsStoredOnlyWhenWorthIt) {
     p.Location = "office";
     p.BaseIntervalDays = 7;
     p.WaterLevel = 80;
-    p.State = "normal";
+    p.State = model::PlantState::Normal;
     EXPECT_FALSE(store_->SavePlant(p));
     p.LastUpdatedAt = last;  // an unset stamp cannot be stored, only loaded
     return p;

@@ -55,7 +55,7 @@ class UpkeepTest : public DashboardTest {
       p.BaseIntervalDays = 7;
       p.IsOutdoor = out;
       p.WaterLevel = 40;
-      p.State = "normal";
+      p.State = model::PlantState::Normal;
       p.LastUpdatedAt = noon;
       EXPECT_FALSE(store_->SavePlant(p));
     }

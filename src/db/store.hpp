@@ -100,6 +100,8 @@ class Store {
   // Settings file (each call reads the file afresh under settingsMu).
   Result<AppSettings> LoadSettings();
   Result<bool> GetAutoBackup();
+  Error SetLanguage(model::Language language);
+  // The text is written as given ("EN" stays "EN"); reading maps it to a language.
   Error SetLanguage(std::string_view language);
   Error SetAutoBackup(bool on);
   Error SetTransparentMode(bool on);
@@ -156,6 +158,9 @@ class Store {
   // Load, change one field, save: the body of every setter, under settingsMu.
   template <class Change>
   Error changeSettings(Change&& change);
+  // The same, with a last word on the file's own text before it is written.
+  template <class Change, class FileChange>
+  Error changeSettings(Change&& change, FileChange&& changeFile);
   Error migrateLegacySettings();  // during Open, without the lock
   Result<AppSettings> readLegacySettingsTable();
   std::string settingsFilePath() const;

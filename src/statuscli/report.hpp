@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "db/store.hpp"
-#include "i18n/lang.hpp"
 #include "model/config.hpp"
+#include "model/language.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
 
@@ -19,7 +19,7 @@ struct Snapshot {
   model::ModelConfig cfg;
   bool liveWeather = false;
   double liveTempC = 0;
-  i18n::Lang lang;
+  model::Language lang = model::Language::Russian;
   model::Time now;
 };
 

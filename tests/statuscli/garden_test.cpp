@@ -223,7 +223,7 @@ TEST_F(GardenMoveTest, ImportWritesTheGardenSettingsThroughTheSettingsFile) {
   ASSERT_TRUE(store.ok());
   auto settings = store.value->LoadSettings();
   ASSERT_TRUE(settings.ok()) << settings.err.message();
-  EXPECT_TRUE(settings.value.Language.IsEnglish());  // not the garden's to change
+  EXPECT_EQ(settings.value.Language, model::Language::English);  // not the garden's to change
   EXPECT_EQ(settings.value.DefaultIntervalDays, 9);
   EXPECT_EQ(settings.value.Model.FallbackTempC, 18.5);
   EXPECT_EQ(settings.value.WeatherCity.Name, "Berlin");

@@ -13,7 +13,9 @@ enum class Language : std::uint8_t { Russian, English };
 Language ParseLanguage(std::string_view text);
 
 // "en" or "ru".
-inline std::string_view LanguageCode(Language lang) { return lang == Language::English ? "en" : "ru"; }
+inline std::string_view LanguageCode(Language lang) {
+  return lang == Language::English ? "en" : "ru";
+}
 
 // The other one, for the settings toggle.
 inline Language OtherLanguage(Language lang) {

@@ -19,7 +19,7 @@ Model sized(int w, int h) {
   vesk::term::SetColorProfileDetector([](int) { return vesk::term::ColorProfile::TrueColor; });
   vesk::tui::InitTerminalDisplay();
   Model m;
-  m.lang = vesk::i18n::EN;
+  m.lang = vesk::model::Language::English;
   m.width = w;
   m.height = h;
   return m;

@@ -21,7 +21,7 @@ Model calendarModel(int plants) {
   Model m = vesk::tui::New({}, false);
   vesk::tui::setUpTheme(m);
   m.splash = {};
-  m.lang = vesk::i18n::Lang("en");
+  m.lang = model::Language::English;
   const model::Time now = model::Time::Now();
   m.services.clock = [now] { return now; };
   for (int i = 0; i < plants; ++i) {

@@ -16,7 +16,7 @@ using vesk::tui::Model;
 Model garden(int plants, int width, int height) {
   vesk::term::SetColorProfileDetector([](int) { return vesk::term::ColorProfile::TrueColor; });
   Model m;
-  m.lang = vesk::i18n::Lang("en");
+  m.lang = vesk::model::Language::English;
   m.splash.splashPhase = vesk::tui::SplashPhase::Done;
   vesk::tui::setUpTheme(m);
   const vesk::model::Time now = vesk::model::Time::Now();

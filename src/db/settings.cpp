@@ -46,7 +46,7 @@ model::Location defaultWeatherCity() {
 
 AppSettings defaultAppSettings() {
   AppSettings s;
-  s.Language = i18n::Lang("ru");
+  s.Language = model::Language::Russian;
   s.Model = model::DefaultConfig();
   s.WeatherCity = defaultWeatherCity();
   return s;
@@ -120,7 +120,7 @@ modelSettingsFile modelSettingsFromConfig(const model::ModelConfig& cfg) {
 
 AppSettings settingsFromFile(const settingsFile& f) {
   AppSettings s = defaultAppSettings();
-  s.Language = i18n::Parse(f.Language);
+  s.Language = model::ParseLanguage(f.Language);
   s.AutoBackup = f.AutoBackup;
   s.TransparentMode = f.TransparentMode;
   s.FastBoot = f.FastBoot;
@@ -148,7 +148,7 @@ AppSettings settingsFromFile(const settingsFile& f) {
 
 settingsFile fileFromSettings(const AppSettings& s) {
   settingsFile f;
-  f.Language = s.Language.str();
+  f.Language = std::string(model::LanguageCode(s.Language));
   f.AutoBackup = s.AutoBackup;
   f.TransparentMode = s.TransparentMode;
   f.FastBoot = s.FastBoot;
@@ -173,7 +173,11 @@ settingsFile fileFromSettings(const AppSettings& s) {
 // ---------------------------------------------------------------- the file
 
 Error writeSettingsFileAt(const std::string& path, const AppSettings& settings) {
-  std::string text = renderSettingsFile(fileFromSettings(settings));
+  return writeSettingsFileAt(path, fileFromSettings(settings));
+}
+
+Error writeSettingsFileAt(const std::string& path, const settingsFile& file) {
+  std::string text = renderSettingsFile(file);
   if (Error e = makeDirectories(directoryOf(path))) return e;
   return replaceFile(path, text, 0644);
 }
@@ -253,8 +257,28 @@ Result<bool> Store::GetAutoBackup() {
   return loaded.values.AutoBackup;
 }
 
+Error Store::SetLanguage(model::Language language) {
+  return changeSettings([&](AppSettings& s) { s.Language = language; });
+}
+
+template <class Change, class FileChange>
+Error Store::changeSettings(Change&& change, FileChange&& changeFile) {
+  std::lock_guard<std::mutex> lock(settingsMu);
+  Result<AppSettings> loaded = loadSettingsLocked();
+  AppSettings settings = loaded.value;
+  if (!loaded.ok()) {
+    if (Error e = keepUnreadableFile(settingsFilePath())) return e;
+    settings = defaultAppSettings();
+  }
+  change(settings);
+  settingsFile file = fileFromSettings(settings);
+  changeFile(file);
+  return writeSettingsFileAt(settingsFilePath(), file);
+}
+
 Error Store::SetLanguage(std::string_view language) {
-  return changeSettings([&](AppSettings& s) { s.Language = i18n::Lang(std::string(language)); });
+  return changeSettings([&](AppSettings& s) { s.Language = model::ParseLanguage(language); },
+                        [&](settingsFile& f) { f.Language = std::string(language); });
 }
 
 Error Store::SetAutoBackup(bool on) {
@@ -347,7 +371,7 @@ Result<AppSettings> Store::readLegacySettingsTable() {
     std::string key = row.IsNull(0) ? std::string() : row.Text(0);
     std::string value = row.IsNull(1) ? std::string() : row.Text(1);
     if (key == "language") {
-      s.Language = i18n::Parse(value);
+      s.Language = model::ParseLanguage(value);
     } else if (key == "auto_backup") {
       s.AutoBackup = parseBoolSetting(value);
     } else if (key == "transparent_mode") {

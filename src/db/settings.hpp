@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "i18n/lang.hpp"
 #include "model/config.hpp"
+#include "model/language.hpp"
 #include "model/location.hpp"
 #include "model/week.hpp"
 
@@ -18,7 +18,7 @@ namespace vesk::db {
 std::vector<std::string> DefaultNotifyCommand();
 
 struct AppSettings {
-  i18n::Lang Language{"ru"};
+  model::Language Language = model::Language::Russian;
   bool AutoBackup = false;
   bool TransparentMode = false;
   bool FastBoot = false;

@@ -13,6 +13,8 @@
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
+#include "base/utf8.hpp"
+
 namespace vesk::db {
 
 const std::string_view settingsTOMLHeader =
@@ -61,42 +63,13 @@ std::string formatTOMLFloat(double value) {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one
-// (overlong forms, surrogates and code points past U+10FFFF included).
-size_t utf8SequenceLength(std::string_view s, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char c = byte(i);
-  if (c < 0x80) return 1;
-  size_t need;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) {
-    need = 1;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    need = 2;
-    if (c == 0xE0) lo = 0xA0;
-    if (c == 0xED) hi = 0x9F;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    need = 3;
-    if (c == 0xF0) lo = 0x90;
-    if (c == 0xF4) hi = 0x8F;
-  } else {
-    return 0;
-  }
-  if (i + need >= s.size()) return 0;
-  if (byte(i + 1) < lo || byte(i + 1) > hi) return 0;
-  for (size_t k = 2; k <= need; ++k) {
-    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
-  }
-  return need + 1;
-}
-
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
 bool needsBasicString(std::string_view s) {
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c == '\'' || isControl(c)) return true;
-    size_t n = utf8SequenceLength(s, i);
+    size_t n = utf8::ValidLength(s.substr(i));
     if (n == 0) return true;
     i += n;
   }
@@ -117,7 +90,7 @@ std::string formatTOMLString(std::string_view s) {
   std::string out = "\"";
   for (size_t i = 0; i < s.size();) {
     unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n = utf8SequenceLength(s, i);
+    size_t n = utf8::ValidLength(s.substr(i));
     if (n == 0) {
       // A stray byte cannot be written raw into a TOML file; keep its value.
       out += fmt::format("\\u{:04X}", c);

@@ -81,6 +81,8 @@ modelSettingsFile modelSettingsFromConfig(const model::ModelConfig& cfg);
 SettingsRead loadSettingsFileAt(const std::string& path);
 // Normalises and writes the whole file, creating its directory.
 Error writeSettingsFileAt(const std::string& path, const AppSettings& settings);
+// The same for a file already made from the record.
+Error writeSettingsFileAt(const std::string& path, const settingsFile& file);
 
 // Value forms of the writer, exposed for tests.
 std::string formatTOMLFloat(double value);

@@ -185,8 +185,6 @@ class ConnectionPool {
   ConnectionPool(const ConnectionPool&) = delete;
   ConnectionPool& operator=(const ConnectionPool&) = delete;
 
-  const std::string& Path() const { return path_; }
-
   Result<PooledConnection> Acquire();
   // Opens a connection if none is idle, which creates the file when missing.
   Error Ping();

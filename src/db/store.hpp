@@ -99,6 +99,8 @@ class Store {
   SettingsRead LoadSettings();
   // No value when the file cannot be read.
   Result<bool> GetAutoBackup();
+  Error SetLanguage(model::Language language);
+  // The text is written as given ("EN" stays "EN"); reading maps it to a language.
   Error SetLanguage(std::string_view language);
   Error SetAutoBackup(bool on);
   Error SetTransparentMode(bool on);
@@ -155,6 +157,9 @@ class Store {
   // Load, change one field, save: the body of every setter, under settingsMu.
   template <class Change>
   Error changeSettings(Change&& change);
+  // The same, with a last word on the file's own text before it is written.
+  template <class Change, class FileChange>
+  Error changeSettings(Change&& change, FileChange&& changeFile);
   Error migrateLegacySettings();  // during Open, without the lock
   Result<AppSettings> readLegacySettingsTable();
   std::string settingsFilePath() const;

@@ -3,17 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "base/utf8.hpp"
 #include "i18n/catalog.hpp"
 
 namespace vesk::i18n {
 namespace {
 
-// Unicode characters in UTF-8 text: every byte that does not continue a sequence.
-int characters(std::string_view text) {
-  return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  }));
-}
+int characters(std::string_view text) { return static_cast<int>(utf8::CountRunes(text)); }
 
 }  // namespace
 

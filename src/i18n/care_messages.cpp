@@ -22,7 +22,8 @@ std::string Catalog::CareEventText(std::string_view eventType, std::string_view 
   if (!kind) return TranslateLogMessage(message);
   std::string out = JournalKindLabel(*kind);
   // A kind saved without text stores its label, in the language of that day.
-  const bool onlyLabel = message == Catalog(EN).JournalKindLabel(*kind) || message == Catalog(RU).JournalKindLabel(*kind);
+  const bool onlyLabel = message == Catalog(model::Language::English).JournalKindLabel(*kind) ||
+                         message == Catalog(model::Language::Russian).JournalKindLabel(*kind);
   if (!onlyLabel && !message.empty()) {
     out += ": ";
     out += message;

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "i18n/lang.hpp"
 #include "base/error.hpp"
+#include "model/language.hpp"
 #include "model/events.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
@@ -38,10 +38,9 @@ std::string aboutAlignLabelValue(std::string_view label, std::string_view value,
 
 class Catalog {
  public:
-  explicit Catalog(Lang lang = Lang()) : lang_(std::move(lang)) {}
+  explicit Catalog(model::Language lang = model::Language::Russian) : lang_(lang) {}
 
-  const Lang& lang() const { return lang_; }
-  bool IsEnglish() const { return lang_.IsEnglish(); }
+  bool IsEnglish() const { return lang_ == model::Language::English; }
 
   // Dates and times, read in the zone the time carries.
   std::string FormatDate(const model::Time& t) const;
@@ -292,7 +291,7 @@ class Catalog {
   std::string footerTabSwitchHint() const;
   std::vector<std::string> aboutContactLines() const;
 
-  Lang lang_;
+  model::Language lang_;
 };
 
 }  // namespace vesk::i18n

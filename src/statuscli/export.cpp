@@ -1,5 +1,6 @@
 #include "statuscli/export.hpp"
 
+#include "base/utf8.hpp"
 #include "statuscli/jsonwriter.hpp"
 #include "statuscli/report.hpp"
 
@@ -9,36 +10,10 @@ namespace {
 // Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF):
 // exactly what a JSON reader accepts inside a string.
 bool validUTF8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (i + len > s.size()) return false;
-    auto second = static_cast<unsigned char>(s[i + 1]);
-    if (second < lo || second > hi) return false;
-    for (size_t k = 2; k < len; ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      if (c < 0x80 || c > 0xBF) return false;
-    }
-    i += len;
+  for (size_t i = 0; i < s.size();) {
+    const size_t n = utf8::ValidLength(s.substr(i));
+    if (n == 0) return false;
+    i += n;
   }
   return true;
 }

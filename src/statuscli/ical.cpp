@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "base/utf8.hpp"
 #include "i18n/catalog.hpp"
 
 namespace vesk::statuscli {
@@ -33,24 +34,8 @@ std::string calendarText(std::string_view s) {
       ++i;
       continue;
     }
-    size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      lo = b == 0xE0 ? 0xA0 : 0x80;
-      hi = b == 0xED ? 0x9F : 0xBF;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      lo = b == 0xF0 ? 0x90 : 0x80;
-      hi = b == 0xF4 ? 0x8F : 0xBF;
-    }
-    bool valid = len > 0 && i + len <= s.size();
-    for (size_t k = 1; valid && k < len; ++k) {
-      auto c = static_cast<unsigned char>(s[i + k]);
-      valid = k == 1 ? (c >= lo && c <= hi) : (c >= 0x80 && c <= 0xBF);
-    }
+    const size_t len = utf8::ValidLength(s.substr(i));
+    const bool valid = len > 0;
     // C1 controls (U+0080..U+009F) are as unwelcome as C0 ones.
     if (valid && !(b == 0xC2 && static_cast<unsigned char>(s[i + 1]) < 0xA0)) {
       out.append(s.substr(i, len));

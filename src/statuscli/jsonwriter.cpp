@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/utf8.hpp"
 #include "term/width.hpp"
 
 namespace vesk::statuscli::json {
@@ -46,8 +47,8 @@ void AppendString(std::string& out, std::string_view s) {
       ++i;
       continue;
     }
-    auto r = term::DecodeRune(s.substr(i));
-    if (r.value == term::kReplacementChar && r.size == 1) {
+    auto r = utf8::DecodeRune(s.substr(i));
+    if (r.value == utf8::kReplacementChar && r.size == 1) {
       out += "\\ufffd";
     } else if (r.value == 0x2028 || r.value == 0x2029 || r.value <= 0x9F || term::IsBidiControl(r.value)) {
       // C1 and bidi controls escaped: a reader printing the JSON as it is

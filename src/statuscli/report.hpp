@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "db/store.hpp"
-#include "i18n/lang.hpp"
 #include "model/config.hpp"
+#include "model/language.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
 
@@ -19,7 +19,7 @@ struct Snapshot {
   std::vector<model::Plant> plants;
   model::ModelConfig cfg;
   std::optional<double> liveTempC;  // none: the configured temperature stands in
-  i18n::Lang lang;
+  model::Language lang = model::Language::Russian;
   model::Time now;
 };
 

@@ -47,7 +47,6 @@ class SGRState {
   void Apply(std::string_view sequence);
   const std::string& Active() const { return active_; }
   bool Open() const { return !active_.empty(); }
-  void Clear() { active_.clear(); }
 
  private:
   std::string active_;

@@ -4,91 +4,30 @@
 #include <array>
 #include <cstddef>
 
+#include "base/utf8.hpp"
+
 namespace vesk::term {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr unsigned char kEsc = 0x1b;
 // Longest control sequence we wait for; anything longer is garbage.
 constexpr std::size_t kMaxSequence = 64;
 
-void appendUtf8(std::string& out, char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacement;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string toUtf8(std::u32string_view runes) {
   std::string out;
   out.reserve(runes.size());
-  for (char32_t c : runes) appendUtf8(out, c);
+  for (char32_t c : runes) utf8::AppendRune(out, c);
   return out;
-}
-
-struct Utf8 {
-  char32_t rune = kReplacement;
-  std::size_t len = 1;
-  bool incomplete = false;  // a valid prefix cut short by the end of input
-  bool valid = false;
-};
-
-// One character from the front of a non-empty string. An invalid sequence
-// yields U+FFFD for its longest valid-looking prefix (at least one byte).
-Utf8 decodeUtf8(std::string_view s) {
-  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  unsigned char b0 = byte(0);
-  if (b0 < 0x80) return {b0, 1, false, true};
-  std::size_t n = 0;
-  char32_t cp = 0;
-  unsigned char lo = 0x80, hi = 0xBF;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    n = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    n = 3;
-    cp = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;
-    if (b0 == 0xED) hi = 0x9F;  // no surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    n = 4;
-    cp = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;
-  } else {
-    return {};
-  }
-  for (std::size_t i = 1; i < n; ++i) {
-    if (i >= s.size()) return {kReplacement, i, true};
-    unsigned char b = byte(i);
-    if (b < lo || b > hi) return {kReplacement, i, false};
-    lo = 0x80;
-    hi = 0xBF;
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  return {cp, n, false, true};
 }
 
 std::u32string decodeAll(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());
   while (!s.empty()) {
-    Utf8 u = decodeUtf8(s);
-    out += u.rune;
-    s.remove_prefix(std::min(u.len, s.size()));
+    utf8::Sequence u = utf8::DecodeSequence(s);
+    out += u.value;
+    s.remove_prefix(std::min(u.size, s.size()));
   }
   return out;
 }
@@ -422,9 +361,9 @@ Parsed parseOne(std::string_view s, bool final) {
   unsigned char b = static_cast<unsigned char>(s[0]);
   if (b == kEsc) return parseEscape(s, final);
   if (b < 0x20 || b == 0x7f) return emit(1, controlKey(b));
-  Utf8 u = decodeUtf8(s);
-  if (u.incomplete && !final) return needMore();
-  return emit(u.len, text(u.rune));
+  utf8::Sequence u = utf8::DecodeSequence(s);
+  if (u.truncated && !final) return needMore();
+  return emit(u.size, text(u.value));
 }
 
 Parsed parseEscape(std::string_view s, bool final) {
@@ -451,10 +390,10 @@ Parsed parseEscape(std::string_view s, bool final) {
     k.alt = true;
     return emit(2, k);
   }
-  Utf8 u = decodeUtf8(s.substr(1));
-  if (u.incomplete && !final) return needMore();
+  utf8::Sequence u = utf8::DecodeSequence(s.substr(1));
+  if (u.truncated && !final) return needMore();
   if (!u.valid) return emit(1, named(Key::Esc));
-  return emit(1 + u.len, character(u.rune, false, true));
+  return emit(1 + u.size, character(u.value, false, true));
 }
 
 }  // namespace
@@ -466,7 +405,7 @@ std::string KeyMsg::String() const {
   if (shift) s += "shift+";
   switch (code) {
     case Key::Runes: s += toUtf8(runes); break;
-    case Key::Char: appendUtf8(s, base); break;
+    case Key::Char: utf8::AppendRune(s, base); break;
     default: s += kKeyNames[static_cast<std::size_t>(code)]; break;
   }
   return s;
@@ -494,10 +433,10 @@ std::optional<KeyMsg> ParseKey(std::string_view name) {
   }
   std::u32string runes;
   while (!name.empty()) {
-    Utf8 u = decodeUtf8(name);
+    utf8::Sequence u = utf8::DecodeSequence(name);
     if (!u.valid) return std::nullopt;
-    runes += u.rune;
-    name.remove_prefix(u.len);
+    runes += u.value;
+    name.remove_prefix(u.size);
   }
   if (k.ctrl || k.alt) {
     if (runes.size() != 1) return std::nullopt;

@@ -68,15 +68,10 @@ class Style {
   Color GetForeground() const { return fg_; }
   Color GetBackground() const { return bg_; }
   bool GetBold() const { return attrs_ & kBold; }
-  bool GetItalic() const { return attrs_ & kItalic; }
   bool GetUnderline() const { return attrs_ & kUnderline; }
   bool GetReverse() const { return attrs_ & kReverse; }
-  bool GetFaint() const { return attrs_ & kFaint; }
   const BorderGlyphs* GetBorder() const { return border_; }
   Color GetBorderBackground() const { return borderBg_; }
-  int GetWidth() const { return width_; }
-  int GetHeight() const { return height_; }
-  int GetMaxWidth() const { return maxWidth_; }
   int GetHorizontalPadding() const { return padLeft_ + padRight_; }
   int GetVerticalPadding() const { return padTop_ + padBottom_; }
 

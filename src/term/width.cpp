@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/utf8.hpp"
+
 namespace vesk::term {
 namespace {
 
@@ -54,41 +56,10 @@ const Icu* LoadIcu() {
 
 // ---- Decoding -------------------------------------------------------------
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
-inline Rune Decode(std::string_view s) {
-  if (s.empty()) return {0, 0};
-  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-  const std::size_t n = s.size();
-  const unsigned char b0 = p[0];
-  if (b0 < 0x80) return {b0, 1};
-  constexpr Rune bad{kReplacementChar, 1};
-  int len;
-  char32_t cp;
-  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-    cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    cp = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;  // overlong
-    if (b0 == 0xED) hi = 0x9F;  // surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    cp = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;  // overlong
-    if (b0 == 0xF4) hi = 0x8F;  // beyond U+10FFFF
-  } else {
-    return bad;
-  }
-  if (n < static_cast<std::size_t>(len) || p[1] < lo || p[1] > hi) return bad;
-  for (int k = 1; k < len; ++k) {
-    if (!IsContinuation(p[k])) return bad;
-    cp = (cp << 6) | (p[k] & 0x3F);
-  }
-  return {cp, len};
-}
+using utf8::AppendRune;
+using utf8::DecodeRune;
+using utf8::kReplacementChar;
+using utf8::Rune;
 
 // ---- Character properties -------------------------------------------------
 
@@ -282,13 +253,13 @@ Cluster ClusterAt(std::string_view s, bool east_asian) {
   if (b0 >= 0x20 && b0 < 0x7F && (s.size() == 1 || static_cast<unsigned char>(s[1]) < 0x80)) {
     return {1, 1, 1};
   }
-  Rune r = Decode(s);
+  Rune r = DecodeRune(s);
   CharInfo prev = Info(r.value);
   BreakState st;
   st.Advance(prev);
   Cluster c{static_cast<std::size_t>(r.size), prev.width(), TermCells(prev, east_asian)};
   while (c.size < s.size()) {
-    const Rune nr = Decode(s.substr(c.size));
+    const Rune nr = DecodeRune(s.substr(c.size));
     const CharInfo next = Info(nr.value);
     if (!Continues(prev, next, st)) break;
     c.size += static_cast<std::size_t>(nr.size);
@@ -380,7 +351,7 @@ int SumTermWidth(std::string_view s, bool skip_escapes) {
       m.Close();
       i += EscapeLength(s.substr(i));
     } else {
-      const Rune r = Decode(s.substr(i));
+      const Rune r = DecodeRune(s.substr(i));
       m.Add(r.value);
       i += static_cast<std::size_t>(r.size);
     }
@@ -401,40 +372,6 @@ bool DetectEastAsian() {
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
-
-Rune DecodeRune(std::string_view s) { return Decode(s); }
-
-std::size_t LastRuneStart(std::string_view s) {
-  const std::size_t n = s.size();
-  if (n == 0) return 0;
-  const std::size_t stop = n >= 4 ? n - 4 : 0;
-  for (std::size_t start = n; start-- > stop;) {
-    if (IsContinuation(static_cast<unsigned char>(s[start]))) continue;
-    const Rune r = DecodeRune(s.substr(start));
-    if (static_cast<std::size_t>(r.size) == n - start) return start;
-    break;
-  }
-  return n - 1;
-}
-
-void AppendRune(std::string& out, char32_t c) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementChar;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
 
 std::size_t EscapeLength(std::string_view s) {
   if (s.empty() || s[0] != '\x1b') return 0;
@@ -480,7 +417,7 @@ int Width(std::string_view s) {
       m.Close();
       i += EscapeLength(s.substr(i));
     } else {
-      const Rune r = Decode(s.substr(i));
+      const Rune r = DecodeRune(s.substr(i));
       m.Add(r.value);
       i += static_cast<std::size_t>(r.size);
     }
@@ -514,7 +451,7 @@ std::size_t WidthOverflowEnd(std::string_view s, int max) {
       i += EscapeLength(s.substr(i));
       continue;
     }
-    const Rune r = Decode(s.substr(i));
+    const Rune r = DecodeRune(s.substr(i));
     m.Add(r.value);
     i += static_cast<std::size_t>(r.size);
     if (m.Current() > max) return i;
@@ -621,7 +558,7 @@ std::string ToLower(std::string_view s) {
   out.reserve(s.size());
   const Icu* icu = nullptr;
   while (!s.empty()) {
-    const Rune r = Decode(s);
+    const Rune r = DecodeRune(s);
     char32_t c = r.value;
     if (c >= 'A' && c <= 'Z') {
       c += 'a' - 'A';

@@ -20,8 +20,6 @@
 
 namespace vesk::term {
 
-inline constexpr char32_t kReplacementChar = 0xFFFD;
-
 // Layout width; the widest line of a multi-line text.
 int Width(std::string_view s);
 
@@ -55,20 +53,6 @@ std::size_t WidthOverflowEnd(std::string_view s, int max);
 // byte; OSC/DCS/APC/PM/SOS ... BEL or ESC \; ESC [intermediates] final), or 0
 // when s does not start with ESC. A lone or malformed ESC has length >= 1.
 std::size_t EscapeLength(std::string_view s);
-
-// One decoded character. Invalid input yields {U+FFFD, 1}.
-struct Rune {
-  char32_t value;
-  int size;  // bytes consumed, 1..4; 0 only for empty input
-};
-Rune DecodeRune(std::string_view s);
-
-// Offset of the last character of s (one valid UTF-8 sequence, or the last
-// byte when that does not end a valid sequence); 0 for the empty string.
-std::size_t LastRuneStart(std::string_view s);
-
-// Appends c as UTF-8.
-void AppendRune(std::string& out, char32_t c);
 
 // The bidirectional embeddings, overrides and isolates (U+202A..U+202E,
 // U+2066..U+2069): on a terminal that applies bidi they reorder the rest of

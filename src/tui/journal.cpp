@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/utf8.hpp"
 #include "model/text.hpp"
-#include "term/width.hpp"
 #include "tui/commands.hpp"
 #include "tui/dialogs.hpp"
 #include "tui/keys.hpp"
@@ -26,12 +26,6 @@ namespace {
 Cmd submitJournalEntry(Model& m);
 
 constexpr int kKinds = static_cast<int>(std::size(model::kJournalKinds));
-
-std::size_t runeCount(std::string_view s) {
-  std::size_t n = 0;
-  for (char c : s) n += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-  return n;
-}
 
 bool isCharacter(char32_t r) { return !isControlRune(r) && !(r >= 0xd800 && r <= 0xdfff) && r <= 0x10ffff; }
 
@@ -56,11 +50,11 @@ std::string_view journalIcon(model::JournalKind kind) {
 
 void JournalDialog::appendText(std::u32string_view typed) {
   // Counted once and stopped at the limit, so a huge burst costs nothing.
-  std::size_t count = runeCount(text);
+  std::size_t count = utf8::CountRunes(text);
   for (char32_t rune : typed) {
     if (count >= kJournalMaxChars) return;
     if (!isCharacter(rune)) continue;
-    term::AppendRune(text, rune);
+    utf8::AppendRune(text, rune);
     ++count;
   }
 }

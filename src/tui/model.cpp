@@ -50,6 +50,6 @@ model::ModelConfig Model::effectiveModelCfg() const {
   return modelCfgUnset() ? model::DefaultConfig() : model::NormalizeModelConfig(modelCfg);
 }
 
-std::string Model::cityLanguageCode() const { return lang.str() == "ru" ? "ru" : "en"; }
+std::string Model::cityLanguageCode() const { return std::string(model::LanguageCode(lang)); }
 
 }  // namespace vesk::tui

@@ -17,8 +17,8 @@
 
 #include "base/error.hpp"
 #include "i18n/catalog.hpp"
-#include "i18n/lang.hpp"
 #include "model/config.hpp"
+#include "model/language.hpp"
 #include "model/location.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
@@ -57,7 +57,7 @@ struct Model {
   Error err;           // replaces the whole screen until the user quits
 
   // The settings as the dashboard uses them.
-  i18n::Lang lang;
+  model::Language lang = model::Language::Russian;
   bool autoBackup = false;
   bool transparent = false;
   bool fastBoot = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8.hpp"
 #include "db/settings.hpp"
 #include "db/store.hpp"
 #include "i18n/week.hpp"
@@ -38,15 +39,10 @@ Cmd beginCitySearch(Model& m);
 Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key);
 Cmd confirmCitySelection(Model& m);
 
-constexpr int kMinCityQueryRunes = 2;
+constexpr std::size_t kMinCityQueryRunes = 2;
 // No place name comes near this; a runaway paste is cut here instead of
 // becoming a megabyte-long query.
 constexpr std::size_t kMaxCityInputBytes = 100;
-
-int runeCount(std::string_view s) {
-  return static_cast<int>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
-}
-
 
 // Runs a setter's save; the model already holds the change.
 Error save(Model& m, auto&& setter) {
@@ -70,7 +66,7 @@ Cmd searchFor(const Model& m, std::string query) {
 Cmd afterCityInputEdit(Model& m) {
   SettingsView& s = m.settings;
   s.cityCursor = 0;
-  if (runeCount(s.cityInput) < kMinCityQueryRunes) {
+  if (utf8::CountRunes(s.cityInput) < kMinCityQueryRunes) {
     s.cityCandidates.clear();
     return {};
   }
@@ -171,8 +167,8 @@ namespace {
 // if any, is returned and the status is left alone. The model keeps the
 // change even when saving failed.
 Error toggleLanguage(Model& m) {
-  m.lang = m.lang.Toggle();
-  if (Error e = save(m, [&](db::Store& s) { return s.SetLanguage(m.lang.str()); })) return e;
+  m.lang = model::OtherLanguage(m.lang);
+  if (Error e = save(m, [&](db::Store& s) { return s.SetLanguage(m.lang); })) return e;
   m.status = m.catalog().LanguageChanged();
   return {};
 }
@@ -253,7 +249,7 @@ Cmd beginCitySearch(Model& m) {
   s.cityCandidates.clear();
   s.cityCursor = 0;
   const std::string_view query = model::TrimSpace(s.cityInput);
-  if (runeCount(query) < kMinCityQueryRunes) return {};
+  if (utf8::CountRunes(query) < kMinCityQueryRunes) return {};
   return searchFor(m, std::string(query));
 }
 
@@ -333,7 +329,7 @@ namespace {
 
 std::string renderSettingsLanguageRow(const Model& m, bool selected) {
   return valueRow(selected, m.catalog().SettingsOptionLanguage(),
-                  listValue(m.lang.str() == "ru" ? "Русский" : "English"));
+                  listValue(m.lang == model::Language::Russian ? "Русский" : "English"));
 }
 
 std::string renderSettingsCityRow(const Model& m, bool selected) {

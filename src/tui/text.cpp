@@ -1,5 +1,6 @@
 #include "tui/text.hpp"
 
+#include "base/utf8.hpp"
 #include "term/style.hpp"
 #include "term/width.hpp"
 
@@ -23,7 +24,7 @@ std::vector<std::string_view> splitWords(std::string_view s) {
   std::size_t start = 0, i = 0;
   bool inWord = false;
   while (i < s.size()) {
-    const term::Rune r = term::DecodeRune(s.substr(i));
+    const utf8::Rune r = utf8::DecodeRune(s.substr(i));
     if (IsSpace(r.value)) {
       if (inWord) words.push_back(s.substr(start, i - start));
       inWord = false;
@@ -79,7 +80,7 @@ std::string truncateWidth(std::string_view s, int max) {
   // overflowing cluster can fit with the ellipsis; start cutting there.
   std::string rest(s.substr(0, term::WidthOverflowEnd(s, max)));
   while (!rest.empty()) {
-    rest.resize(term::LastRuneStart(rest));
+    rest.resize(utf8::LastRuneStart(rest));
     rest.append(kEllipsis);
     if (term::Width(rest) <= max) return rest;
     rest.resize(rest.size() - kEllipsis.size());
@@ -92,10 +93,10 @@ std::vector<std::string> breakLongWord(std::string_view word, int width) {
   std::string piece;
   std::size_t i = 0;
   while (i < word.size()) {
-    const term::Rune r = term::DecodeRune(word.substr(i));
+    const utf8::Rune r = utf8::DecodeRune(word.substr(i));
     i += static_cast<std::size_t>(r.size);
     const std::size_t before = piece.size();
-    term::AppendRune(piece, r.value);
+    utf8::AppendRune(piece, r.value);
     if (before > 0 && term::Width(piece) > width) {
       std::string next = piece.substr(before);
       piece.resize(before);
@@ -195,7 +196,7 @@ std::string wrapBlockTerm(std::string_view text, int width) {
 }
 
 std::string trimLastRune(std::string_view s) {
-  return std::string(s.substr(0, term::LastRuneStart(s)));
+  return std::string(s.substr(0, utf8::LastRuneStart(s)));
 }
 
 }  // namespace vesk::tui

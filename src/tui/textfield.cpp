@@ -1,7 +1,7 @@
 // Typing into a one-line text field.
 #include "tui/textfield.hpp"
 
-#include "term/width.hpp"
+#include "base/utf8.hpp"
 #include "tui/text.hpp"
 
 namespace vesk::tui {
@@ -13,7 +13,7 @@ bool appendToTextField(std::string& field, std::u32string_view typed, std::size_
   for (char32_t r : typed) {
     if (field.size() >= maxBytes) break;
     if (isControlRune(r) || (r >= 0xd800 && r <= 0xdfff) || r > 0x10ffff) continue;
-    term::AppendRune(field, r);
+    utf8::AppendRune(field, r);
     changed = true;
   }
   return changed;

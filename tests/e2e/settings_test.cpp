@@ -67,7 +67,7 @@ TEST(Settings, EveryRowIsSavedAtOnce) {
       {{"j", "l"}, "Week starts on Monday", "week_start = 'monday'\n",
        [](db::AppSettings& a) { a.WeekStart = model::WeekStart::Monday; }},
       {{"j", "Left"}, "Язык переключён на русский", "language = 'ru'\n",
-       [](db::AppSettings& a) { a.Language = i18n::RU; }},
+       [](db::AppSettings& a) { a.Language = model::Language::Russian; }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.status);

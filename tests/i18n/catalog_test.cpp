@@ -305,7 +305,7 @@ TEST(Catalog, EveryMessageInBothLanguages) {
       {"ErrorQuit text", [](const Catalog& c) { return c.ErrorQuit("locked"); }, "Error: locked\nPress q to quit.",
        "Ошибка: locked\nНажмите q для выхода."},
   };
-  const Catalog en(Lang("en")), ru(Lang("ru")), unknown(Lang("de"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian), unknown(model::ParseLanguage("de"));
   for (const auto& c : cases) {
     EXPECT_EQ(c.message(en), c.en) << c.name;
     EXPECT_EQ(c.message(ru), c.ru) << c.name;
@@ -313,30 +313,27 @@ TEST(Catalog, EveryMessageInBothLanguages) {
   }
 }
 
-TEST(Catalog, OnlyExactLowerCaseEnSpeaksEnglish) {
-  for (const char* value : {"EN", "En", " en", "english", "", "ru", "de"}) {
-    EXPECT_EQ(Catalog(Lang(value)).TabAbout(), "О программе") << '"' << value << '"';
-  }
+TEST(Catalog, RussianUnlessEnglish) {
   EXPECT_EQ(Catalog().TabAbout(), "О программе");
-  EXPECT_EQ(Catalog(Lang("en")).TabAbout(), "About");
+  EXPECT_EQ(Catalog(model::Language::Russian).TabAbout(), "О программе");
+  EXPECT_EQ(Catalog(model::Language::English).TabAbout(), "About");
 }
 
-TEST(Lang, ParseAndToggle) {
+TEST(Language, ParseCodeAndToggle) {
   const std::pair<const char*, const char*> parses[] = {
       {"en", "en"}, {" en ", "en"}, {"EN", "en"}, {"\ten\n", "en"}, {"ru", "ru"}, {" RU", "ru"},
       {"de", "ru"}, {"", "ru"},     {"english", "ru"}, {"e n", "ru"},
   };
-  for (const auto& [text, want] : parses) EXPECT_EQ(Parse(text).str(), want) << '"' << text << '"';
+  for (const auto& [text, want] : parses) {
+    EXPECT_EQ(model::LanguageCode(model::ParseLanguage(text)), want) << '"' << text << '"';
+  }
 
-  EXPECT_EQ(Lang("en").Toggle().str(), "ru");
-  EXPECT_EQ(Lang("ru").Toggle().str(), "en");
-  EXPECT_EQ(Lang("EN").Toggle().str(), "en");
-  EXPECT_EQ(Lang("xx").Toggle().str(), "en");
-  EXPECT_EQ(Lang().str(), "ru");
+  EXPECT_EQ(model::OtherLanguage(model::Language::English), model::Language::Russian);
+  EXPECT_EQ(model::OtherLanguage(model::Language::Russian), model::Language::English);
 }
 
 TEST(Catalog, RussianAndEnglishPlurals) {
-  const Catalog en(Lang("en")), ru(Lang("ru"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian);
   const std::tuple<int, const char*, const char*> days[] = {
       {-3, "In 1 day", "Через 1 день"},     {0, "In 1 day", "Через 1 день"},
       {1, "In 1 day", "Через 1 день"},      {2, "In 2 days", "Через 2 дня"},
@@ -372,7 +369,7 @@ TEST(Catalog, RussianAndEnglishPlurals) {
 TEST(Catalog, DatesUseTheTimesOwnZone) {
   const Time lateUTC = Time::Date(2026, 12, 31, 22, 30, 0, 0, Zone::UTC());
   const Time inMoscow = lateUTC.In(moscow());
-  const Catalog en(Lang("en")), ru(Lang("ru"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian);
   EXPECT_EQ(en.FormatDate(lateUTC), "December 31");
   EXPECT_EQ(en.FormatDate(inMoscow), "January 1");
   EXPECT_EQ(ru.FormatDate(inMoscow), "1 января");
@@ -389,7 +386,7 @@ TEST(Catalog, MonthNamesInEveryForm) {
   const char* ruShort[] = {"янв", "фев", "мар", "апр", "май", "июн", "июл", "авг", "сен", "окт", "ноя", "дек"};
   const char* ruNominative[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
                                 "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
-  const Catalog en(Lang("en")), ru(Lang("ru"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian);
   for (int m = 1; m <= 12; ++m) {
     const Time t = Time::Date(2026, m, 14, 9, 5, 0, 0, moscow());
     const int i = m - 1;
@@ -433,7 +430,7 @@ TEST(Catalog, WeatherCodeLabels) {
       {{96, 99}, "thunderstorm with hail", "гроза с градом"},
       {{4, -1, 46, 97, 100}, "unknown", "неизвестно"},
   };
-  const Catalog en(Lang("en")), ru(Lang("ru"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian);
   for (const auto& [list, wantEn, wantRu] : codes) {
     for (int code : list) {
       EXPECT_EQ(en.WeatherCodeLabel(code), wantEn) << code;
@@ -459,7 +456,7 @@ TEST(Catalog, LocationLabelsMatchExactSpellingsOnly) {
       {"garage", "garage", "garage"},
       {"", "", ""},
   };
-  const Catalog en(Lang("en")), ru(Lang("ru"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian);
   for (const auto& [text, wantEn, wantRu] : cases) {
     EXPECT_EQ(en.Location(text), wantEn) << text;
     EXPECT_EQ(ru.Location(text), wantRu) << text;
@@ -483,7 +480,7 @@ TEST(Catalog, TranslatesStoredCareLogTexts) {
       {"Plant added to greenhouse", "Растение добавлено в оранжерею", true},
       {"Plant removed from greenhouse", "Растение удалено из оранжереи", true},
   };
-  const Catalog en(Lang("en")), ru(Lang("ru"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian);
   for (const auto& p : pairs) {
     // Russian is always recognised.
     EXPECT_EQ(en.TranslateLogMessage(p.ru), p.en);
@@ -543,8 +540,8 @@ TEST(Catalog, AboutLines) {
       "Контакты: —",
       "GitHub:   —",
   };
-  EXPECT_EQ(Catalog(Lang("en")).AboutInfoLines(), wantEn);
-  EXPECT_EQ(Catalog(Lang("ru")).AboutInfoLines(), wantRu);
+  EXPECT_EQ(Catalog(model::Language::English).AboutInfoLines(), wantEn);
+  EXPECT_EQ(Catalog(model::Language::Russian).AboutInfoLines(), wantRu);
 
   EXPECT_EQ(aboutAlignLabelValue("Автор:", "x", 9), "Автор:    x");
   EXPECT_EQ(aboutAlignLabelValue("Контакты:", "x", 4), "Контакты: x");
@@ -553,7 +550,7 @@ TEST(Catalog, AboutLines) {
 // Each hint names the key its click stands for; hints that only explain keys have none.
 TEST(Catalog, FooterHintLists) {
   using Hints = std::vector<FooterHint>;
-  const Catalog en(Lang("en")), ru(Lang("ru"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian);
 
   EXPECT_EQ(en.FooterHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ h/j/k/l", "navigate"}, {"a", "add", "a"},
                                      {"e", "edit", "e"}, {"w", "water", "w"}, {"s", "postpone", "s"}, {"d", "delete", "d"},
@@ -594,7 +591,7 @@ TEST(Catalog, FooterHintLists) {
 
 // User text goes into messages verbatim: braces and percent signs are not format directives.
 TEST(Catalog, UserTextIsNeverAFormat) {
-  const Catalog en(Lang("en")), ru(Lang("ru"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian);
   EXPECT_EQ(en.StatusWatered("{} 100%s {0}"), "Watered: {} 100%s {0} — tank at 100%");
   EXPECT_EQ(ru.DeleteConfirmTitle("{:>9}"), "⚠  Удалить растение «{:>9}»?");
   EXPECT_EQ(en.ErrorQuit(Error::New("near \"{\": syntax error")), "Error: near \"{\": syntax error\nPress q to quit.");
@@ -603,7 +600,7 @@ TEST(Catalog, UserTextIsNeverAFormat) {
 // A journal entry reads as its kind in the reader's language, then its text
 // unless the text is only a kind's label as stored in either language.
 TEST(Catalog, CareEventTextOfJournalEntries) {
-  const Catalog en(Lang("en")), ru(Lang("ru"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian);
   struct Case {
     std::string_view type, message, english, russian;
   };
@@ -625,7 +622,7 @@ TEST(Catalog, CareEventTextOfJournalEntries) {
 }  // namespace
 // The import's count line and the calendar feed's texts.
 TEST(Catalog, GardenImportAndFeedTexts) {
-  const Catalog en(Lang("en")), ru(Lang("ru"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian);
   struct {
     int plants, entries;
     const char* wantEn;

@@ -66,7 +66,7 @@ TEST(SettingsReaderFuzz, RandomAndMutatedFilesGiveNormalisedSettingsOrAnError) {
     AppSettings s = settingsFromFile(*parsed);
     EXPECT_TRUE(s.DefaultIntervalDays >= 1 && s.DefaultIntervalDays <= 365) << text;
     EXPECT_TRUE(s.WeatherRefreshMinutes >= 1 && s.WeatherRefreshMinutes <= 1440) << text;
-    EXPECT_TRUE(s.Language.str() == "en" || s.Language.str() == "ru") << text;
+    EXPECT_TRUE(s.Language == model::Language::English || s.Language == model::Language::Russian) << text;
     // What was read writes out again and reads back the same.
     std::string again = renderSettingsFile(fileFromSettings(s));
     Result<settingsFile> reread = decodeSettingsTOML(again, "again.toml");

@@ -49,7 +49,7 @@ TEST_F(SettingsStoreTest, ValuesAreNormalisedOnReadAndTheFileIsLeftAlone) {
     std::string text;
     std::function<void(AppSettings&)> expect;
   } cases[] = {
-      {"language = ' EN '\n", [](AppSettings& s) { s.Language = i18n::Lang("en"); }},
+      {"language = ' EN '\n", [](AppSettings& s) { s.Language = model::Language::English; }},
       {"language = 'de'\n", [](AppSettings&) {}},
       {"default_interval_days = 0\nweather_refresh_minutes = 0\n", [](AppSettings&) {}},
       {"default_interval_days = 400\nweather_refresh_minutes = 1441\n", [](AppSettings&) {}},
@@ -109,7 +109,7 @@ TEST_F(SettingsStoreTest, SettersRewriteTheWholeFileKeepingOtherValues) {
   ASSERT_FALSE(store.SetWeatherPrecipAppliedDay("  2024-06-01 "));
 
   AppSettings want = defaultAppSettings();
-  want.Language = i18n::Lang("en");
+  want.Language = model::Language::English;
   want.WeatherCity = model::Location{"Oslo", "", "", 0, 0, "Europe/Oslo"};
   want.FastBoot = want.AutoBackup = want.TransparentMode = true;
   want.WeatherPrecipAppliedDay = "2024-06-01";
@@ -186,7 +186,7 @@ TEST_F(SettingsStoreTest, SettersApplyTheirValueRules) {
   // The language is stored as given and understood on reading.
   ASSERT_FALSE(store.SetLanguage("EN"));
   EXPECT_TRUE(fileHas("language = 'EN'"));
-  EXPECT_TRUE(store.LoadSettings().values.Language.IsEnglish());
+  EXPECT_EQ(store.LoadSettings().values.Language, model::Language::English);
 }
 
 TEST_F(SettingsStoreTest, CityWithAnApostropheIsDoubleQuotedAndReadsBack) {
@@ -275,7 +275,7 @@ TEST_F(SettingsStoreTest, LegacyTableMovesIntoANewFileAndIsDropped) {
                      "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='settings'"),
             0);
   AppSettings want = defaultAppSettings();
-  want.Language = i18n::Lang("en");
+  want.Language = model::Language::English;
   want.AutoBackup = true;
   want.FastBoot = true;
   want.WeatherCity = model::Location{"Saint Petersburg", "Saint Petersburg", "Russia",

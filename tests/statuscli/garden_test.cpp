@@ -223,7 +223,7 @@ TEST_F(GardenMoveTest, ImportWritesTheGardenSettingsThroughTheSettingsFile) {
   ASSERT_TRUE(store.has_value());
   auto settings = (*store)->LoadSettings();
   ASSERT_FALSE(settings.warning) << settings.warning.message();
-  EXPECT_TRUE(settings.values.Language.IsEnglish());  // not the garden's to change
+  EXPECT_EQ(settings.values.Language, model::Language::English);  // not the garden's to change
   EXPECT_EQ(settings.values.DefaultIntervalDays, 9);
   EXPECT_EQ(settings.values.Model.FallbackTempC, 18.5);
   EXPECT_EQ(settings.values.WeatherCity.Name, "Berlin");

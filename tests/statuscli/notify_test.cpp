@@ -139,20 +139,20 @@ TEST_F(NotifyTest, TitlePluralsAndALongListCutShort) {
       {24, "💧 24 plants need water", "💧 24 растения требуют полива"},
   };
   for (const auto& t : titles) {
-    EXPECT_EQ(i18n::Catalog(i18n::Lang("en")).NotifyTitle(t.n), t.en);
-    EXPECT_EQ(i18n::Catalog(i18n::Lang("ru")).NotifyTitle(t.n), t.ru);
+    EXPECT_EQ(i18n::Catalog(model::Language::English).NotifyTitle(t.n), t.en);
+    EXPECT_EQ(i18n::Catalog(model::Language::Russian).NotifyTitle(t.n), t.ru);
   }
 
   std::vector<model::Plant> plants(7);
   for (size_t i = 0; i < plants.size(); ++i) plants[i].Name = "P" + std::to_string(i);
   plants[0].Name = std::string(100, 'x');
   plants[2].Name = "--urgency=critical";  // never first on its line, so never an option
-  Notification en = ComposeNotification(i18n::Catalog(i18n::Lang("en")), plants);
+  Notification en = ComposeNotification(i18n::Catalog(model::Language::English), plants);
   EXPECT_EQ(en.Body, "• " + std::string(57, 'x') + "…\n• P1\n• --urgency=critical\n• P3\n… and 3 more");
-  EXPECT_EQ(ComposeNotification(i18n::Catalog(i18n::Lang("ru")), plants).Body.substr(en.Body.rfind('\n')),
+  EXPECT_EQ(ComposeNotification(i18n::Catalog(model::Language::Russian), plants).Body.substr(en.Body.rfind('\n')),
             "\n… и ещё 3");
   plants.resize(5);
-  EXPECT_EQ(ComposeNotification(i18n::Catalog(i18n::Lang("en")), plants).Body.find("more"),
+  EXPECT_EQ(ComposeNotification(i18n::Catalog(model::Language::English), plants).Body.find("more"),
             std::string::npos);
 }
 

@@ -69,7 +69,7 @@ TEST(DaysUntil, CountsCalendarDaysAcrossASpringClockChange) {
   // 8 March 2026 has 23 hours in New York; the plant is due on the 9th.
   Snapshot s;
   s.cfg = model::DefaultConfig();
-  s.lang = i18n::Lang("en");
+  s.lang = model::Language::English;
   s.now = Time::Date(2026, 3, 8, 10, 0, 0, 0, *ny);
   Plant p;
   p.Name = "Fern";
@@ -80,7 +80,7 @@ TEST(DaysUntil, CountsCalendarDaysAcrossASpringClockChange) {
   EXPECT_EQ(daysUntil(s.now, dueDate(s, p)), 1);
   EXPECT_FALSE(plantNeedsWatering(s, p));
   EXPECT_EQ(wateringLabel(s, p), "In 1 day");
-  s.lang = i18n::Lang("ru");
+  s.lang = model::Language::Russian;
   EXPECT_NE(wateringLabel(s, p), "СРОЧНО!");
 }
 

@@ -1,4 +1,5 @@
 #include "term/width.hpp"
+#include "base/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -202,17 +203,17 @@ TEST(WidthTest, DecodingTreatsEveryBadByteAsOneReplacement) {
       {"é", 0xE9, 2},
       {"€", 0x20AC, 3},
       {"😀", 0x1F600, 4},
-      {"\xef\xbf\xbd", kReplacementChar, 3},
-      {"\xff", kReplacementChar, 1},
-      {"\xc0\xaf", kReplacementChar, 1},          // overlong
-      {"\xed\xa0\x80", kReplacementChar, 1},      // surrogate
-      {"\xf4\x90\x80\x80", kReplacementChar, 1},  // beyond U+10FFFF
-      {"\xe2\x82", kReplacementChar, 1},          // truncated
-      {"\xe2(\xac", kReplacementChar, 1},
+      {"\xef\xbf\xbd", utf8::kReplacementChar, 3},
+      {"\xff", utf8::kReplacementChar, 1},
+      {"\xc0\xaf", utf8::kReplacementChar, 1},          // overlong
+      {"\xed\xa0\x80", utf8::kReplacementChar, 1},      // surrogate
+      {"\xf4\x90\x80\x80", utf8::kReplacementChar, 1},  // beyond U+10FFFF
+      {"\xe2\x82", utf8::kReplacementChar, 1},          // truncated
+      {"\xe2(\xac", utf8::kReplacementChar, 1},
   };
   for (const auto& c : decode) {
     SCOPED_TRACE(c.text);
-    const Rune r = DecodeRune(c.text);
+    const utf8::Rune r = utf8::DecodeRune(c.text);
     EXPECT_EQ(r.value, c.value);
     EXPECT_EQ(r.size, c.size);
   }
@@ -224,11 +225,33 @@ TEST(WidthTest, DecodingTreatsEveryBadByteAsOneReplacement) {
   };
   for (const auto& c : last) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(LastRuneStart(c.text), c.start);
+    EXPECT_EQ(utf8::LastRuneStart(c.text), c.start);
   }
   std::string out;
-  for (char32_t c : {U'a', U'й', U'€', U'🌿', char32_t{0xD800}}) AppendRune(out, c);
+  for (char32_t c : {U'a', U'й', U'€', U'🌿', char32_t{0xD800}}) utf8::AppendRune(out, c);
   EXPECT_EQ(out, "aй€🌿\uFFFD");
+}
+
+// The key decoder reads the same bytes with more detail: how much of a bad
+// sequence still looked like a character, and whether more input could mend it.
+TEST(WidthTest, DecodingASequenceTellsTruncatedFromInvalid) {
+  const struct {
+    std::string text;
+    std::size_t size;
+    bool valid, truncated;
+  } cases[] = {
+      {"é", 2, true, false},           {"😀!", 4, true, false},     {"\xe2\x82", 2, false, true},
+      {"\xf0\x9f", 2, false, true},    {"\xe2(\xac", 1, false, false}, {"\xf0\x9f(", 2, false, false},
+      {"\xff", 1, false, false},        {"\xed\xa0\x80", 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const utf8::Sequence q = utf8::DecodeSequence(c.text);
+    EXPECT_EQ(q.size, c.size);
+    EXPECT_EQ(q.valid, c.valid);
+    EXPECT_EQ(q.truncated, c.truncated);
+    EXPECT_EQ(utf8::ValidLength(c.text), c.valid ? c.size : 0);
+  }
 }
 
 TEST(WidthTest, SanitizeControlsNeutralisesC0C1AndDel) {

@@ -77,12 +77,12 @@ TEST(ProceduralFog, MidValueRoundsHalfUp) {
 TEST_F(DashboardTest, AboutScreenShowsTheCardOverTheFogAndItsFooter) {
   struct Case {
     int w, h;
-    i18n::Lang lang;
+    model::Language lang;
     std::string footer;
   };
   const Case cases[] = {
-      {80, 24, i18n::EN, "Tab switch tabs │ 1–5 jump to tab │ q quit"},
-      {200, 60, i18n::RU, "  ⌨ Tab переключить вкладку │ 1–5 перейти к вкладке │ q выход"},
+      {80, 24, model::Language::English, "Tab switch tabs │ 1–5 jump to tab │ q quit"},
+      {200, 60, model::Language::Russian, "  ⌨ Tab переключить вкладку │ 1–5 перейти к вкладке │ q выход"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.w);

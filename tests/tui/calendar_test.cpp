@@ -167,7 +167,7 @@ TEST_F(CalendarTest, CompactMonthKeepsTheFrameExact) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(lang) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
       Model m = calendarModel();
-      m.lang = i18n::Lang(lang);
+      m.lang = model::ParseLanguage(lang);
       m = send(m, term::WindowSizeMsg{c.width, c.height}).first;
       EXPECT_EQ(calendarCompact(m), c.compact);
       for (const std::string& line : splitLines(renderCalendarTab(m))) {
@@ -209,7 +209,7 @@ TEST_F(CalendarTest, AWeekFromMonday) {
   EXPECT_EQ(weeks[0][1].day, 0);
   m = send(m, term::WindowSizeMsg{110, 34}).first;
   EXPECT_NE(term::ansi::Strip(renderCalendarTab(m)).find("│  Mon  │  Tue"), std::string::npos);
-  m.lang = i18n::RU;
+  m.lang = model::Language::Russian;
   m = send(m, term::WindowSizeMsg{80, 24}).first;
   EXPECT_NE(term::ansi::Strip(renderCalendarTab(m)).find("Пн   Вт   Ср   Чт   Пт   Сб   Вс"), std::string::npos);
 }
@@ -293,7 +293,7 @@ TEST_F(CalendarTest, TickingATaskWatersThePlant) {
   for (const char* lang : {"en", "ru"}) {
     SCOPED_TRACE(lang);
     Model m = calendarModel();
-    m.lang = i18n::Lang(lang);
+    m.lang = model::ParseLanguage(lang);
     const int64_t id = plantNamed(m, "Monstera")->ID;
     m = press(m, " ");
     auto [ticked, cmd] = send(m, testing::key(" "));
@@ -405,7 +405,7 @@ TEST_F(CalendarTest, TaskListLines) {
 
   select(m, 2026, 7, 14);
   EXPECT_NE(plain().find("No tasks for this day."), std::string::npos);
-  m.lang = i18n::Lang("ru");
+  m.lang = model::Language::Russian;
   EXPECT_NE(plain().find("Нет задач на этот день."), std::string::npos);
   EXPECT_NE(plain().find("📅 Июль 2026"), std::string::npos);
 }

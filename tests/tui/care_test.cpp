@@ -333,7 +333,7 @@ TEST_F(CareTest, JournalTextIsStoredAsTypedWithoutControlsAndNeverRawOnScreen) {
   m = keys(std::move(m), {"n", "tab", "l", "l", "enter"});
   EXPECT_EQ(queryText("SELECT message || '|' || event_type FROM care_log WHERE plant_id = 7 ORDER BY id DESC"),
             "Repotted|repotted");
-  m.lang = i18n::RU;
+  m.lang = model::Language::Russian;
   auto repotted = std::find_if(m.careLog.begin(), m.careLog.end(),
                                [](const model::CareLogEntry& e) { return e.EventType == "repotted"; });
   ASSERT_NE(repotted, m.careLog.end());

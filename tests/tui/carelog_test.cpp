@@ -147,12 +147,12 @@ TEST(CareLogColumns, WidthsFollowTheInnerWidth) {
 
 TEST_F(DashboardTest, CareLogRowsAreTranslatedCutAndSanitized) {
   Model m = newModel();
-  m.lang = i18n::EN;
+  m.lang = model::Language::English;
   const int w = 45;  // plant 16, event 10
   const std::string row = Strip(renderCareLogRow(m, w, entry(1, "Sixteen cells ok", "Полив отложен (+1 день)")));
   EXPECT_EQ(row, "May 3 09:07  Sixteen cells ok  Watering …");
 
-  m.lang = i18n::RU;
+  m.lang = model::Language::Russian;
   EXPECT_EQ(Strip(renderCareLogRow(m, w, entry(1, "Seventeen cells x", "Полив"))), "3 май 09:07  Seventeen cells…  Полив");
 
   // Text from the database never reaches the terminal as a control sequence.

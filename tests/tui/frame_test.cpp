@@ -53,7 +53,7 @@ TEST_F(DashboardTest, TooSmallTerminalShowsOnlyTheMessage) {
     EXPECT_EQ(Strip(view) == "Terminal too small!", c.tooSmall) << c.w << "x" << c.h;
   }
   Model ru = send(newModel(), term::WindowSizeMsg{39, 30}).first;
-  ru.lang = i18n::RU;
+  ru.lang = model::Language::Russian;
   EXPECT_EQ(Strip(View(ru)), "Terminal too small!");
 }
 
@@ -66,7 +66,7 @@ TEST_F(DashboardTest, ErrorReplacesTheWholeScreen) {
   EXPECT_EQ(lines[1], " Press q to quit.      ");
   EXPECT_EQ(View(m).find("\x1b[2J"), std::string::npos);
 
-  m.lang = i18n::RU;
+  m.lang = model::Language::Russian;
   m.splash.splashPhase = SplashPhase::Reveal;  // the error wins over the splash too
   EXPECT_TRUE(Strip(View(m)).starts_with(" Ошибка: disk"));
   EXPECT_NE(Strip(View(m)).find("Нажмите q для выхода."), std::string::npos);
@@ -142,7 +142,7 @@ TEST_F(DashboardTest, FooterFollowsTheContext) {
 TEST_F(DashboardTest, FooterClickKeys) {
   for (const char* lang : {"en", "ru"}) {
     Model m = newModel();
-    m.lang = i18n::Lang(lang);
+    m.lang = model::ParseLanguage(lang);
     for (const testing::FooterClicks& c : testing::footerClickCases()) {
       m.tab = c.tab;
       m.dialog = testing::dialogOf(c.overlay);
@@ -195,7 +195,7 @@ TEST_F(DashboardTest, CalendarLabelCountsThirstyPlants) {
   fine.WaterLevel = 100;
   m.plants = {thirsty, fine, thirsty};
   EXPECT_NE(Strip(renderNavLine(m)).find("   Calendar (2)   "), std::string::npos);
-  m.lang = i18n::RU;
+  m.lang = model::Language::Russian;
   EXPECT_NE(Strip(renderNavLine(m)).find("Календарь (2)"), std::string::npos);
   m.plants = {fine};
   EXPECT_EQ(tabLabels(m)[1], "Календарь");

@@ -63,8 +63,8 @@ TEST_F(MouseTest, IgnoredDuringTheSplashAndOnTooSmallTerminals) {
 }
 
 TEST_F(MouseTest, TabRegionsFollowTheLabelsInBothLanguages) {
-  for (i18n::Lang lang : {i18n::EN, i18n::RU}) {
-    SCOPED_TRACE(lang.str());
+  for (model::Language lang : {model::Language::English, model::Language::Russian}) {
+    SCOPED_TRACE(model::LanguageCode(lang));
     Model m = loadedModel(200, 60);
     m.lang = lang;
     const std::vector<std::string> labels = tabLabels(m);
@@ -86,7 +86,7 @@ TEST_F(MouseTest, TabRegionsFollowTheLabelsInBothLanguages) {
   // At 80 columns the Russian tab bar gives way to the weather: nothing
   // under the weather text is a tab.
   Model m = loadedModel();
-  m.lang = i18n::RU;
+  m.lang = model::Language::Russian;
   const std::vector<tabRegion> regions = tabRegions(m);
   ASSERT_FALSE(regions.empty());
   const int weatherAt = columnOf(m, 1, weatherHeaderText(m));
@@ -125,9 +125,9 @@ TEST_F(MouseTest, ClickingALabelActivatesItsTab) {
 }
 
 TEST_F(MouseTest, ClickableFooterHintsAndTheirKeys) {
-  for (i18n::Lang lang : {i18n::EN, i18n::RU}) {
+  for (model::Language lang : {model::Language::English, model::Language::Russian}) {
     for (const testing::FooterClicks& c : testing::footerClickCases()) {
-      SCOPED_TRACE(lang.str() + " " + c.name);
+      SCOPED_TRACE(std::string(model::LanguageCode(lang)) + " " + c.name);
       Model m = loadedModel(200, 60);
       m.lang = lang;
       m.tab = c.tab;

@@ -33,7 +33,7 @@ model::Plant plant(std::string name, std::string location = "office") {
 // A model without a store, sized w x h, with n plants.
 Model gardenOf(int n, int w = 80, int h = 24) {
   Model m;
-  m.lang = i18n::Lang("en");
+  m.lang = model::Language::English;
   m.now = model::Time::Now();
   m.splash.splashPhase = SplashPhase::Done;
   for (int i = 0; i < n; ++i) m.plants.push_back(plant("Plant " + std::to_string(i)));
@@ -48,7 +48,7 @@ TEST_F(DashboardTest, CardsShowTheirDateWholeAt80Columns) {
   for (const char* lang : {"en", "ru"}) {
     SCOPED_TRACE(lang);
     Model m = gardenOf(3, 80, 24);
-    m.lang = i18n::Lang(lang);
+    m.lang = model::ParseLanguage(lang);
     // September: the longest month name in English, and long in Russian too.
     const model::Time now = model::Time::Date(2026, 9, 10, 12, 0, 0, 0, model::Zone::UTC());
     m.services.clock = [now] { return now; };
@@ -152,7 +152,7 @@ TEST_F(DashboardTest, CardAndDetailsOfAThirstyPlant) {
   EXPECT_NE(tab.find("• Status: Critical thirst"), std::string::npos);
 
   m.plants[0].ConsecutivePostpones = 2;
-  m.lang = i18n::Lang("ru");
+  m.lang = model::Language::Russian;
   tab = term::ansi::Strip(renderPlantsTab(m));
   EXPECT_NE(tab.find("📍 Гостиная"), std::string::npos);
   // The tip is the fifth detail line; a taller terminal shows it.

@@ -142,19 +142,19 @@ TEST_F(SettingsTest, NumbersStayInTheirRangesAndAreSaved) {
 
 TEST_F(SettingsTest, LanguageSwitchesBothWaysAndRenamesTheCity) {
   Model m = at(settingsModel("Oslo"), SettingsRow::Language);
-  m.lang = i18n::RU;
+  m.lang = model::Language::Russian;
   auto [en, cmd] = send(std::move(m), testing::key("l"));
-  EXPECT_EQ(en.lang, i18n::EN);
+  EXPECT_EQ(en.lang, model::Language::English);
   EXPECT_EQ(en.status, "Language set to English");
-  EXPECT_EQ(saved().Language, i18n::EN);
+  EXPECT_EQ(saved().Language, model::Language::English);
   weather_->cities = std::vector<model::Location>{city("Oslo")};
   ASSERT_NE(find<weatherCityLocalizedMsg>(runCommands(cmd)), nullptr);
   EXPECT_EQ(weather_->calls().back(), "search Oslo en 10");
 
   auto [ru, cmd2] = send(std::move(en), testing::key("h"));
-  EXPECT_EQ(ru.lang, i18n::RU);
+  EXPECT_EQ(ru.lang, model::Language::Russian);
   EXPECT_EQ(ru.status, "Язык переключён на русский");
-  EXPECT_EQ(saved().Language, i18n::RU);
+  EXPECT_EQ(saved().Language, model::Language::Russian);
   EXPECT_TRUE(cmd2);
 
   // Without a city there is nothing to rename.
@@ -379,7 +379,7 @@ TEST_F(SettingsTest, ChoosingASuggestionSavesAndLoadsTheWeather) {
 
 TEST_F(SettingsTest, TabDrawsRowsDescriptionAndPaths) {
   Model m = at(settingsModel("Oslo"), SettingsRow::AutoBackup);
-  m.lang = i18n::EN;
+  m.lang = model::Language::English;
   m.weatherRefreshMinutes = 15;
   m.defaultIntervalDays = 9;
   m.autoBackup = true;
@@ -418,7 +418,7 @@ TEST_F(SettingsTest, TabDrawsRowsDescriptionAndPaths) {
 
   // Russian, at 80 columns: the description is wrapped to the header width
   // and every line keeps the two-space indent.
-  m.lang = i18n::RU;
+  m.lang = model::Language::Russian;
   m.width = 80;
   m.settings.cursor = static_cast<int>(SettingsRow::Transparent);
   const std::string ru = Strip(renderSettingsDescriptionRow(m));

@@ -16,7 +16,7 @@ using testing::DashboardTest;
 using testing::splitLines;
 using testing::ticks;
 
-Model sized(int w, int h, i18n::Lang lang = i18n::EN) {
+Model sized(int w, int h, model::Language lang = model::Language::English) {
   Model m;
   m.lang = lang;
   m.width = w;
@@ -157,11 +157,11 @@ TEST_F(DashboardTest, FogTickBuildsAMissingFieldAndKeepsTicking) {
 }
 
 TEST(SplashScreen, BlockSitsInTheMiddleOfTheFog) {
-  for (i18n::Lang lang : {i18n::EN, i18n::RU}) {
+  for (model::Language lang : {model::Language::English, model::Language::Russian}) {
     Model m = sized(80, 24, lang);
     m.splash.splashPhase = SplashPhase::Hold;
     const int bw = splashBlockPlainWidth(m);
-    EXPECT_EQ(bw, lang == i18n::EN ? 41 : 46);
+    EXPECT_EQ(bw, lang == model::Language::English ? 41 : 46);
     const std::vector<std::string> rows = splitLines(View(m));
     ASSERT_EQ(rows.size(), 24u);
     for (const std::string& row : rows) EXPECT_EQ(term::ansi::Width(row), 80);

@@ -1,4 +1,5 @@
 #include "tui/text.hpp"
+#include "base/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_F(TextTest, TruncateWidthMatchesCuttingFromTheEnd) {
     if (term::Width(s) <= max) return s;
     if (max == 1) return std::string(kEllipsis);
     while (!s.empty()) {
-      s.resize(term::LastRuneStart(s));
+      s.resize(utf8::LastRuneStart(s));
       if (term::Width(s + std::string(kEllipsis)) <= max) return s + std::string(kEllipsis);
     }
     return std::string(kEllipsis);

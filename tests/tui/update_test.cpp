@@ -24,7 +24,7 @@ TEST_F(DashboardTest, NewReadsTheSettings) {
   writeSettings("Oslo", "default_interval_days = 400\nweather_refresh_minutes = 5\n");
   Model m = New({.store = store_.get(), .weather = weather_}, true);
   setUpTheme(m);
-  EXPECT_EQ(m.lang.str(), "en");
+  EXPECT_EQ(m.lang, model::Language::English);
   EXPECT_TRUE(m.transparent);
   EXPECT_TRUE(transparentMode());
   EXPECT_EQ(m.defaultIntervalDays, 7);
@@ -145,7 +145,7 @@ TEST_F(DashboardTest, QuitInADialogCancelsItWithItsOwnMessage) {
   }
 
   Model ru = base;
-  ru.lang = i18n::RU;
+  ru.lang = model::Language::Russian;
   ru.dialog = testing::dialogOf(Overlay::AddPlant);
   std::get<PlantFormDialog>(ru.dialog).plantForm.focus = PlantForm::Field::Outdoor;
   EXPECT_EQ(press(ru, "q").status, "Добавление отменено");
@@ -229,7 +229,7 @@ TEST_F(DashboardTest, QuestionMarkShowsTheKeysAndAnyKeyClosesIt) {
 
   // Over a dialog: the dialog's keys first, in the interface language.
   m = newModel();
-  m.lang = i18n::RU;
+  m.lang = model::Language::Russian;
   m.tab = Tab::Settings;
   m.dialog = testing::dialogOf(Overlay::BackupConfirm);
   m = press(std::move(m), "?");

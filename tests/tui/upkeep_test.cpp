@@ -122,7 +122,7 @@ TEST_F(UpkeepTest, RainWatersOutdoorPlantsOncePerDayKey) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.lang) + " " + c.log);
     Model m = gardenModel();
-    m.lang = i18n::Lang(c.lang);
+    m.lang = model::ParseLanguage(c.lang);
     auto [wet, cmd] = send(m, rain(m, c.prevDayMM, c.known, c.nowMM));
     ASSERT_FALSE(wet.err) << wet.err.message();
     EXPECT_EQ(wet.status, c.status);

@@ -230,19 +230,9 @@ Error Store::writeSettingsFile(const AppSettings& settings) {
   return writeSettingsFileAt(settingsFilePath(), settings);
 }
 
-Error Store::saveSettingsLocked(const AppSettings& settings) { return writeSettingsFile(settings); }
-
 template <class Change>
 Error Store::changeSettings(Change&& change) {
-  std::lock_guard<std::mutex> lock(settingsMu);
-  SettingsRead loaded = loadSettingsLocked();
-  AppSettings settings = loaded.values;
-  if (loaded.warning) {
-    if (Error e = keepUnreadableFile(settingsFilePath())) return e;
-    settings = defaultAppSettings();
-  }
-  change(settings);
-  return saveSettingsLocked(settings);
+  return changeSettings(std::forward<Change>(change), [](settingsFile&) {});
 }
 
 SettingsRead Store::LoadSettings() {
@@ -264,9 +254,9 @@ Error Store::SetLanguage(model::Language language) {
 template <class Change, class FileChange>
 Error Store::changeSettings(Change&& change, FileChange&& changeFile) {
   std::lock_guard<std::mutex> lock(settingsMu);
-  Result<AppSettings> loaded = loadSettingsLocked();
-  AppSettings settings = loaded.value;
-  if (!loaded.ok()) {
+  SettingsRead loaded = loadSettingsLocked();
+  AppSettings settings = loaded.values;
+  if (loaded.warning) {
     if (Error e = keepUnreadableFile(settingsFilePath())) return e;
     settings = defaultAppSettings();
   }

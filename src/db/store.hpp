@@ -153,7 +153,6 @@ class Store {
   // Settings steps; the caller holds settingsMu unless noted.
   SettingsRead loadSettingsLocked();
   Error writeSettingsFile(const AppSettings& settings);
-  Error saveSettingsLocked(const AppSettings& settings);
   // Load, change one field, save: the body of every setter, under settingsMu.
   template <class Change>
   Error changeSettings(Change&& change);

@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 
 .PHONY: run test build program setup configure clean bench install deb test-sanitize
-.PHONY: setup-test configure-test uninstall
+.PHONY: setup-test configure-test uninstall lint
 
 # Two sets of packages: what the program needs (make run, make install), and
 # on top the tools of the tests, benchmarks and package (make test, make deb).
@@ -73,6 +73,10 @@ bench: build
 	bash bench/about_cpu.sh $(BUILD)/vesk
 	bash bench/garden_bench.sh $(BUILD)/vesk
 	bash bench/floor_bench.sh $(BUILD)/vesk $(BUILD)/bench/bench_plants
+
+# clang-format's layout and clang-tidy's findings (.clang-format, .clang-tidy).
+lint: configure-test
+	bash scripts/lint $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

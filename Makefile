@@ -72,6 +72,7 @@ bench: build
 	bash bench/notify_bench.sh $(BUILD)/vesk
 	bash bench/about_cpu.sh $(BUILD)/vesk
 	bash bench/garden_bench.sh $(BUILD)/vesk
+	bash bench/floor_bench.sh $(BUILD)/vesk $(BUILD)/bench/bench_plants
 
 # clang-format's layout and clang-tidy's findings (.clang-format, .clang-tidy).
 lint: configure-test

@@ -1,5 +1,6 @@
 // The plants tab with large gardens: the whole screen drawn (only the cards
-// in view are built), and one cursor key with the screen drawn after it.
+// in view are built), one cursor key with the screen drawn after it, and
+// Update alone.
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +72,20 @@ void BM_CursorKeyThenView(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CursorKeyThenView)->Unit(benchmark::kMicrosecond);
+
+// Update alone, as the runtime calls it (the model moved in and out): the
+// same time at 9 and 10,000 plants shows the plant list is not copied.
+void BM_CursorKeyUpdate(benchmark::State& state) {
+  Model m = garden(static_cast<int>(state.range(0)), 80, 24);
+  const vesk::term::KeyMsg keys[] = {*vesk::term::ParseKey("l"), *vesk::term::ParseKey("h")};
+  int i = 0;
+  for (auto _ : state) {
+    auto [next, cmd] = vesk::tui::Update(std::move(m), keys[i++ % 2]);
+    m = std::move(next);
+    benchmark::DoNotOptimize(cmd);
+  }
+}
+BENCHMARK(BM_CursorKeyUpdate)->Arg(9)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

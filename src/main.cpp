@@ -33,9 +33,8 @@ int fail(const char* prefix, const vesk::Error& err) {
 
 // The start-up backup never stops the program; its messages land on the
 // normal screen, where they are still visible after the dashboard ends.
-void startupBackup(vesk::db::Store& store) {
-  auto autoBackup = store.GetAutoBackup();
-  if (!autoBackup || !*autoBackup) return;
+void startupBackup(vesk::db::Store& store, const vesk::db::SettingsRead& settings) {
+  if (settings.warning || !settings.values.AutoBackup) return;
   auto path = vesk::db::DefaultBackupPath();
   if (!path) {
     std::cerr << vesk::cli::ErrorLine("backup path error", path.error().message());
@@ -48,21 +47,24 @@ void startupBackup(vesk::db::Store& store) {
 
 // The interactive dashboard: weather service, dashboard state and terminal
 // runtime. Returns the process status.
-int runDashboard(vesk::db::Store& store, bool transparent) {
+int runDashboard(vesk::db::Store& store, bool transparent, const vesk::db::AppSettings& settings) {
   // Empty addresses mean the public hosts; a [weather_api] section points
   // the dashboard at another server.
-  // Unreadable settings mean the public hosts, as the dashboard runs on defaults.
-  vesk::db::AppSettings settings = store.LoadSettings().values;
   // Every answer it gets is shared with the reports through the cache file.
   std::shared_ptr<const vesk::weather::Service> service =
       std::make_shared<vesk::weather::CachingService>(
           vesk::weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL),
           store.WeatherCacheFilePath());
 
-  vesk::tui::Model model = vesk::tui::New({.store = &store, .weather = std::move(service)}, transparent);
+  vesk::tui::Model model =
+      vesk::tui::New({.store = &store, .weather = std::move(service)}, transparent, settings);
   vesk::tui::setUpTheme(model);
+  // The garden is read on the connection that is already open, and the
+  // first frame shows it.
+  std::vector<vesk::tui::Msg> garden = vesk::tui::PreloadGarden(model);
   vesk::term::Program<vesk::tui::Model, vesk::tui::Msg> program(std::move(model),
                                                               {.altScreen = true, .mouseCellMotion = true});
+  for (vesk::tui::Msg& msg : garden) program.Send(std::move(msg));
   if (vesk::Error err = program.Run()) return fail("runtime error", err);
   return 0;
 }
@@ -159,7 +161,12 @@ int main(int argc, char** argv) {
     }
   }
 
-  startupBackup(store);
+  // Read once for the backup and the dashboard; a file that cannot be read
+  // still gives the defaults the dashboard runs on.
+  // Read once for the backup and the dashboard; unreadable settings give the
+  // defaults, so the dashboard runs on them and uses the public hosts.
+  const vesk::db::SettingsRead settings = store.LoadSettings();
+  startupBackup(store, settings);
 
   if (!terminalAvailable()) {
     std::cerr << "vesk: the dashboard needs a terminal; without one, use a report: "
@@ -167,7 +174,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  int status = runDashboard(store, transparent);
+  int status = runDashboard(store, transparent, settings.values);
   if (status == 0) (void)store.Close();  // as after a report
   return status;
 }

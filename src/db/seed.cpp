@@ -49,10 +49,12 @@ constexpr SampleLog kLog[] = {
     {8, "weather", "Перенесён из-за дождя: +20% воды"},
 };
 
+// Whether the garden has any plant: one page read, where COUNT(*) would
+// read the whole table on every start.
 template <class DB>
-Result<int64_t> countPlants(DB& db) {
+Result<int64_t> anyPlants(DB& db) {
   int64_t count = 0;
-  Error err = db.QueryRow("SELECT COUNT(*) FROM plants", {}, [&](const Row& row) {
+  Error err = db.QueryRow("SELECT EXISTS (SELECT 1 FROM plants)", {}, [&](const Row& row) {
     count = row.Int64(0);
     return Error{};
   });
@@ -67,11 +69,11 @@ Result<int64_t> countPlants(DB& db) {
 // checks again: a run killed half-way leaves no partial garden behind (which
 // the check would never complete), and two first runs cannot both seed.
 Error Store::seed() {
-  auto existing = countPlants(*db_);
+  auto existing = anyPlants(*db_);
   if (!existing) return existing.error();
   if (*existing != 0) return {};
   return db_->Transaction([](Connection& conn) -> Error {
-    auto count = countPlants(conn);
+    auto count = anyPlants(conn);
     if (!count || *count != 0) return count.error();
 
     const model::Time now = model::Time::Now();

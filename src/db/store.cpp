@@ -152,9 +152,11 @@ Error Store::migrate() {
 Result<std::vector<model::Plant>> Store::ListPlants() {
   std::vector<model::Plant> plants;
   // Sized up front: growing a large list by doubling touches several times
-  // its memory, which dominated a large garden's report. Only a hint.
+  // its memory, which dominated a large garden's report. Only a hint, and
+  // the largest id is one (ids start at 1) that costs a single seek where
+  // COUNT(*) reads the whole table once more.
   int64_t count = 0;
-  if (!db_->QueryRow("SELECT COUNT(*) FROM plants", {}, [&](const Row& row) {
+  if (!db_->QueryRow("SELECT COALESCE(MAX(id), 0) FROM plants", {}, [&](const Row& row) {
         count = row.Int64(0);
         return Error{};
       })) {

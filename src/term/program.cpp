@@ -174,10 +174,15 @@ struct Loop::Impl {
   Error failed;
   std::vector<InputEvent> events;
   bool suspendWanted = false;
+  // Commands wait for the first frame: a worker loading a library or
+  // starting threads would otherwise compete with drawing it.
+  bool framed = false;
+  std::vector<std::function<void(std::stop_token)>> beforeFirstFrame;
+  Loop* outer = nullptr;  // submits them with its failure handling
   WorkerPool pool;  // last: stopped before anything its commands may reach
 };
 
-Loop::Loop(const ProgramOptions& options) : impl_(std::make_unique<Impl>(options)) {}
+Loop::Loop(const ProgramOptions& options) : impl_(std::make_unique<Impl>(options)) { impl_->outer = this; }
 
 Loop::~Loop() = default;
 
@@ -186,6 +191,10 @@ void Loop::AddTimer(std::chrono::nanoseconds after, std::function<void()> fire) 
 }
 
 void Loop::Submit(std::function<void(std::stop_token)> task) {
+  if (!impl_->framed) {
+    impl_->beforeFirstFrame.push_back(std::move(task));
+    return;
+  }
   impl_->pool.Submit([this, task = std::move(task)](std::stop_token stop) {
     try {
       task(std::move(stop));
@@ -265,6 +274,11 @@ Error Loop::Impl::loop(Application& app) {
       }
       lastFrame = now;
       dirty = false;
+      if (!framed) {
+        framed = true;
+        for (auto& task : beforeFirstFrame) outer->Submit(std::move(task));
+        beforeFirstFrame.clear();
+      }
     }
 
     // Sleep until input, a signal, a posted message, or the first deadline:

@@ -12,7 +12,10 @@ Model New(Services services, bool transparent) {
   // the dashboard is more use running on them than refusing to start.
   db::AppSettings settings = db::defaultAppSettings();
   if (services.store != nullptr) settings = services.store->LoadSettings().values;
+  return New(std::move(services), transparent, settings);
+}
 
+Model New(Services services, bool transparent, const db::AppSettings& settings) {
   Model m;
   m.services = std::move(services);
   m.lang = settings.Language;

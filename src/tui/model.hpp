@@ -48,6 +48,8 @@ struct Model {
   std::vector<model::Plant> plants;
   std::vector<model::CareLogEntry> careLog;    // the newest entries of all plants
   std::vector<model::CareLogEntry> detailLog;  // the focused plant's newest entries
+  // The entry read the garden before the loop (PreloadGarden): Init reads it no more.
+  bool gardenPreloaded = false;
 
   Tab tab = Tab::Plants;
   int mainWidth = 0;
@@ -110,6 +112,8 @@ struct Model {
 // today, layout for 80 x 24 until the terminal reports its size. The theme is
 // the entry's to set up (setUpTheme).
 Model New(Services services, bool transparent);
+// The same from settings the entry has read already, so start-up reads the file once.
+Model New(Services services, bool transparent, const db::AppSettings& settings);
 
 // The terminal's colour profile detected and the model's transparent mode
 // applied to the process-wide styles.
@@ -119,5 +123,10 @@ void setUpTheme(const Model& m);
 Cmd Init(const Model& m);
 std::pair<Model, Cmd> Update(Model m, const Msg& msg);
 std::string View(const Model& m);
+
+// The garden and the care log read now, on the calling thread, from the
+// connection start-up has open: posted to the program before it runs, they
+// reach the first frame instead of one frame later.
+std::vector<Msg> PreloadGarden(Model& m);
 
 }  // namespace vesk::tui

@@ -17,7 +17,7 @@ namespace vesk::tui {
 Cmd Init(const Model& m) {
   const Services& s = m.services;
   std::vector<Cmd> cmds;
-  if (s.store != nullptr) {
+  if (s.store != nullptr && !m.gardenPreloaded) {
     cmds.push_back(loadPlants(s.store));
     cmds.push_back(loadCareLog(s.store));
   }
@@ -32,6 +32,15 @@ Cmd Init(const Model& m) {
     cmds.push_back(splashFogTick());
   }
   return Cmd::Batch(std::move(cmds));
+}
+
+std::vector<Msg> PreloadGarden(Model& m) {
+  if (m.services.store == nullptr) return {};
+  m.gardenPreloaded = true;
+  std::vector<Msg> loaded;
+  loaded.push_back(loadPlants(m.services.store).Call());
+  loaded.push_back(loadCareLog(m.services.store).Call());
+  return loaded;
 }
 
 std::pair<Model, Cmd> Update(Model m, const Msg& msg) {

@@ -171,6 +171,47 @@ TEST(Program, ManyMessagesAtOnceMakeFewFrames) {
   EXPECT_LT(views.load(), 50);
 }
 
+// Its command reports how many frames were drawn when it ran.
+struct FramesSeenModel {
+  std::vector<std::string> log;
+  std::atomic<int>* views = nullptr;
+
+  TestCmd Init() const {
+    std::atomic<int>* seen = views;
+    return [seen] { return DoneMsg{seen->load()}; };
+  }
+  std::pair<FramesSeenModel, TestCmd> Update(const Msg& msg) const {
+    FramesSeenModel next = *this;
+    if (const auto* d = std::get_if<DoneMsg>(&msg)) next.log.push_back("done:" + std::to_string(d->id));
+    if (std::holds_alternative<KeyMsg>(msg)) return {std::move(next), TestCmd::Quit()};
+    return {std::move(next), {}};
+  }
+  std::string View() const {
+    ++*views;
+    std::string out = "frame";
+    for (const auto& line : log) out += "\n" + line;
+    return out;
+  }
+};
+
+// What start-up sends before the run is in the first frame, and Init's
+// commands start only once that frame is drawn, so they never slow it.
+TEST(Program, MessagesSentBeforeTheRunAreInTheFirstFrameAndCommandsFollowIt) {
+  Pty pty;
+  std::atomic<int> views{0};
+  Program<FramesSeenModel, Msg> program(FramesSeenModel{{}, &views}, onPty({}, pty));
+  program.Send(DoneMsg{-1});
+  auto result = std::async(std::launch::async, [&] { return program.Run(); });
+  ASSERT_TRUE(pty.WaitFor("done:1"));
+  pty.Write("q");
+  ASSERT_EQ(result.wait_for(20s), std::future_status::ready);
+  ASSERT_FALSE(result.get());
+  EXPECT_EQ(program.model().log, (std::vector<std::string>{"done:-1", "done:1"}));
+  std::string out = pty.Output();
+  EXPECT_NE(out.find("done:-1"), std::string::npos);
+  EXPECT_LT(out.find("done:-1"), out.find("\x1b[?2026l")) << "the sent message is in the first frame";
+}
+
 TEST(Program, ErrorsEndTheRunAndStillGiveTheTerminalBack) {
   std::string restore = RestoreSequence({true, false, true});
   {

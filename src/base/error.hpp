@@ -13,7 +13,7 @@ namespace vesk {
 class [[nodiscard]] Error {
  public:
   // What kind of failure, for callers that must tell causes apart.
-  enum class Code { None, Generic, NotFound, NoRows };
+  enum class Code { None, Generic, NotFound, NoRows, Busy };
 
   Error() = default;
 

@@ -24,7 +24,7 @@ Error errorOf(sqlite3* db) {
     if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
     message += ": " + reason;
   }
-  return Error::New(std::move(message));
+  return Error::New(std::move(message), primary == SQLITE_BUSY ? Error::Code::Busy : Error::Code::Generic);
 }
 
 bool onlySeparators(const char* tail) {
@@ -263,7 +263,9 @@ Error Connection::ExecScript(std::string_view sql) {
   char* message = nullptr;
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
   if (rc == SQLITE_OK) return {};
-  Error err = message != nullptr ? Error::New(message) : lastError();
+  Error err = message != nullptr
+                  ? Error::New(message, (rc & 0xff) == SQLITE_BUSY ? Error::Code::Busy : Error::Code::Generic)
+                  : lastError();
   sqlite3_free(message);
   return err;
 }

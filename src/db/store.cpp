@@ -1,6 +1,8 @@
 #include "db/store.hpp"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "db/files.hpp"
 #include "db/inserts.hpp"
@@ -96,6 +98,18 @@ Result<std::vector<model::CareLogEntry>> queryCareLog(ConnectionPool& db, std::s
   return out;
 }
 
+// Two first runs at once: the switch of a new file to WAL answers "locked"
+// at once, without waiting in the busy handler, so it is tried again here
+// for as long as any other statement would wait.
+Error enableWriteAheadLog(ConnectionPool& pool) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    Error err = pool.ExecScript("PRAGMA journal_mode=WAL;");
+    if (err.code() != Error::Code::Busy || std::chrono::steady_clock::now() >= giveUp) return err;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 }  // namespace
 
 Store::Store(std::unique_ptr<ConnectionPool> db, std::string path, std::string cacheDir)
@@ -111,7 +125,7 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& path, std::string 
   if (cacheDir.empty()) cacheDir = dataDir;
   auto pool = ConnectionPool::Create(path);
   if (Error err = pool->Ping()) return err;
-  if (Error err = pool->ExecScript("PRAGMA journal_mode=WAL;")) return err;
+  if (Error err = enableWriteAheadLog(*pool)) return err;
   if (Error err = pool->ExecScript("PRAGMA synchronous=NORMAL;")) return err;
   std::unique_ptr<Store> store(new Store(std::move(pool), path, std::move(cacheDir)));
   store->removeLeftovers();

@@ -103,7 +103,8 @@ TEST(Everyday, CalendarAndAboutFitSmallTerminals) {
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.WaitForExactFrame());
     s.Key("2");
-    ASSERT_TRUE(s.WaitFor("📅"));
+    // The plants tab's cards show 📅 too: wait for the month's own day names.
+    ASSERT_TRUE(s.WaitFor(c.dayNames.empty() ? "Su  Mo" : c.dayNames));
     ASSERT_TRUE(s.WaitForExactFrame());
     if (!c.dayNames.empty()) {
       EXPECT_TRUE(shows(s, c.dayNames)) << Numbered(s.Rows());

@@ -78,7 +78,8 @@ void BM_GridDayByDayReference(benchmark::State& state) {
   const Model m = calendarModel(static_cast<int>(state.range(0)));
   const model::ModelConfig cfg = m.effectiveModelCfg();
   const model::Time now = m.now;
-  const model::Time first = model::Time::Date(now.Year(), now.Month(), 1, 0, 0, 0, 0, model::Zone::Local());
+  const model::Time first =
+      model::Time::Date(now.Year(), now.Month(), 1, 0, 0, 0, 0, model::Zone::Local());
   for (auto _ : state) {
     int due = 0;
     for (model::Time d = first; d.Month() == now.Month(); d = d.AddDays(1)) {

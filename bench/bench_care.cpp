@@ -31,7 +31,9 @@ void BM_UndoDeleteOfPlantWith1000Entries(benchmark::State& state) {
   const int64_t id = d.model.plants.front().ID;
   (void)d.store->Transact([&](vesk::db::StoreTx& tx) -> vesk::Error {
     for (int i = 0; i < 1000; ++i) {
-      if (vesk::Error e = tx.AddCareLog(id, "watered", "Normal watering (2L water added)", vesk::model::Time::Now())) return e;
+      if (vesk::Error e = tx.AddCareLog(id, "watered", "Normal watering (2L water added)",
+                                        vesk::model::Time::Now()))
+        return e;
     }
     return {};
   });
@@ -42,7 +44,8 @@ void BM_UndoDeleteOfPlantWith1000Entries(benchmark::State& state) {
     state.ResumeTiming();
     benchmark::DoNotOptimize(vesk::tui::undoLast(d.model));
   }
-  if (d.model.err || d.store->CareLogForPlant(id, 2000)->size() < 1000) state.SkipWithError("not restored");
+  if (d.model.err || d.store->CareLogForPlant(id, 2000)->size() < 1000)
+    state.SkipWithError("not restored");
 }
 BENCHMARK(BM_UndoDeleteOfPlantWith1000Entries)->Unit(benchmark::kMillisecond);
 
@@ -58,7 +61,9 @@ void BM_WaterMarked100Plants(benchmark::State& state) {
       p.WaterLevel = 40;
       p.State = vesk::model::PlantState::Normal;
       if (vesk::Error e = tx.SavePlant(p)) return e;
-      if (vesk::Error e = tx.AddCareLog(p.ID, "added", "Plant added to greenhouse", vesk::model::Time::Now())) return e;
+      if (vesk::Error e =
+              tx.AddCareLog(p.ID, "added", "Plant added to greenhouse", vesk::model::Time::Now()))
+        return e;
     }
     return {};
   });

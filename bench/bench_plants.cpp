@@ -21,8 +21,9 @@ Model garden(int plants, int width, int height) {
   m.splash.splashPhase = vesk::tui::SplashPhase::Done;
   vesk::tui::setUpTheme(m);
   const vesk::model::Time now = vesk::model::Time::Now();
-  const vesk::model::PlantState states[] = {vesk::model::PlantState::Normal, vesk::model::PlantState::WaterNow,
-                                            vesk::model::PlantState::ShiftedByRain, vesk::model::PlantState::Normal};
+  const vesk::model::PlantState states[] = {
+      vesk::model::PlantState::Normal, vesk::model::PlantState::WaterNow,
+      vesk::model::PlantState::ShiftedByRain, vesk::model::PlantState::Normal};
   for (int i = 0; i < plants; ++i) {
     vesk::model::Plant p;
     p.ID = i + 1;

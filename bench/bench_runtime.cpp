@@ -22,8 +22,8 @@ std::string screen(int changedLine = -1, int version = 0) {
     if (i) out += '\n';
     out += "\x1b[38;2;120;200;120m│\x1b[0m ";
     std::string mark = i == changedLine ? std::to_string(version % 10) : " ";
-    out += mark + " Монстера  ██████████░░░░  62 %  полить через 3 дн.  строка " + std::to_string(i % 10) +
-           "            \x1b[38;2;120;200;120m│\x1b[0m";
+    out += mark + " Монстера  ██████████░░░░  62 %  полить через 3 дн.  строка " +
+           std::to_string(i % 10) + "            \x1b[38;2;120;200;120m│\x1b[0m";
   }
   return out;
 }
@@ -39,7 +39,8 @@ void BM_FrameUnchanged(benchmark::State& state) {
     bytes += out.size();
     benchmark::DoNotOptimize(out);
   }
-  state.counters["bytes/frame"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  state.counters["bytes/frame"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_FrameUnchanged);
 
@@ -55,7 +56,8 @@ void BM_FrameOneLineChanged(benchmark::State& state) {
     bytes += out.size();
     benchmark::DoNotOptimize(out);
   }
-  state.counters["bytes/frame"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  state.counters["bytes/frame"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
   std::size_t start = 0;
   for (int i = 0; i < 10; ++i) start = a.find('\n', start) + 1;
   state.counters["line bytes"] = static_cast<double>(a.find('\n', start) - start);
@@ -73,14 +75,16 @@ void BM_FrameFullRepaint(benchmark::State& state) {
     bytes += out.size();
     benchmark::DoNotOptimize(out);
   }
-  state.counters["bytes/frame"] = static_cast<double>(bytes) / static_cast<double>(state.iterations());
+  state.counters["bytes/frame"] =
+      static_cast<double>(bytes) / static_cast<double>(state.iterations());
   state.counters["view bytes"] = static_cast<double>(view.size());
 }
 BENCHMARK(BM_FrameFullRepaint);
 
 void BM_DecodeMixedInput(benchmark::State& state) {
   std::string stream;
-  for (int i = 0; i < 100; ++i) stream += "jk\x1b[A\x1b[1;5B\r\x1b[<0;12;7M\x1b[<0;12;7m\x1b[<65;3;4Mйq ";
+  for (int i = 0; i < 100; ++i)
+    stream += "jk\x1b[A\x1b[1;5B\r\x1b[<0;12;7M\x1b[<0;12;7m\x1b[<65;3;4Mйq ";
   InputDecoder d;
   std::vector<InputEvent> events;
   for (auto _ : state) {
@@ -101,7 +105,8 @@ void BM_DecodePaste64K(benchmark::State& state) {
   std::vector<InputEvent> events;
   for (auto _ : state) {
     events.clear();
-    for (std::size_t i = 0; i < stream.size(); i += 4096) d.Feed(std::string_view(stream).substr(i, 4096), events);
+    for (std::size_t i = 0; i < stream.size(); i += 4096)
+      d.Feed(std::string_view(stream).substr(i, 4096), events);
     benchmark::DoNotOptimize(events);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(stream.size() * state.iterations()));

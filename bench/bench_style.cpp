@@ -27,7 +27,10 @@ std::string renderCells(int width, int height, ColorProfile profile) {
     if (r > 0) screen += '\n';
     for (int c = 0; c < width; ++c) {
       int level = (r * 7 + c * 3) % 6;
-      Style().Foreground(kFogColors[level]).Background("#272e33").RenderTo(screen, kFogGlyphs[level], profile);
+      Style()
+          .Foreground(kFogColors[level])
+          .Background("#272e33")
+          .RenderTo(screen, kFogGlyphs[level], profile);
     }
   }
   return screen;
@@ -56,7 +59,10 @@ void BM_RenderScreenCellByCellStrings(benchmark::State& state) {
       if (r > 0) screen += '\n';
       for (int c = 0; c < 200; ++c) {
         int level = (r * 7 + c * 3) % 6;
-        screen += Style().Foreground(kFogColors[level]).Background("#272e33").Render(kFogGlyphs[level], ColorProfile::TrueColor);
+        screen += Style()
+                      .Foreground(kFogColors[level])
+                      .Background("#272e33")
+                      .Render(kFogGlyphs[level], ColorProfile::TrueColor);
       }
     }
     benchmark::DoNotOptimize(screen);
@@ -73,20 +79,23 @@ void BM_PlaceAndSpliceOverScreen(benchmark::State& state) {
                         .Background("#2d353b")
                         .Padding(1, 2)
                         .Width(54);
-  const std::string dialog = box.Render("A dialog text that wraps over a few lines of the box and ends here.",
-                                        ColorProfile::TrueColor);
+  const std::string dialog =
+      box.Render("A dialog text that wraps over a few lines of the box and ends here.",
+                 ColorProfile::TrueColor);
   const std::string placed = vesk::term::Place(200, 60, vesk::term::Left, vesk::term::Top, screen);
   std::vector<std::string_view> rows;
   for (std::size_t start = 0;;) {
     std::size_t end = placed.find('\n', start);
-    rows.push_back(std::string_view(placed).substr(start, end == std::string::npos ? std::string::npos : end - start));
+    rows.push_back(std::string_view(placed).substr(
+        start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }
   std::vector<std::string_view> dialogRows;
   for (std::size_t start = 0;;) {
     std::size_t end = dialog.find('\n', start);
-    dialogRows.push_back(std::string_view(dialog).substr(start, end == std::string::npos ? std::string::npos : end - start));
+    dialogRows.push_back(std::string_view(dialog).substr(
+        start, end == std::string::npos ? std::string::npos : end - start));
     if (end == std::string::npos) break;
     start = end + 1;
   }
@@ -143,17 +152,22 @@ std::string styledLine80() {
   const Style label = Style().Foreground("#5a6158").Background("#272e33");
   const Style sep = Style().Foreground("#353d42").Background("#272e33");
   std::string line;
-  line += key.Render("⌨ Tab/⇧Tab", ColorProfile::TrueColor) + label.Render(" tabs", ColorProfile::TrueColor);
+  line += key.Render("⌨ Tab/⇧Tab", ColorProfile::TrueColor) +
+          label.Render(" tabs", ColorProfile::TrueColor);
   line += sep.Render(" │ ", ColorProfile::TrueColor);
   line += key.Render("a", ColorProfile::TrueColor) + label.Render(" add", ColorProfile::TrueColor);
   line += sep.Render(" │ ", ColorProfile::TrueColor);
-  line += key.Render("w", ColorProfile::TrueColor) + label.Render(" water", ColorProfile::TrueColor);
+  line +=
+      key.Render("w", ColorProfile::TrueColor) + label.Render(" water", ColorProfile::TrueColor);
   line += sep.Render(" │ ", ColorProfile::TrueColor);
-  line += key.Render("s", ColorProfile::TrueColor) + label.Render(" postpone", ColorProfile::TrueColor);
+  line +=
+      key.Render("s", ColorProfile::TrueColor) + label.Render(" postpone", ColorProfile::TrueColor);
   line += sep.Render(" │ ", ColorProfile::TrueColor);
-  line += key.Render("q", ColorProfile::TrueColor) + label.Render(" quit the program now please", ColorProfile::TrueColor);
-  line += label.Render(std::string(static_cast<std::size_t>(80 - vesk::term::ansi::Width(line)), ' '),
-                       ColorProfile::TrueColor);
+  line += key.Render("q", ColorProfile::TrueColor) +
+          label.Render(" quit the program now please", ColorProfile::TrueColor);
+  line +=
+      label.Render(std::string(static_cast<std::size_t>(80 - vesk::term::ansi::Width(line)), ' '),
+                   ColorProfile::TrueColor);
   return line;
 }
 

@@ -11,7 +11,8 @@
 namespace {
 
 void BM_ViewFrame(benchmark::State& state) {
-  vesk::bench::Dashboard d("view", static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  vesk::bench::Dashboard d("view", static_cast<int>(state.range(0)),
+                           static_cast<int>(state.range(1)));
   d.model.status = "Watered: Monstera — tank at 100%";
   for (auto _ : state) {
     std::string screen = vesk::tui::View(d.model);

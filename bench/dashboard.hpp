@@ -33,8 +33,8 @@ struct Dashboard {
     auto plants = store->ListPlants();
     for (int i = 0; i < extraLogEntries; ++i) {
       // A lost row only thins the log; the benchmarks that need it check its size.
-      (void)store->AddCareLog((*plants)[i % plants->size()].ID, "watered", "Полив нормальный (внесено 2л воды)",
-                              vesk::model::Time::Now());
+      (void)store->AddCareLog((*plants)[i % plants->size()].ID, "watered",
+                              "Полив нормальный (внесено 2л воды)", vesk::model::Time::Now());
     }
     term::SetColorProfileDetector([](int) { return term::ColorProfile::TrueColor; });
     model = tui::New({.store = store.get()}, false);

@@ -62,8 +62,8 @@ int runDashboard(vesk::db::Store& store, bool transparent, const vesk::db::AppSe
   // The garden is read on the connection that is already open, and the
   // first frame shows it.
   std::vector<vesk::tui::Msg> garden = vesk::tui::PreloadGarden(model);
-  vesk::term::Program<vesk::tui::Model, vesk::tui::Msg> program(std::move(model),
-                                                              {.altScreen = true, .mouseCellMotion = true});
+  vesk::term::Program<vesk::tui::Model, vesk::tui::Msg> program(
+      std::move(model), {.altScreen = true, .mouseCellMotion = true});
   for (vesk::tui::Msg& msg : garden) program.Send(std::move(msg));
   if (vesk::Error err = program.Run()) return fail("runtime error", err);
   return 0;
@@ -94,7 +94,8 @@ int main(int argc, char** argv) {
   parser.AddBool("notify", "send a desktop notification for plants that need water");
   parser.AddBool("ical", "print the coming waterings as an iCalendar feed");
   parser.AddBool("export", "print the whole garden as JSON");
-  parser.AddString("import", "FILE", "replace the garden with an exported one (- reads standard input)");
+  parser.AddString("import", "FILE",
+                   "replace the garden with an exported one (- reads standard input)");
 
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   ParseResult options = parser.Parse(args);

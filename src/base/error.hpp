@@ -52,7 +52,7 @@ class [[nodiscard]] Result {
   // `return Error::New(...);` both read naturally in a function that can fail.
   // An empty Error means success, as everywhere else, so it makes a default value.
   Result(T v) : state_(std::in_place_index<0>, std::move(v)) {}  // NOLINT
-  Result(Error e) {                                                // NOLINT
+  Result(Error e) {                                              // NOLINT
     if (e) state_.template emplace<1>(std::move(e));
   }
 

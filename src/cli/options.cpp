@@ -24,17 +24,20 @@ bool parseBool(std::string_view text, bool& out) {
 // Nothing is taken without a dash: a word there is most often an option
 // typed like a command ("vesk status"), which used to end the options
 // silently and start the dashboard instead.
-std::string OptionParser::unexpectedArgument(std::string_view word, std::string_view previous) const {
+std::string OptionParser::unexpectedArgument(std::string_view word,
+                                             std::string_view previous) const {
   std::string error = "unexpected argument: " + std::string(word);
   bool value = false;
   auto registered = [&](std::string_view name) {
-    return std::any_of(options_.begin(), options_.end(), [&](const Option& o) { return o.name == name; });
+    return std::any_of(options_.begin(), options_.end(),
+                       [&](const Option& o) { return o.name == name; });
   };
   if (registered(word) || word == "help") {
     error += " (did you mean -" + std::string(word) + "?)";
   } else if (size_t start = previous.find_first_not_of('-');
-             start != std::string_view::npos && start > 0 && previous.find('=') == std::string_view::npos &&
-             registered(previous.substr(start)) && parseBool(word, value)) {
+             start != std::string_view::npos && start > 0 &&
+             previous.find('=') == std::string_view::npos && registered(previous.substr(start)) &&
+             parseBool(word, value)) {
     // "-json false": a value must be joined with "=".
     error += " (did you mean " + std::string(previous) + "=" + std::string(word) + "?)";
   }
@@ -72,7 +75,8 @@ ParseResult OptionParser::Parse(const std::vector<std::string>& args) const {
     std::string_view arg = args[i];
     if (arg.size() < 2 || arg[0] != '-') {
       result.status = ParseResult::Status::Bad;
-      result.error = unexpectedArgument(arg, i > 0 ? std::string_view(args[i - 1]) : std::string_view());
+      result.error =
+          unexpectedArgument(arg, i > 0 ? std::string_view(args[i - 1]) : std::string_view());
       return result;
     }
     size_t dashes = arg[1] == '-' ? 2 : 1;
@@ -163,7 +167,11 @@ std::string OptionParser::Usage() const {
 
   std::string out = "Usage: " + program_ + " [options]\n\nOptions:\n";
   for (const auto& [left, help] : rows) {
-    out += "  " + left + std::string(width - left.size() + 3, ' ') + help + "\n";
+    out += "  ";
+    out += left;
+    out.append(width - left.size() + 3, ' ');
+    out += help;
+    out += '\n';
   }
   return out;
 }

@@ -18,7 +18,7 @@ namespace vesk::cli {
 struct ParseResult {
   enum class Status { Ok, Help, Bad };
   Status status = Status::Ok;
-  std::string error;  // why parsing failed, for Status::Bad
+  std::string error;              // why parsing failed, for Status::Bad
   std::vector<std::string> rest;  // always empty: every argument must be an option
 
   // The value of a registered option; unknown names read as false.

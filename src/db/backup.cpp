@@ -1,11 +1,10 @@
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <mutex>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "db/files.hpp"
 #include "db/settings_toml.hpp"
@@ -24,7 +23,9 @@ std::string SettingsBackupPathFor(std::string_view databaseBackupPath) {
   return joinPath(directoryOf(databaseBackupPath), "settings.toml.bak");
 }
 
-std::string Store::SettingsBackupFilePath() const { return SettingsBackupPathFor(BackupFilePath()); }
+std::string Store::SettingsBackupFilePath() const {
+  return SettingsBackupPathFor(BackupFilePath());
+}
 
 Error Store::BackupTo(const std::string& databaseBackupPath) {
   if (Error e = backupDatabaseTo(databaseBackupPath)) return e;

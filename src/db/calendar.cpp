@@ -1,7 +1,7 @@
 // Ticked watering tasks of the calendar.
+#include "db/inserts.hpp"
 #include "db/sqlite.hpp"
 #include "db/store.hpp"
-#include "db/inserts.hpp"
 
 namespace vesk::db {
 

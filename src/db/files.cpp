@@ -2,7 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <fmt/format.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -18,13 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include <fmt/format.h>
-
 namespace vesk::db {
 
 Error osError(std::string_view op, std::string_view path, int errnum) {
   std::string reason = std::strerror(errnum);
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  if (!reason.empty())
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
   return Error::New(fmt::format("{} {}: {}", op, path, reason),
                     errnum == ENOENT ? Error::Code::NotFound : Error::Code::Generic);
 }
@@ -68,7 +68,8 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 enum class Hold { Held, Busy, Gone, Failed };
 Hold holdTemporary(int fd, const std::string& path) {
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return errno == EWOULDBLOCK ? Hold::Busy : Hold::Failed;
-  struct stat opened {}, named {};
+  struct stat opened {
+  }, named{};
   if (::fstat(fd, &opened) != 0 || ::lstat(path.c_str(), &named) != 0 || !sameFile(opened, named)) {
     return Hold::Gone;
   }
@@ -103,9 +104,11 @@ bool isDeadWritersTemporary(std::string_view name, std::string_view base) {
   rest.remove_prefix(5);
   long pid = 0;
   auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-  if (ec != std::errc() || pid <= 0 || end == rest.data() + rest.size() || *end != '-') return false;
+  if (ec != std::errc() || pid <= 0 || end == rest.data() + rest.size() || *end != '-')
+    return false;
   std::string_view counter(end + 1, static_cast<size_t>(rest.data() + rest.size() - end - 1));
-  if (counter.empty() || counter.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  if (counter.empty() || counter.find_first_not_of("0123456789") != std::string_view::npos)
+    return false;
   return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 

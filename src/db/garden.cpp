@@ -93,15 +93,24 @@ Error Store::ReplaceGarden(const std::vector<GardenPlantRow>& plants,
   Error err = db_->Transaction([&](Connection& conn) -> Error {
     if (auto r = conn.Exec("DELETE FROM care_log"); !r) return r.error();
     if (auto r = conn.Exec("DELETE FROM plants"); !r) return r.error();
-    if (Error e = insertAll(conn,
-                            "INSERT INTO plants (id, name, location, base_interval_days, is_outdoor, "
-                            "water_level, consecutive_postpones, state, next_action, last_updated_at, "
-                            "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                            plants, [](const GardenPlantRow& p) -> Params {
-                              return {p.ID,         p.Name,          p.Location, p.BaseIntervalDays,
-                                      p.IsOutdoor ? 1 : 0, p.WaterLevel, p.ConsecutivePostpones,
-                                      p.State,      p.NextAction,    p.LastUpdatedAt, p.CreatedAt};
-                            })) {
+    if (Error e =
+            insertAll(conn,
+                      "INSERT INTO plants (id, name, location, base_interval_days, is_outdoor, "
+                      "water_level, consecutive_postpones, state, next_action, last_updated_at, "
+                      "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                      plants, [](const GardenPlantRow& p) -> Params {
+                        return {p.ID,
+                                p.Name,
+                                p.Location,
+                                p.BaseIntervalDays,
+                                p.IsOutdoor ? 1 : 0,
+                                p.WaterLevel,
+                                p.ConsecutivePostpones,
+                                p.State,
+                                p.NextAction,
+                                p.LastUpdatedAt,
+                                p.CreatedAt};
+                      })) {
       return e;
     }
     if (Error e = insertAll(conn,

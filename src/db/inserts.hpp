@@ -20,8 +20,9 @@ Error insertPlant(DB& db, model::Plant& plant) {
       "consecutive_postpones, state, next_action, last_updated_at, created_at) "
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       {plant.Name, plant.Location, plant.BaseIntervalDays, plant.IsOutdoor ? 1 : 0,
-       plant.WaterLevel, plant.ConsecutivePostpones, model::StateText(plant.State), plant.NextAction,
-       model::FormatStamp(plant.LastUpdatedAt), model::FormatStamp(plant.CreatedAt)});
+       plant.WaterLevel, plant.ConsecutivePostpones, model::StateText(plant.State),
+       plant.NextAction, model::FormatStamp(plant.LastUpdatedAt),
+       model::FormatStamp(plant.CreatedAt)});
   if (!r) return r.error();
   plant.ID = r->LastInsertID;
   return {};

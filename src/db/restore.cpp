@@ -28,10 +28,11 @@ RowImage imageOf(const Row& row, int columns) {
 Result<std::vector<PlantRows>> readAll(Connection& conn, const std::vector<int64_t>& ids) {
   std::vector<PlantRows> out;
   if (ids.empty()) return out;
-  Result<Statement> plant = conn.Prepare("SELECT " + std::string(kPlantRowColumns) + " FROM plants WHERE id = ?");
+  Result<Statement> plant =
+      conn.Prepare("SELECT " + std::string(kPlantRowColumns) + " FROM plants WHERE id = ?");
   if (!plant) return plant.error();
-  Result<Statement> log =
-      conn.Prepare("SELECT " + std::string(kCareLogRowColumns) + " FROM care_log WHERE plant_id = ? ORDER BY id");
+  Result<Statement> log = conn.Prepare("SELECT " + std::string(kCareLogRowColumns) +
+                                       " FROM care_log WHERE plant_id = ? ORDER BY id");
   if (!log) return log.error();
   out.reserve(ids.size());
   for (int64_t id : ids) {
@@ -62,7 +63,8 @@ Result<std::vector<PlantRows>> readAll(Connection& conn, const std::vector<int64
 Error insertRows(Connection& conn, std::string_view table, std::string_view columns, int count,
                  const std::vector<const RowImage*>& rows) {
   if (rows.empty()) return {};
-  std::string sql = "INSERT INTO " + std::string(table) + " (" + std::string(columns) + ") VALUES (?";
+  std::string sql =
+      "INSERT INTO " + std::string(table) + " (" + std::string(columns) + ") VALUES (?";
   for (int i = 1; i < count; ++i) sql += ", ?";
   sql += ")";
   Result<Statement> st = conn.Prepare(sql);
@@ -86,8 +88,9 @@ Result<std::optional<model::Time>> StoreTx::NewestWatering(int64_t plantID) {
   // Compared as instants: stamps written under different offsets do not sort as text.
   std::optional<model::Time> newest;
   Error err = conn_.Query(
-      "SELECT created_at FROM care_log WHERE plant_id = ? AND event_type IN ('watered', 'task_done')", {plantID},
-      [&](const Row& row) {
+      "SELECT created_at FROM care_log WHERE plant_id = ? AND event_type IN ('watered', "
+      "'task_done')",
+      {plantID}, [&](const Row& row) {
         auto parsed = model::Time::ParseRFC3339(row.Text(0));
         if (parsed.has_value() && (!newest || *parsed > *newest)) newest = *parsed;
         return Error{};
@@ -107,6 +110,7 @@ Result<Store::RestoreOutcome> Store::RestorePlantRows(const std::vector<PlantRow
   RestoreOutcome outcome = RestoreOutcome::Restored;
   Error err = db_->Transaction([&](Connection& conn) -> Error {
     std::vector<int64_t> ids;
+    ids.reserve(expected.size());
     for (const PlantRows& rows : expected) ids.push_back(rows.plantID);
     Result<std::vector<PlantRows>> now = readAll(conn, ids);
     if (!now) return now.error();
@@ -115,8 +119,10 @@ Result<Store::RestoreOutcome> Store::RestorePlantRows(const std::vector<PlantRow
       return {};  // nothing written: the commit is empty
     }
     for (const PlantRows& rows : previous) {
-      if (auto r = conn.Exec("DELETE FROM care_log WHERE plant_id = ?", {rows.plantID}); !r) return r.error();
-      if (auto r = conn.Exec("DELETE FROM plants WHERE id = ?", {rows.plantID}); !r) return r.error();
+      if (auto r = conn.Exec("DELETE FROM care_log WHERE plant_id = ?", {rows.plantID}); !r)
+        return r.error();
+      if (auto r = conn.Exec("DELETE FROM plants WHERE id = ?", {rows.plantID}); !r)
+        return r.error();
     }
     std::vector<const RowImage*> plants;
     std::vector<const RowImage*> entries;
@@ -124,7 +130,8 @@ Result<Store::RestoreOutcome> Store::RestorePlantRows(const std::vector<PlantRow
       if (rows.plant) plants.push_back(&*rows.plant);
       for (const RowImage& e : rows.careLog) entries.push_back(&e);
     }
-    if (Error e = insertRows(conn, "plants", kPlantRowColumns, kPlantRowColumnCount, plants)) return e;
+    if (Error e = insertRows(conn, "plants", kPlantRowColumns, kPlantRowColumnCount, plants))
+      return e;
     return insertRows(conn, "care_log", kCareLogRowColumns, kCareLogRowColumnCount, entries);
   });
   if (err) return err;

@@ -1,6 +1,6 @@
 #include "db/settings.hpp"
-#include "model/text.hpp"
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -9,15 +9,14 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <string>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "db/settings_toml.hpp"
 #include "db/sqlite.hpp"
 #include "db/store.hpp"
 #include "model/config.hpp"
+#include "model/text.hpp"
 
 namespace vesk::db {
 
@@ -166,7 +165,8 @@ settingsFile fileFromSettings(const AppSettings& s) {
   } else if (s.NotifyCommand != DefaultNotifyCommand()) {
     f.NotifyCommand = s.NotifyCommand;
   }
-  if (s.WeekStart != model::WeekStart::Sunday) f.WeekStart = std::string(model::WeekStartName(s.WeekStart));
+  if (s.WeekStart != model::WeekStart::Sunday)
+    f.WeekStart = std::string(model::WeekStartName(s.WeekStart));
   return f;
 }
 
@@ -300,7 +300,8 @@ Error Store::SetWeatherRefreshMinutes(int minutes) {
 }
 
 Error Store::SetWeatherPrecipAppliedDay(std::string_view day) {
-  return changeSettings([&](AppSettings& s) { s.WeatherPrecipAppliedDay = std::string(model::TrimSpace(day)); });
+  return changeSettings(
+      [&](AppSettings& s) { s.WeatherPrecipAppliedDay = std::string(model::TrimSpace(day)); });
 }
 
 Error Store::SetDefaultIntervalDays(int days) {
@@ -395,12 +396,12 @@ Result<AppSettings> Store::readLegacySettingsTable() {
 
 Error Store::migrateLegacySettings() {
   int64_t tables = 0;
-  Error err = db_->QueryRow(
-      "SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='settings'", {},
-      [&](const Row& row) {
-        tables = row.Int64(0);
-        return Error{};
-      });
+  Error err =
+      db_->QueryRow("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='settings'", {},
+                    [&](const Row& row) {
+                      tables = row.Int64(0);
+                      return Error{};
+                    });
   if (err) return err;
   if (tables == 0) return {};
 

@@ -1,5 +1,8 @@
 #include "db/settings_toml.hpp"
 
+#include <fmt/format.h>
+#include <toml++/toml.h>
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -9,9 +12,6 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
-
-#include <fmt/format.h>
-#include <toml++/toml.h>
 
 #include "base/utf8.hpp"
 
@@ -55,7 +55,8 @@ std::string formatTOMLFloat(double value) {
   // unreadable; such extreme values keep their exponent instead.
   constexpr size_t kLongestNumberTheReaderTakes = 126;
   if (out.size() > kLongestNumberTheReaderTakes) {
-    auto [sciEnd, sciEc] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    auto [sciEnd, sciEc] =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     if (sciEc == std::errc()) out.assign(buf, sciEnd);
   }
   return out;
@@ -179,7 +180,8 @@ std::string encodeSettingsTOML(const settingsFile& f) {
     w.texts("notify_command", *f.NotifyCommand);
   }
   // Written only when set, so a file that never changed it stays as it was.
-  if (model::ParseWeekStart(f.WeekStart) != model::WeekStart::Sunday) w.text("week_start", f.WeekStart);
+  if (model::ParseWeekStart(f.WeekStart) != model::WeekStart::Sunday)
+    w.text("week_start", f.WeekStart);
 
   const modelSettingsFile& m = f.Model;
   w.header("model");
@@ -354,7 +356,8 @@ void readNotifyCommand(const toml::table& root, settingsFile& f) {
   wrapper.insert("notify_command", *n);
   makeInline(*wrapper.get("notify_command"));
   std::ostringstream text;
-  text << toml::toml_formatter(wrapper, toml::toml_formatter::default_flags & ~toml::format_flags::indentation);
+  text << toml::toml_formatter(
+      wrapper, toml::toml_formatter::default_flags & ~toml::format_flags::indentation);
   std::string line = text.str();
   constexpr std::string_view kKey = "notify_command = ";
   if (line.rfind(kKey, 0) == 0) line.erase(0, kKey.size());
@@ -366,8 +369,8 @@ void readNotifyCommand(const toml::table& root, settingsFile& f) {
 
 Error parseError(std::string_view source, const toml::parse_error& e) {
   const auto& at = e.source().begin;
-  return Error::New(fmt::format("parse {}: line {}, column {}: {}", source, at.line, at.column,
-                                e.description()));
+  return Error::New(
+      fmt::format("parse {}: line {}, column {}: {}", source, at.line, at.column, e.description()));
 }
 
 }  // namespace

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/files.hpp"
 #include "db/settings.hpp"
 #include "model/config.hpp"
-#include "base/error.hpp"
 #include "model/location.hpp"
 
 namespace vesk::db {

@@ -21,10 +21,12 @@ Error errorOf(sqlite3* db) {
   int sys = sqlite3_system_errno(db);
   if ((primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) && sys != 0) {
     std::string reason = std::strerror(sys);
-    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    if (!reason.empty())
+      reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
     message += ": " + reason;
   }
-  return Error::New(std::move(message), primary == SQLITE_BUSY ? Error::Code::Busy : Error::Code::Generic);
+  return Error::New(std::move(message),
+                    primary == SQLITE_BUSY ? Error::Code::Busy : Error::Code::Generic);
 }
 
 bool onlySeparators(const char* tail) {
@@ -82,9 +84,7 @@ bool parseWholeText(const std::string& text, T& out) {
 
 Error Row::ScanInt64(int col, int64_t& out) const {
   switch (sqlite3_column_type(stmt_, col)) {
-    case SQLITE_INTEGER:
-      out = Int64(col);
-      return {};
+    case SQLITE_INTEGER: out = Int64(col); return {};
     case SQLITE_FLOAT: {
       double d = Double(col);
       if (d != std::trunc(d) || d < -9.2e18 || d > 9.2e18) return scanError(col, "an integer");
@@ -93,8 +93,7 @@ Error Row::ScanInt64(int col, int64_t& out) const {
     }
     case SQLITE_TEXT:
       return parseWholeText(Text(col), out) ? Error{} : scanError(col, "an integer");
-    default:
-      return scanError(col, "an integer");
+    default: return scanError(col, "an integer");
   }
 }
 
@@ -111,13 +110,9 @@ Error Row::ScanInt(int col, int& out) const {
 Error Row::ScanDouble(int col, double& out) const {
   switch (sqlite3_column_type(stmt_, col)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-      out = Double(col);
-      return {};
-    case SQLITE_TEXT:
-      return parseWholeText(Text(col), out) ? Error{} : scanError(col, "a number");
-    default:
-      return scanError(col, "a number");
+    case SQLITE_FLOAT: out = Double(col); return {};
+    case SQLITE_TEXT: return parseWholeText(Text(col), out) ? Error{} : scanError(col, "a number");
+    default: return scanError(col, "a number");
   }
 }
 
@@ -195,8 +190,9 @@ Result<std::unique_ptr<Connection>> Connection::Open(const std::string& path) {
   sqlite3* raw = nullptr;
   // The pool leases a connection to one thread at a time, so SQLite's own
   // per-call locking of the connection would be pure overhead.
-  int rc = sqlite3_open_v2(name.c_str(), &raw,
-                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc =
+      sqlite3_open_v2(name.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     Error err = errorOf(raw);
     sqlite3_close(raw);
@@ -231,7 +227,9 @@ Error Connection::Close() {
 
 Error Connection::lastError() const { return errorOf(db_); }
 
-bool Connection::InTransaction() const { return db_ != nullptr && sqlite3_get_autocommit(db_) == 0; }
+bool Connection::InTransaction() const {
+  return db_ != nullptr && sqlite3_get_autocommit(db_) == 0;
+}
 
 Result<Statement> Connection::Prepare(std::string_view sql) {
   sqlite3_stmt* stmt = nullptr;
@@ -264,7 +262,8 @@ Error Connection::ExecScript(std::string_view sql) {
   int rc = sqlite3_exec(db_, text.c_str(), nullptr, nullptr, &message);
   if (rc == SQLITE_OK) return {};
   Error err = message != nullptr
-                  ? Error::New(message, (rc & 0xff) == SQLITE_BUSY ? Error::Code::Busy : Error::Code::Generic)
+                  ? Error::New(message, (rc & 0xff) == SQLITE_BUSY ? Error::Code::Busy
+                                                                   : Error::Code::Generic)
                   : lastError();
   sqlite3_free(message);
   return err;
@@ -327,7 +326,8 @@ void PooledConnection::release() {
 // ---- ConnectionPool ----
 
 std::unique_ptr<ConnectionPool> ConnectionPool::Create(std::string path, int maxIdle) {
-  return std::unique_ptr<ConnectionPool>(new ConnectionPool(std::move(path), maxIdle < 1 ? 1 : maxIdle));
+  return std::unique_ptr<ConnectionPool>(
+      new ConnectionPool(std::move(path), maxIdle < 1 ? 1 : maxIdle));
 }
 
 ConnectionPool::~ConnectionPool() { (void)Close(); }  // nobody is left to tell

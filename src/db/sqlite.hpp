@@ -33,16 +33,16 @@ namespace vesk::db {
 // One bound parameter.
 class Value {
  public:
-  Value() = default;  // NULL
+  Value() = default;        // NULL
   Value(std::nullptr_t) {}  // NOLINT
   template <class T>
-    requires std::is_integral_v<T>
-  Value(T v) : v_(static_cast<int64_t>(v)) {}  // NOLINT: bool binds as 0 or 1
-  Value(double v) : v_(v) {}  // NOLINT
+  requires std::is_integral_v<T> Value(T v)
+      : v_(static_cast<int64_t>(v)) {}               // NOLINT: bool binds as 0 or 1
+  Value(double v) : v_(v) {}                         // NOLINT
   Value(std::string_view v) : v_(std::string(v)) {}  // NOLINT
-  Value(const char* v) : v_(std::string(v)) {}  // NOLINT
-  Value(const std::string& v) : v_(v) {}  // NOLINT
-  Value(std::string&& v) : v_(std::move(v)) {}  // NOLINT
+  Value(const char* v) : v_(std::string(v)) {}       // NOLINT
+  Value(const std::string& v) : v_(v) {}             // NOLINT
+  Value(std::string&& v) : v_(std::move(v)) {}       // NOLINT
 
   const std::variant<std::nullptr_t, int64_t, double, std::string>& get() const { return v_; }
 

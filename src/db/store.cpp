@@ -142,18 +142,15 @@ std::string Store::WeatherCacheFilePath() const {
   return joinPath(cacheDir_, "weather-cache.json");
 }
 
-std::string Store::NotifyMemoryFilePath() const {
-  return joinPath(cacheDir_, "notified.json");
-}
+std::string Store::NotifyMemoryFilePath() const { return joinPath(cacheDir_, "notified.json"); }
 
 // Whatever a killed run was writing is gone by the next start, even when this
 // run writes nothing itself.
 void Store::removeLeftovers() {
   const std::string settings = settingsFilePath();
   const std::string backup = BackupFilePath();
-  removeStaleTemporaries(
-      {settings, settings + ".broken", backup, SettingsBackupPathFor(backup), WeatherCacheFilePath(),
-       NotifyMemoryFilePath()});
+  removeStaleTemporaries({settings, settings + ".broken", backup, SettingsBackupPathFor(backup),
+                          WeatherCacheFilePath(), NotifyMemoryFilePath()});
 }
 
 Error Store::migrate() {
@@ -206,8 +203,8 @@ Error StoreTx::SavePlant(model::Plant& plant) {
         "water_level = ?, consecutive_postpones = ?, state = ?, next_action = ?, "
         "last_updated_at = ? WHERE id = ?",
         {plant.Name, plant.Location, plant.BaseIntervalDays, plant.IsOutdoor ? 1 : 0,
-         plant.WaterLevel, plant.ConsecutivePostpones, model::StateText(plant.State), plant.NextAction,
-         model::FormatStamp(plant.LastUpdatedAt), plant.ID});
+         plant.WaterLevel, plant.ConsecutivePostpones, model::StateText(plant.State),
+         plant.NextAction, model::FormatStamp(plant.LastUpdatedAt), plant.ID});
     return r.error();
   }
   return insertPlant(conn_, plant);
@@ -249,10 +246,10 @@ Error Store::AddCareLog(int64_t plantID, std::string_view eventType, std::string
 }
 
 Result<std::vector<model::CareLogEntry>> Store::CareLogForPlant(int64_t plantID, int limit) {
-  return queryCareLog(*db_,
-                      std::string(kCareLogColumns) +
-                          " WHERE c.plant_id = ? ORDER BY c.created_at DESC LIMIT ?",
-                      {plantID, limit});
+  return queryCareLog(
+      *db_,
+      std::string(kCareLogColumns) + " WHERE c.plant_id = ? ORDER BY c.created_at DESC LIMIT ?",
+      {plantID, limit});
 }
 
 Result<std::vector<model::CareLogEntry>> Store::AllCareLog(int limit) {

@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.hpp"
 #include "db/garden.hpp"
 #include "db/rows.hpp"
 #include "db/settings.hpp"
-#include "base/error.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
 

@@ -32,7 +32,8 @@ std::string Catalog::AboutTagline() const {
 }
 
 std::string Catalog::AboutDynamicHeader() const {
-  return pick("Dynamic calculation (outdoor plants):", "Динамический расчет (для открытого грунта):");
+  return pick("Dynamic calculation (outdoor plants):",
+              "Динамический расчет (для открытого грунта):");
 }
 
 // The inner spaces of the three bullets line their colons up.
@@ -54,12 +55,13 @@ std::string Catalog::AboutRainBullet() const {
 std::vector<std::string> Catalog::aboutContactLines() const {
   const std::array<std::string, 3> labels{pick("Author:", "Автор:"), pick("Contact:", "Контакты:"),
                                           "GitHub:"};
-  const std::array<std::string_view, 3> values{IsEnglish() ? AboutAuthorEN : AboutAuthorRU, AboutContact,
-                                               AboutRepository};
+  const std::array<std::string_view, 3> values{IsEnglish() ? AboutAuthorEN : AboutAuthorRU,
+                                               AboutContact, AboutRepository};
   int width = 0;
   for (const auto& label : labels) width = std::max(width, characters(label));
   std::vector<std::string> lines;
-  for (size_t i = 0; i < labels.size(); ++i) lines.push_back(aboutAlignLabelValue(labels[i], values[i], width));
+  for (size_t i = 0; i < labels.size(); ++i)
+    lines.push_back(aboutAlignLabelValue(labels[i], values[i], width));
   return lines;
 }
 

@@ -96,13 +96,17 @@ std::string Catalog::StatusUnmarked(std::string_view name, int count) const {
 }
 std::string Catalog::StatusMarksCleared() const { return pick("Marks cleared", "Отметки сняты"); }
 
-std::string Catalog::StatusNothingToUndo() const { return pick("Nothing to undo", "Нечего отменять"); }
+std::string Catalog::StatusNothingToUndo() const {
+  return pick("Nothing to undo", "Нечего отменять");
+}
 std::string Catalog::StatusUndone(std::string_view what) const {
   return pick("Undone: ", "Отменено: ") + std::string(what);
 }
 std::string Catalog::StatusUndoChanged(std::string_view what) const {
-  if (IsEnglish()) return fmt::format("Cannot undo {}: the plant changed since (another vesk or a report)", what);
-  return fmt::format("Нельзя отменить {}: растение с тех пор изменилось (другой vesk или отчёт)", what);
+  if (IsEnglish())
+    return fmt::format("Cannot undo {}: the plant changed since (another vesk or a report)", what);
+  return fmt::format("Нельзя отменить {}: растение с тех пор изменилось (другой vesk или отчёт)",
+                     what);
 }
 std::string Catalog::UndoWhatWatering(std::string_view name) const {
   return pick("watering of ", "полив: ") + std::string(name);

@@ -36,7 +36,9 @@ const MonthNames* month(int m) {
 }
 
 // A time's month is always 1..12.
-const MonthNames& monthOf(const model::Time& t) { return kMonths[static_cast<size_t>(t.Month() - 1)]; }
+const MonthNames& monthOf(const model::Time& t) {
+  return kMonths[static_cast<size_t>(t.Month() - 1)];
+}
 
 // Counts of zero or less read as one, so "in 0 days" never appears.
 int atLeastOne(int n) { return n < 1 ? 1 : n; }
@@ -106,7 +108,8 @@ std::string Catalog::RowStatusShiftedRainShort(const model::Time& date) const {
 
 std::string Catalog::FormatDateTime(const model::Time& t) const {
   const MonthNames& m = monthOf(t);
-  if (IsEnglish()) return fmt::format("{} {} {:02}:{:02}", m.enShort, t.Day(), t.Hour(), t.Minute());
+  if (IsEnglish())
+    return fmt::format("{} {} {:02}:{:02}", m.enShort, t.Day(), t.Hour(), t.Minute());
   return fmt::format("{} {} {:02}:{:02}", t.Day(), m.ruShort, t.Hour(), t.Minute());
 }
 
@@ -150,7 +153,8 @@ std::string Catalog::CLISummaryNeedsWater(int n) const {
 
 std::string Catalog::NotifyTitle(int n) const {
   n = atLeastOne(n);
-  if (IsEnglish()) return n == 1 ? "💧 1 plant needs water" : fmt::format("💧 {} plants need water", n);
+  if (IsEnglish())
+    return n == 1 ? "💧 1 plant needs water" : fmt::format("💧 {} plants need water", n);
   std::string_view noun = russianSingular(n) ? "растение" : russianFew(n) ? "растения" : "растений";
   return fmt::format("💧 {} {} {} полива", n, noun, russianSingular(n) ? "требует" : "требуют");
 }
@@ -176,15 +180,18 @@ std::string Catalog::WeatherCodeLabel(int code) const {
     case 1: return pick("mainly clear", "преимущественно ясно");
     case 2: return pick("partly cloudy", "переменная облачность");
     case 3: return pick("overcast", "пасмурно");
-    case 45: case 48: return pick("fog", "туман");
+    case 45:
+    case 48: return pick("fog", "туман");
     case 51: return pick("light drizzle", "слабая морось");
     case 53: return pick("drizzle", "морось");
     case 55: return pick("heavy drizzle", "сильная морось");
-    case 56: case 57: return pick("freezing drizzle", "ледяная морось");
+    case 56:
+    case 57: return pick("freezing drizzle", "ледяная морось");
     case 61: return pick("light rain", "слабый дождь");
     case 63: return pick("rain", "дождь");
     case 65: return pick("heavy rain", "сильный дождь");
-    case 66: case 67: return pick("freezing rain", "ледяной дождь");
+    case 66:
+    case 67: return pick("freezing rain", "ледяной дождь");
     case 71: return pick("light snow", "слабый снег");
     case 73: return pick("snow", "снег");
     case 75: return pick("heavy snow", "сильный снег");
@@ -192,16 +199,19 @@ std::string Catalog::WeatherCodeLabel(int code) const {
     case 80: return pick("light rain showers", "слабые ливни");
     case 81: return pick("rain showers", "ливни");
     case 82: return pick("violent showers", "сильные ливни");
-    case 85: case 86: return pick("snow showers", "снежные заряды");
+    case 85:
+    case 86: return pick("snow showers", "снежные заряды");
     case 95: return pick("thunderstorm", "гроза");
-    case 96: case 99: return pick("thunderstorm with hail", "гроза с градом");
+    case 96:
+    case 99: return pick("thunderstorm with hail", "гроза с градом");
     default: return pick("unknown", "неизвестно");
   }
 }
 
 std::string Catalog::Location(std::string_view location) const {
   for (const auto& entry : kLocations) {
-    if (std::find(entry.spellings.begin(), entry.spellings.end(), location) != entry.spellings.end()) {
+    if (std::find(entry.spellings.begin(), entry.spellings.end(), location) !=
+        entry.spellings.end()) {
       return pick(entry.en, entry.ru);
     }
   }
@@ -217,7 +227,8 @@ std::string Catalog::PlantTypeLabel(const model::Plant& plant) const {
 }
 
 std::string Catalog::CLIPlantName(std::string_view name, bool outdoor) const {
-  std::string_view kind = IsEnglish() ? (outdoor ? "outdoor" : "indoor") : (outdoor ? "улица" : "комната");
+  std::string_view kind =
+      IsEnglish() ? (outdoor ? "outdoor" : "indoor") : (outdoor ? "улица" : "комната");
   return fmt::format("{} ({})", name, kind);
 }
 
@@ -236,18 +247,12 @@ std::string Catalog::footerTabSwitchHint() const { return pick("tabs", "вкла
 
 std::vector<FooterHint> Catalog::FooterHints() const {
   return {
-      {"⌨ Tab/⇧Tab", footerTabSwitchHint()},
-      {"⌨ h/j/k/l", pick("navigate", "навигация")},
-      {"a", pick("add", "добавить"), "a"},
-      {"e", pick("edit", "изменить"), "e"},
-      {"w", pick("water", "полить"), "w"},
-      {"s", pick("postpone", "сдвинуть"), "s"},
-      {"d", pick("delete", "удалить"), "d"},
-      {"q", pick("quit", "выход"), "q"},
-      {"W", pick("earlier", "полито раньше"), "W"},
-      {"n", pick("journal", "журнал"), "n"},
-      {"m", pick("mark", "отметить"), "m"},
-      {"u", pick("undo", "отменить"), "u"},
+      {"⌨ Tab/⇧Tab", footerTabSwitchHint()},        {"⌨ h/j/k/l", pick("navigate", "навигация")},
+      {"a", pick("add", "добавить"), "a"},          {"e", pick("edit", "изменить"), "e"},
+      {"w", pick("water", "полить"), "w"},          {"s", pick("postpone", "сдвинуть"), "s"},
+      {"d", pick("delete", "удалить"), "d"},        {"q", pick("quit", "выход"), "q"},
+      {"W", pick("earlier", "полито раньше"), "W"}, {"n", pick("journal", "журнал"), "n"},
+      {"m", pick("mark", "отметить"), "m"},         {"u", pick("undo", "отменить"), "u"},
   };
 }
 

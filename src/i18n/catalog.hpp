@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "model/language.hpp"
 #include "model/events.hpp"
+#include "model/language.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
 
@@ -214,7 +214,8 @@ class Catalog {
 
   // Weather line of the header.
   std::string WeatherHeaderDefaultCity() const;
-  std::string WeatherHeaderLive(std::string_view city, double tempC, std::string_view weatherLabel) const;
+  std::string WeatherHeaderLive(std::string_view city, double tempC,
+                                std::string_view weatherLabel) const;
   std::string WeatherLoading(std::string_view cityLabel) const;
   std::string WeatherUnavailable(std::string_view cityLabel) const;
 

@@ -13,7 +13,9 @@ KeyHelpRow row(const Catalog& cat, std::string_view key, std::string_view en, st
 }  // namespace
 
 std::vector<KeyHelpRow> KeyHelp(const Catalog& cat, KeyHelpTable table) {
-  auto r = [&](std::string_view key, std::string_view en, std::string_view ru) { return row(cat, key, en, ru); };
+  auto r = [&](std::string_view key, std::string_view en, std::string_view ru) {
+    return row(cat, key, en, ru);
+  };
   switch (table) {
     case KeyHelpTable::Global:
       return {
@@ -33,14 +35,16 @@ std::vector<KeyHelpRow> KeyHelp(const Catalog& cat, KeyHelpTable table) {
           r("d", "delete the plant", "удалить растение"),
           r("W", "watered earlier", "полито раньше"),
           r("n", "journal entry", "запись в журнал"),
-          r("m", "mark the plant; w waters all marked", "отметить растение; w поливает все отмеченные"),
+          r("m", "mark the plant; w waters all marked",
+            "отметить растение; w поливает все отмеченные"),
           r("Esc", "clear the marks", "снять отметки"),
           r("u", "undo the last change", "отменить последнее изменение"),
       };
     case KeyHelpTable::Calendar:
       return {
           r("h/l, ←→", "previous / next day", "предыдущий / следующий день"),
-          r("k/j, ↑↓", "week back / on; tasks up / down", "неделя назад / вперёд; задачи вверх / вниз"),
+          r("k/j, ↑↓", "week back / on; tasks up / down",
+            "неделя назад / вперёд; задачи вверх / вниз"),
           r("Enter", "go to the day's tasks", "перейти к задачам дня"),
           r("Space", "tasks; tick a task off", "задачи; отметить задачу"),
           r("Esc", "back to the month", "назад к месяцу"),
@@ -66,8 +70,7 @@ std::vector<KeyHelpRow> KeyHelp(const Catalog& cat, KeyHelpTable table) {
           r("Enter", "take the city", "выбрать"),
           r("Esc", "cancel the search", "отменить поиск"),
       };
-    case KeyHelpTable::About:
-      return {};
+    case KeyHelpTable::About: return {};
     case KeyHelpTable::PlantForm:
       return {
           r("Tab/↓, ⇧Tab/↑", "next / previous field", "следующее / предыдущее поле"),

@@ -38,12 +38,16 @@ std::string Catalog::SelectPlant() const {
 }
 std::string Catalog::DetailStatusPrefix() const { return pick("Status: ", "Статус: "); }
 std::string Catalog::DetailStatusCritical() const {
-  return pick("Critical thirst — immediate watering required.", "Критическая жажда — требуется немедленный полив.");
+  return pick("Critical thirst — immediate watering required.",
+              "Критическая жажда — требуется немедленный полив.");
 }
 
 std::string Catalog::DetailStatusRain(const model::Time& date) const {
-  if (IsEnglish()) return fmt::format("Engine moved watering to {} because rain was recorded outside.", FormatDate(date));
-  return fmt::format("Движок сдвинул полив на {}, так как на улице зафиксирован дождь.", FormatDate(date));
+  if (IsEnglish())
+    return fmt::format("Engine moved watering to {} because rain was recorded outside.",
+                       FormatDate(date));
+  return fmt::format("Движок сдвинул полив на {}, так как на улице зафиксирован дождь.",
+                     FormatDate(date));
 }
 
 std::string Catalog::DetailStatusScheduled(const model::Time& date) const {
@@ -57,7 +61,9 @@ std::string Catalog::DetailBaseCycle(int days) const {
 }
 
 std::string Catalog::PostponeTip(int count) const {
-  if (IsEnglish()) return fmt::format("Tip: {} postponements in a row — consider increasing base cycle by +1 day.", count);
+  if (IsEnglish())
+    return fmt::format("Tip: {} postponements in a row — consider increasing base cycle by +1 day.",
+                       count);
   return fmt::format("Подсказка: {} отложения подряд — увеличьте базовый цикл на +1 день.", count);
 }
 
@@ -75,13 +81,16 @@ std::string Catalog::EditPlantTitle(std::string_view name) const {
 
 std::string Catalog::FieldName() const { return pick("Name", "Название"); }
 std::string Catalog::FieldLocation() const { return pick("Location", "Локация"); }
-std::string Catalog::FieldInterval() const { return pick("Water every (days)", "Полив каждые (дней)"); }
+std::string Catalog::FieldInterval() const {
+  return pick("Water every (days)", "Полив каждые (дней)");
+}
 std::string Catalog::FieldOutdoor() const { return pick("Outdoor", "Улица"); }
 std::string Catalog::Yes() const { return pick("Yes", "Да"); }
 std::string Catalog::No() const { return pick("No", "Нет"); }
 std::string Catalog::AddPlantHint() const {
-  return pick("⌨Tab: next field  •  Space: toggle outdoor  •  Enter: save  •  Esc: cancel",
-              "⌨ Tab: следующее поле  •  Space: улица вкл/выкл  •  Enter: сохранить  •  Esc: отмена");
+  return pick(
+      "⌨Tab: next field  •  Space: toggle outdoor  •  Enter: save  •  Esc: cancel",
+      "⌨ Tab: следующее поле  •  Space: улица вкл/выкл  •  Enter: сохранить  •  Esc: отмена");
 }
 
 // ---- confirmation dialogs ----
@@ -98,7 +107,9 @@ std::string Catalog::DeleteConfirmBody() const {
 std::string Catalog::DeleteConfirmHint() const {
   return pick("y: Yes, delete  •  n / Esc: Cancel", "y: Да, удалить  •  n / Esc: Отмена");
 }
-std::string Catalog::BackupConfirmTitle() const { return pick("💾 Backup data?", "💾 Сделать бэкап данных?"); }
+std::string Catalog::BackupConfirmTitle() const {
+  return pick("💾 Backup data?", "💾 Сделать бэкап данных?");
+}
 std::string Catalog::BackupConfirmBody() const {
   return pick("The database and settings.toml will be copied to backup files (overwritten).",
               "База и settings.toml будут скопированы в файлы бэкапа (с перезаписью).");
@@ -129,16 +140,30 @@ std::string Catalog::StatusPlantDeleted(std::string_view name) const {
 }
 
 std::string Catalog::StatusRainApplied(int count, double mm) const {
-  if (IsEnglish()) return fmt::format("Weather adjustment applied for {} outdoor plants ({:.1f}mm)", count, mm);
-  return fmt::format("Погодная корректировка применена к {} уличным растениям ({:.1f}мм)", count, mm);
+  if (IsEnglish())
+    return fmt::format("Weather adjustment applied for {} outdoor plants ({:.1f}mm)", count, mm);
+  return fmt::format("Погодная корректировка применена к {} уличным растениям ({:.1f}мм)", count,
+                     mm);
 }
 
-std::string Catalog::StatusAddCancelled() const { return pick("Add plant cancelled", "Добавление отменено"); }
-std::string Catalog::StatusEditCancelled() const { return pick("Edit cancelled", "Изменение отменено"); }
-std::string Catalog::StatusDeleteCancelled() const { return pick("Deletion cancelled", "Удаление отменено"); }
-std::string Catalog::StatusNoPlantSelected() const { return pick("No plant selected", "Растение не выбрано"); }
-std::string Catalog::StatusNameRequired() const { return pick("Name is required", "Укажите название"); }
-std::string Catalog::StatusLocationRequired() const { return pick("Location is required", "Укажите локацию"); }
+std::string Catalog::StatusAddCancelled() const {
+  return pick("Add plant cancelled", "Добавление отменено");
+}
+std::string Catalog::StatusEditCancelled() const {
+  return pick("Edit cancelled", "Изменение отменено");
+}
+std::string Catalog::StatusDeleteCancelled() const {
+  return pick("Deletion cancelled", "Удаление отменено");
+}
+std::string Catalog::StatusNoPlantSelected() const {
+  return pick("No plant selected", "Растение не выбрано");
+}
+std::string Catalog::StatusNameRequired() const {
+  return pick("Name is required", "Укажите название");
+}
+std::string Catalog::StatusLocationRequired() const {
+  return pick("Location is required", "Укажите локацию");
+}
 std::string Catalog::StatusInvalidInterval() const {
   return pick("Interval must be 1–365 days", "Интервал должен быть от 1 до 365 дней");
 }
@@ -151,7 +176,9 @@ std::string Catalog::LanguageChanged() const {
 std::string Catalog::SettingsAutoBackupEnabled() const {
   return pick("Auto-backup enabled (runs on startup).", "Автобэкап включён (при каждом запуске).");
 }
-std::string Catalog::SettingsAutoBackupDisabled() const { return pick("Auto-backup disabled.", "Автобэкап выключен."); }
+std::string Catalog::SettingsAutoBackupDisabled() const {
+  return pick("Auto-backup disabled.", "Автобэкап выключен.");
+}
 std::string Catalog::SettingsFastBootEnabled() const {
   return pick("Fastboot enabled (next start opens plants immediately).",
               "Быстрое включение включено (со следующего запуска сразу карточки растений).");
@@ -191,18 +218,23 @@ std::string Catalog::SettingsCitySearchFailed() const {
 }
 
 std::string Catalog::SettingsBackupDone(std::string_view directory) const {
-  if (IsEnglish()) return fmt::format("Backup saved to {} (data.db.bak, settings.toml.bak)", directory);
+  if (IsEnglish())
+    return fmt::format("Backup saved to {} (data.db.bak, settings.toml.bak)", directory);
   return fmt::format("Бэкап сохранён в {} (data.db.bak, settings.toml.bak)", directory);
 }
 
-std::string Catalog::SettingsBackupCancelled() const { return pick("Backup cancelled.", "Бэкап отменён."); }
+std::string Catalog::SettingsBackupCancelled() const {
+  return pick("Backup cancelled.", "Бэкап отменён.");
+}
 
 // ---- stored care-log messages ----
 
 std::string Catalog::LogWateredNormal() const {
   return pick("Normal watering (2L water added)", "Полив нормальный (внесено 2л воды)");
 }
-std::string Catalog::LogPostponed() const { return pick("Watering postponed (+1 day)", "Полив отложен (+1 день)"); }
+std::string Catalog::LogPostponed() const {
+  return pick("Watering postponed (+1 day)", "Полив отложен (+1 день)");
+}
 
 std::string Catalog::LogIntervalSuggestion(int days) const {
   if (IsEnglish()) return fmt::format("Recommendation: increase cycle to {} days", days);
@@ -225,9 +257,11 @@ std::string Catalog::LogRainWatered(double mm) const {
 
 std::string Catalog::LogRainShifted(double mm, double shiftHours, double boostPercent) const {
   if (IsEnglish()) {
-    return fmt::format("Postponed due to rain ({:.1f}mm): +{:.0f}% water, {:.1f}h shift", mm, boostPercent, shiftHours);
+    return fmt::format("Postponed due to rain ({:.1f}mm): +{:.0f}% water, {:.1f}h shift", mm,
+                       boostPercent, shiftHours);
   }
-  return fmt::format("Перенесён из-за дождя ({:.1f}мм): +{:.0f}% воды, сдвиг {:.1f} ч", mm, boostPercent, shiftHours);
+  return fmt::format("Перенесён из-за дождя ({:.1f}мм): +{:.0f}% воды, сдвиг {:.1f} ч", mm,
+                     boostPercent, shiftHours);
 }
 
 std::string Catalog::LogTaskCompleted(std::string_view name) const {
@@ -240,11 +274,15 @@ std::string Catalog::CareLogTitle() const { return pick("📝 Care Log", "📝 �
 std::string Catalog::CareLogColDate() const { return pick("Date/Time", "Дата/время"); }
 std::string Catalog::CareLogColPlant() const { return pick("Plant", "Растение"); }
 std::string Catalog::CareLogColEvent() const { return pick("Event", "Событие"); }
-std::string Catalog::NoCareEvents() const { return pick("No care events yet.", "Событий пока нет."); }
+std::string Catalog::NoCareEvents() const {
+  return pick("No care events yet.", "Событий пока нет.");
+}
 
 // ---- calendar tab ----
 
-std::string Catalog::CalendarNoTasks() const { return pick("No tasks for this day.", "Нет задач на этот день."); }
+std::string Catalog::CalendarNoTasks() const {
+  return pick("No tasks for this day.", "Нет задач на этот день.");
+}
 std::string Catalog::CalendarTaskWater(std::string_view name) const {
   return pick("Water ", "Полить ") + std::string(name);
 }
@@ -263,10 +301,16 @@ std::string Catalog::CalendarTaskAlreadyWatered(std::string_view name) const {
 std::string Catalog::SettingsTitle() const { return pick("⚙ Settings", "⚙ Настройки"); }
 std::string Catalog::SettingsOptionLanguage() const { return pick("Language", "Язык"); }
 std::string Catalog::SettingsOptionAutoBackup() const { return pick("Auto-backup", "Автобэкап"); }
-std::string Catalog::SettingsOptionTransparent() const { return pick("Transparent mode", "Прозрачный режим"); }
-std::string Catalog::SettingsOptionFastBoot() const { return pick("Fastboot", "Быстрое включение"); }
+std::string Catalog::SettingsOptionTransparent() const {
+  return pick("Transparent mode", "Прозрачный режим");
+}
+std::string Catalog::SettingsOptionFastBoot() const {
+  return pick("Fastboot", "Быстрое включение");
+}
 std::string Catalog::SettingsOptionCity() const { return pick("City", "Город"); }
-std::string Catalog::SettingsOptionWeatherRefresh() const { return pick("Weather refresh", "Обновление погоды"); }
+std::string Catalog::SettingsOptionWeatherRefresh() const {
+  return pick("Weather refresh", "Обновление погоды");
+}
 std::string Catalog::SettingsOptionDefaultInterval() const {
   return pick("Default watering interval", "Интервал полива по умолчанию");
 }
@@ -276,7 +320,9 @@ std::string Catalog::SettingsOptionFallbackTemp() const {
 std::string Catalog::SettingsOptionBackup() const { return pick("Backup", "Бэкап"); }
 std::string Catalog::SettingsOptionDatabase() const { return pick("Database", "База данных"); }
 std::string Catalog::SettingsOptionConfig() const { return pick("Config", "Конфиг"); }
-std::string Catalog::SettingsOptionConfigBackup() const { return pick("Config backup", "Бэкап конфига"); }
+std::string Catalog::SettingsOptionConfigBackup() const {
+  return pick("Config backup", "Бэкап конфига");
+}
 std::string Catalog::SettingsYes() const { return pick("Yes", "Да"); }
 std::string Catalog::SettingsNo() const { return pick("No", "Нет"); }
 
@@ -286,7 +332,9 @@ std::string Catalog::SettingsWeatherRefreshValue(int minutes) const {
 std::string Catalog::SettingsDefaultIntervalValue(int days) const {
   return IsEnglish() ? fmt::format("{} days", days) : fmt::format("{} дн.", days);
 }
-std::string Catalog::SettingsFallbackTempValue(double degrees) const { return fmt::format("{:.1f}°C", degrees); }
+std::string Catalog::SettingsFallbackTempValue(double degrees) const {
+  return fmt::format("{:.1f}°C", degrees);
+}
 
 std::string Catalog::SettingsCityInputPlaceholder() const {
   return pick("type city name...", "введите название города...");
@@ -302,19 +350,25 @@ std::string Catalog::SettingsDescAutoBackup() const {
 }
 std::string Catalog::SettingsDescTransparent() const {
   return pick("Disable UI backgrounds so the terminal wallpaper shows through (handy in tile WMs).",
-              "Отключает фоновые цвета интерфейса, чтобы фон терминала просвечивался (удобно в тайловых WM).");
+              "Отключает фоновые цвета интерфейса, чтобы фон терминала просвечивался (удобно в "
+              "тайловых WM).");
 }
 std::string Catalog::SettingsDescFastBoot() const {
   return pick("Skip the splash screen and open the plant dashboard immediately on startup.",
               "Пропускать заставку и сразу открывать карточки растений при старте.");
 }
 std::string Catalog::SettingsDescCity() const {
-  return pick("City for weather (Open-Meteo). Used to adjust outdoor watering from rain and temperature.",
-              "Город для погоды (Open-Meteo). Нужен для коррекции полива уличных растений по дождю и температуре.");
+  return pick(
+      "City for weather (Open-Meteo). Used to adjust outdoor watering from rain and temperature.",
+      "Город для погоды (Open-Meteo). Нужен для коррекции полива уличных растений по дождю и "
+      "температуре.");
 }
 std::string Catalog::SettingsDescWeatherRefresh() const {
-  return pick("How often to fetch weather from the API (minutes). Use ←/→ to adjust by 1; you can also edit settings.toml.",
-              "Как часто запрашивать погоду по API (минуты). ←/→ меняют на 1; можно править settings.toml.");
+  return pick(
+      "How often to fetch weather from the API (minutes). Use ←/→ to adjust by 1; you can also "
+      "edit settings.toml.",
+      "Как часто запрашивать погоду по API (минуты). ←/→ меняют на 1; можно править "
+      "settings.toml.");
 }
 std::string Catalog::SettingsDescDefaultInterval() const {
   return pick("Default watering cycle in days for newly added plants.",
@@ -329,7 +383,8 @@ std::string Catalog::SettingsDescFallbackTemp() const {
 
 std::string Catalog::WeatherHeaderDefaultCity() const { return pick("City", "Город"); }
 
-std::string Catalog::WeatherHeaderLive(std::string_view city, double tempC, std::string_view weatherLabel) const {
+std::string Catalog::WeatherHeaderLive(std::string_view city, double tempC,
+                                       std::string_view weatherLabel) const {
   return fmt::format("{}: {:.1f}°C, {}", city, tempC, weatherLabel);
 }
 

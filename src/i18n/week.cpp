@@ -18,7 +18,8 @@ std::string SettingsDescWeekStart(const Catalog& cat) {
 }
 
 std::string SettingsWeekStartChanged(const Catalog& cat, model::WeekStart start) {
-  return (cat.IsEnglish() ? "Week starts on " : "Начало недели: ") + SettingsWeekStartValue(cat, start);
+  return (cat.IsEnglish() ? "Week starts on " : "Начало недели: ") +
+         SettingsWeekStartValue(cat, start);
 }
 
 }  // namespace vesk::i18n

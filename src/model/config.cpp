@@ -69,18 +69,14 @@ Season SeasonFromMonth(int month) {
   switch (month) {
     case 3:
     case 4:
-    case 5:
-      return Season::Spring;
+    case 5: return Season::Spring;
     case 6:
     case 7:
-    case 8:
-      return Season::Summer;
+    case 8: return Season::Summer;
     case 9:
     case 10:
-    case 11:
-      return Season::Autumn;
-    default:
-      return Season::Winter;
+    case 11: return Season::Autumn;
+    default: return Season::Winter;
   }
 }
 

@@ -17,6 +17,7 @@ constexpr std::string_view textWaterNow = "WATER NOW!";
 double spanDays(Nanos d) {
   const int64_t hourNs = 3'600'000'000'000;
   const int64_t ns = d.count();
+  // NOLINTNEXTLINE(bugprone-integer-division): the whole hours are meant
   const double hours = static_cast<double>(ns / hourNs) + static_cast<double>(ns % hourNs) / 3.6e12;
   return hours / 24;
 }
@@ -118,7 +119,9 @@ PrecipitationResult ModelConfig::ApplyPrecipitationAt(Plant& plant, const Time& 
 
 // Package operations: a configuration from outside is repaired before use.
 
-bool NeedsWaterNow(const Plant& plant) { return plant.State == PlantState::WaterNow || plant.WaterLevel <= 0; }
+bool NeedsWaterNow(const Plant& plant) {
+  return plant.State == PlantState::WaterNow || plant.WaterLevel <= 0;
+}
 
 void WaterPlant(Plant& plant, const Time& now) {
   plant.WaterLevel = 100;

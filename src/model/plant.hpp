@@ -25,7 +25,8 @@ constexpr std::string_view StateText(PlantState s) {
 
 // The way back from stored or imported text; nothing for a text no state has.
 constexpr std::optional<PlantState> ParseState(std::string_view text) {
-  for (PlantState s : {PlantState::New, PlantState::Normal, PlantState::WaterNow, PlantState::ShiftedByRain}) {
+  for (PlantState s :
+       {PlantState::New, PlantState::Normal, PlantState::WaterNow, PlantState::ShiftedByRain}) {
     if (StateText(s) == text) return s;
   }
   return std::nullopt;
@@ -40,7 +41,7 @@ struct Plant {
   double WaterLevel = 0;  // percent, kept within 0..100 by the engine
   int ConsecutivePostpones = 0;
   PlantState State = PlantState::Normal;  // the store's column default
-  std::string NextAction;  // English; derived from State and WaterLevel
+  std::string NextAction;                 // English; derived from State and WaterLevel
   Time LastUpdatedAt;
   Time CreatedAt;
 };

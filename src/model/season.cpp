@@ -5,15 +5,11 @@ namespace {
 
 double coefficientOf(const SeasonCoeffs& coeffs, Season season) {
   switch (season) {
-    case Season::Spring:
-      return coeffs.Spring;
-    case Season::Summer:
-      return coeffs.Summer;
-    case Season::Autumn:
-      return coeffs.Autumn;
+    case Season::Spring: return coeffs.Spring;
+    case Season::Summer: return coeffs.Summer;
+    case Season::Autumn: return coeffs.Autumn;
     case Season::Winter:
-    default:
-      return coeffs.Winter;
+    default: return coeffs.Winter;
   }
 }
 

@@ -8,9 +8,9 @@ size_t spaceAtStart(std::string_view s) {
   if (s.empty()) return 0;
   const auto c = static_cast<unsigned char>(s[0]);
   if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  static constexpr std::string_view wide[] = {
-      "\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80", "\xE2\x80\xA8",
-      "\xE2\x80\xA9", "\xE2\x80\xAF", "\xE2\x81\x9F", "\xE3\x80\x80"};
+  static constexpr std::string_view wide[] = {"\xC2\x85",     "\xC2\xA0",     "\xE1\x9A\x80",
+                                              "\xE2\x80\xA8", "\xE2\x80\xA9", "\xE2\x80\xAF",
+                                              "\xE2\x81\x9F", "\xE3\x80\x80"};
   for (std::string_view w : wide) {
     if (s.substr(0, w.size()) == w) return w.size();
   }

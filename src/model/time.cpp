@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <limits>
 #include <mutex>
 
 namespace vesk::model {
@@ -31,7 +31,8 @@ constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kEarliestSeconds = daysFromCivil(1678, 1, 1) * kSecondsPerDay;
 constexpr int64_t kEndSeconds = daysFromCivil(2262, 1, 1) * kSecondsPerDay;  // excluded
 constexpr int64_t kNanosPerSecond = 1'000'000'000;
-static_assert(kEarliestSeconds > std::numeric_limits<int64_t>::min() / kNanosPerSecond + kSecondsPerDay);
+static_assert(kEarliestSeconds >
+              std::numeric_limits<int64_t>::min() / kNanosPerSecond + kSecondsPerDay);
 static_assert(kEndSeconds < std::numeric_limits<int64_t>::max() / kNanosPerSecond - kSecondsPerDay);
 
 constexpr Instant kEarliest{Nanos(kEarliestSeconds * kNanosPerSecond)};
@@ -244,12 +245,10 @@ Instant Zone::FromLocal(LocalTime local) const {
   }
 }
 
-Time Time::Now() {
-  return Time(time_point_cast<Nanos>(system_clock::now()), Zone::Local());
-}
+Time Time::Now() { return Time(time_point_cast<Nanos>(system_clock::now()), Zone::Local()); }
 
-Time Time::Date(int year, int month, int day, int hour, int minute, int second,
-                int64_t nanosecond, Zone zone) {
+Time Time::Date(int year, int month, int day, int hour, int minute, int second, int64_t nanosecond,
+                Zone zone) {
   // Normalise month into year, then let day and clock arithmetic carry the
   // rest, in 64-bit seconds: every int input fits, so nothing overflows
   // before the result is held to the range.
@@ -366,7 +365,8 @@ bool Time::SameDate(const Time& o) const {
 
 int CalendarDaysBetween(const Time& from, const Time& to) {
   const CivilTime a = from.Civil(), b = to.Civil();
-  return static_cast<int>(daysFromCivil(b.year, b.month, b.day) - daysFromCivil(a.year, a.month, a.day));
+  return static_cast<int>(daysFromCivil(b.year, b.month, b.day) -
+                          daysFromCivil(a.year, a.month, a.day));
 }
 
 Result<Time> Time::ParseRFC3339(std::string_view s) {
@@ -379,8 +379,7 @@ Result<Time> Time::ParseRFC3339(std::string_view s) {
   for (int i = 0; i < 4; ++i)
     if (s[i] < '0' || s[i] > '9') return fail();
   int year = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
-  if (s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != 't') || s[13] != ':' ||
-      s[16] != ':')
+  if (s[4] != '-' || s[7] != '-' || (s[10] != 'T' && s[10] != 't') || s[13] != ':' || s[16] != ':')
     return fail();
   int month = twoDigits(s, 5, ok), day = twoDigits(s, 8, ok);
   int hour = twoDigits(s, 11, ok), minute = twoDigits(s, 14, ok), second = twoDigits(s, 17, ok);

@@ -13,7 +13,7 @@
 namespace date {
 class time_zone;
 struct local_t;
-}
+}  // namespace date
 
 namespace vesk::model {
 
@@ -58,11 +58,10 @@ class Zone {
     return a.tz_ == b.tz_ && a.offset_ == b.offset_ && a.system_ == b.system_;
   }
 
- // The C library's local time (what Local is unless pinned).
+  // The C library's local time (what Local is unless pinned).
   static Zone System();
 
  private:
-
   const date::time_zone* tz_ = nullptr;
   int offset_ = 0;
   bool system_ = false;  // the C library's local time

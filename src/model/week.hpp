@@ -22,9 +22,13 @@ inline WeekStart ParseWeekStart(std::string_view s) {
   return WeekStart::Monday;
 }
 
-inline std::string_view WeekStartName(WeekStart w) { return w == WeekStart::Monday ? "monday" : "sunday"; }
+inline std::string_view WeekStartName(WeekStart w) {
+  return w == WeekStart::Monday ? "monday" : "sunday";
+}
 
 // The column (0..6) of a weekday given Sunday = 0 … Saturday = 6.
-inline int WeekColumn(int weekday, WeekStart w) { return w == WeekStart::Monday ? (weekday + 6) % 7 : weekday; }
+inline int WeekColumn(int weekday, WeekStart w) {
+  return w == WeekStart::Monday ? (weekday + 6) % 7 : weekday;
+}
 
 }  // namespace vesk::model

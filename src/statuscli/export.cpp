@@ -124,7 +124,8 @@ Error PrintExport(std::ostream& out, db::Store& store) {
         r.text("location", p.Location);
         r.integer("base_interval_days", p.BaseIntervalDays);
         r.boolean("is_outdoor", p.IsOutdoor);
-        if (Error e = r.number("water_level", p.WaterLevel)) return e.Wrap("plant " + std::to_string(p.ID));
+        if (Error e = r.number("water_level", p.WaterLevel))
+          return e.Wrap("plant " + std::to_string(p.ID));
         r.integer("consecutive_postpones", p.ConsecutivePostpones);
         r.text("state", p.State);
         r.text("next_action", p.NextAction);

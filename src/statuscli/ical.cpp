@@ -114,8 +114,8 @@ class FeedWriter {
     const std::string summary = catalog_.ICalSummary(name);
     out += eventOpening_;
     // Our own short ASCII token: nothing in it to escape or fold.
-    fmt::format_to(std::back_inserter(out), "UID:vesk-plant-{}-{:04}{:02}{:02}@vesk\r\n", p.ID, start.year,
-                   start.month, start.day);
+    fmt::format_to(std::back_inserter(out), "UID:vesk-plant-{}-{:04}{:02}{:02}@vesk\r\n", p.ID,
+                   start.year, start.month, start.day);
     out += stampLine_;
     out += dates.start;
     out += dates.end;
@@ -152,9 +152,10 @@ class FeedWriter {
     auto [it, added] = places_.try_emplace({rawLocation, percent});
     if (added) {
       const std::string location = calendarText(rawLocation);
-      it->second.description =
-          propertyText(icalproperty_new_description(catalog_.ICalDescription(location, level).c_str()));
-      it->second.location = propertyText(icalproperty_new_location(catalog_.Location(location).c_str()));
+      it->second.description = propertyText(
+          icalproperty_new_description(catalog_.ICalDescription(location, level).c_str()));
+      it->second.location =
+          propertyText(icalproperty_new_location(catalog_.Location(location).c_str()));
     }
     return it->second;
   }
@@ -169,7 +170,8 @@ class FeedWriter {
 }  // namespace
 
 Error writeICal(std::ostream& out, const Snapshot& s) {
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(s.now.instant().time_since_epoch()).count();
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(s.now.instant().time_since_epoch()).count();
   icaltimetype stamp = icaltime_from_timet_with_zone(static_cast<time_t>(seconds), 0,
                                                      icaltimezone_get_utc_timezone());
 

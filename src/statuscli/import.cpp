@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <span>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <span>
 #include <unordered_set>
 
 #include "db/files.hpp"
@@ -73,10 +73,8 @@ constexpr std::array kPlantFields = {
     FieldSpec{"created_at", Kind::Stamp},
 };
 constexpr std::array kEntryFields = {
-    FieldSpec{"id", Kind::Int, 1, 9.2e18},
-    FieldSpec{"plant_id", Kind::Int, 1, 9.2e18},
-    FieldSpec{"event_type", Kind::Text},
-    FieldSpec{"message", Kind::Text},
+    FieldSpec{"id", Kind::Int, 1, 9.2e18}, FieldSpec{"plant_id", Kind::Int, 1, 9.2e18},
+    FieldSpec{"event_type", Kind::Text},   FieldSpec{"message", Kind::Text},
     FieldSpec{"created_at", Kind::Stamp},
 };
 constexpr std::array kHexFields = {FieldSpec{"hex", Kind::Text}};
@@ -160,7 +158,8 @@ Error checkInt(const Scalar& v, std::string_view place, const FieldSpec& spec, i
     out = static_cast<int64_t>(v.u);
     return {};
   }
-  if (v.type != Scalar::Type::Int) return problem(place, fmt::format("want an integer, got {}", v.typeName()));
+  if (v.type != Scalar::Type::Int)
+    return problem(place, fmt::format("want an integer, got {}", v.typeName()));
   if (v.i < lo || v.i > hi) return problem(place, fmt::format("{} is outside {}…{}", v.i, lo, hi));
   out = v.i;
   return {};
@@ -186,7 +185,9 @@ class GardenReader : public nlohmann::json_sax<Json> {
 
   bool null() override { return value(Scalar{}); }
   bool boolean(bool b) override { return value(Scalar{.type = Scalar::Type::Bool, .b = b}); }
-  bool number_integer(number_integer_t i) override { return value(Scalar{.type = Scalar::Type::Int, .i = i}); }
+  bool number_integer(number_integer_t i) override {
+    return value(Scalar{.type = Scalar::Type::Int, .i = i});
+  }
   bool number_unsigned(number_unsigned_t u) override {
     return value(Scalar{.type = Scalar::Type::Unsigned, .u = u});
   }
@@ -221,7 +222,8 @@ class GardenReader : public nlohmann::json_sax<Json> {
   }
 
   bool start_array(std::size_t) override {
-    if (frames_.empty()) return fail(Error::New("not a vesk garden export: want a JSON object, got an array"));
+    if (frames_.empty())
+      return fail(Error::New("not a vesk garden export: want a JSON object, got an array"));
     Frame& top = frames_.back();
     if (top.ctx == Ctx::Plants || top.ctx == Ctx::Entries) {
       return fail(wrongType(elementPlace(top), Kind::Object, "an array"));
@@ -238,7 +240,8 @@ class GardenReader : public nlohmann::json_sax<Json> {
     for (size_t k = 0; k < fields.size(); ++k) {
       if (fields[k].key == key) found = static_cast<int>(k);
     }
-    if (found < 0) return fail(problem(member(objectPlace(frames_.size() - 1), key), "unknown key"));
+    if (found < 0)
+      return fail(problem(member(objectPlace(frames_.size() - 1), key), "unknown key"));
     if (top.seen & (1u << found)) {
       return fail(problem(member(objectPlace(frames_.size() - 1), key), "key given twice"));
     }
@@ -253,7 +256,8 @@ class GardenReader : public nlohmann::json_sax<Json> {
     auto fields = fieldsOf(top.ctx);
     for (size_t k = 0; k < fields.size(); ++k) {
       if (top.seen & (1u << k)) continue;
-      if (top.ctx == Ctx::Root && k == 0) return fail(Error::New("not a vesk garden export: no \"format\""));
+      if (top.ctx == Ctx::Root && k == 0)
+        return fail(Error::New("not a vesk garden export: no \"format\""));
       return fail(problem(objectPlace(depth), fmt::format("missing \"{}\"", fields[k].key)));
     }
     frames_.pop_back();
@@ -313,7 +317,9 @@ class GardenReader : public nlohmann::json_sax<Json> {
       case Ctx::City: return "settings.weather_city";
       case Ctx::Plant: return fmt::format("plants[{}]", doc_.plants.size() - 1);
       case Ctx::Entry: return fmt::format("care_log[{}]", doc_.entries.size() - 1);
-      case Ctx::Hex: return member(objectPlace(depth - 1), fieldsOf(frames_[depth - 1].ctx)[frames_[depth - 1].field].key);
+      case Ctx::Hex:
+        return member(objectPlace(depth - 1),
+                      fieldsOf(frames_[depth - 1].ctx)[frames_[depth - 1].field].key);
       case Ctx::Plants: return "plants";
       case Ctx::Entries: return "care_log";
     }
@@ -326,14 +332,16 @@ class GardenReader : public nlohmann::json_sax<Json> {
 
   bool value(Scalar v) {
     if (frames_.empty()) {
-      return fail(Error::New(fmt::format("not a vesk garden export: want a JSON object, got {}", v.typeName())));
+      return fail(Error::New(
+          fmt::format("not a vesk garden export: want a JSON object, got {}", v.typeName())));
     }
     const Frame& top = frames_.back();
     if (top.ctx == Ctx::Plants || top.ctx == Ctx::Entries) {
       return fail(wrongType(elementPlace(top), Kind::Object, v.typeName()));
     }
     if (top.ctx == Ctx::Hex) {
-      if (v.type != Scalar::Type::String) return fail(wrongType(fieldPlace(), Kind::Text, v.typeName()));
+      if (v.type != Scalar::Type::String)
+        return fail(wrongType(fieldPlace(), Kind::Text, v.typeName()));
       return decodeHex(v.s);
     }
     return assign(std::move(v));
@@ -374,19 +382,23 @@ class GardenReader : public nlohmann::json_sax<Json> {
         if (Error e = checkNumber(v, "", spec, d)) return fail(problem(fieldPlace(), e.message()));
         break;
       case Kind::Bool:
-        if (v.type != Scalar::Type::Bool) return fail(wrongType(fieldPlace(), spec.kind, v.typeName()));
+        if (v.type != Scalar::Type::Bool)
+          return fail(wrongType(fieldPlace(), spec.kind, v.typeName()));
         break;
       case Kind::Text:
-        if (v.type != Scalar::Type::String) return fail(wrongType(fieldPlace(), spec.kind, v.typeName()));
+        if (v.type != Scalar::Type::String)
+          return fail(wrongType(fieldPlace(), spec.kind, v.typeName()));
         text = std::move(v.s);
         break;
       case Kind::Stamp: {
-        if (v.type != Scalar::Type::String) return fail(wrongType(fieldPlace(), spec.kind, v.typeName()));
+        if (v.type != Scalar::Type::String)
+          return fail(wrongType(fieldPlace(), spec.kind, v.typeName()));
         // A stamp the clock can hold, stored in the form the store writes.
         auto parsed = model::Time::ParseRFC3339(v.s);
         if (!parsed) {
-          return fail(problem(fieldPlace(),
-                              fmt::format("{} is not an RFC 3339 time stamp from 1678 to 2261", quoteValue(v.s))));
+          return fail(problem(
+              fieldPlace(),
+              fmt::format("{} is not an RFC 3339 time stamp from 1678 to 2261", quoteValue(v.s))));
         }
         text = model::FormatStamp(*parsed);
         break;
@@ -395,11 +407,12 @@ class GardenReader : public nlohmann::json_sax<Json> {
     switch (top.ctx) {
       case Ctx::Root:
         if (top.field == 0 && text != kGardenFormat) {
-          return fail(problem("format", fmt::format("{} is not a vesk garden export (want \"{}\")", quoteValue(text),
-                                                    kGardenFormat)));
+          return fail(problem("format", fmt::format("{} is not a vesk garden export (want \"{}\")",
+                                                    quoteValue(text), kGardenFormat)));
         }
         if (top.field == 1 && n > kGardenVersion) {
-          return fail(problem("version", fmt::format("{} is newer than this vesk reads ({})", n, kGardenVersion)));
+          return fail(problem(
+              "version", fmt::format("{} is newer than this vesk reads ({})", n, kGardenVersion)));
         }
         identified_ |= 1 << top.field;
         return true;
@@ -435,8 +448,10 @@ class GardenReader : public nlohmann::json_sax<Json> {
           case 6: p.ConsecutivePostpones = n; break;
           case 7:
             if (!model::ParseState(text)) {
-              return fail(problem(fieldPlace(), fmt::format("{} is not one of new, normal, water_now, shifted_by_rain",
-                                                            quoteValue(text))));
+              return fail(
+                  problem(fieldPlace(),
+                          fmt::format("{} is not one of new, normal, water_now, shifted_by_rain",
+                                      quoteValue(text))));
             }
             p.State = std::move(text);
             break;
@@ -489,7 +504,9 @@ class IdentityPeek : public nlohmann::json_sax<Json> {
     if (depth_ == 1) key_ = key;
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+    return false;
+  }
 
   std::optional<Json> format, version;
 
@@ -509,8 +526,11 @@ class IdentityPeek : public nlohmann::json_sax<Json> {
   }
   void take(Json v) {
     if (depth_ != 1) return;
-    if (key_ == "format" && !format) format = std::move(v);
-    if (key_ == "version" && !version) version = std::move(v);
+    if (key_ == "format") {
+      if (!format) format = std::move(v);
+    } else if (key_ == "version" && !version) {
+      version = std::move(v);
+    }
     key_.clear();
   }
   int depth_ = 0;
@@ -525,13 +545,16 @@ Error identityProblem(std::string_view text) {
   Json::sax_parse(text, &peek, nlohmann::detail::input_format_t::json, true, false);
   if (!peek.format) return Error::New("not a vesk garden export: no \"format\"");
   if (!peek.format->is_string() || peek.format->get_ref<const std::string&>() != kGardenFormat) {
-    std::string shown = peek.format->is_string() ? quoteValue(peek.format->get_ref<const std::string&>())
-                                                 : peek.format->dump();
-    return problem("format", fmt::format("{} is not a vesk garden export (want \"{}\")", shown, kGardenFormat));
+    std::string shown = peek.format->is_string()
+                            ? quoteValue(peek.format->get_ref<const std::string&>())
+                            : peek.format->dump();
+    return problem("format", fmt::format("{} is not a vesk garden export (want \"{}\")", shown,
+                                         kGardenFormat));
   }
-  if (peek.version && peek.version->is_number_integer() && peek.version->get<int64_t>() > kGardenVersion) {
-    return problem("version",
-                   fmt::format("{} is newer than this vesk reads ({})", peek.version->dump(), kGardenVersion));
+  if (peek.version && peek.version->is_number_integer() &&
+      peek.version->get<int64_t>() > kGardenVersion) {
+    return problem("version", fmt::format("{} is newer than this vesk reads ({})",
+                                          peek.version->dump(), kGardenVersion));
   }
   return {};
 }
@@ -544,7 +567,8 @@ Result<GardenDocument> ParseGarden(std::string_view text) {
   bool ok = Json::sax_parse(text, &reader, nlohmann::detail::input_format_t::json, true, false);
   if (reader.error()) {
     const std::string& message = reader.error().message();
-    if (!reader.knowsWhatItIs() && !message.starts_with("not JSON") && !message.starts_with("not a vesk")) {
+    if (!reader.knowsWhatItIs() && !message.starts_with("not JSON") &&
+        !message.starts_with("not a vesk")) {
       if (Error err = identityProblem(text)) return err;
     }
     return reader.error();
@@ -558,7 +582,8 @@ Result<GardenDocument> ParseGarden(std::string_view text) {
   plantIDs.reserve(out.plants.size());
   for (size_t i = 0; i < out.plants.size(); ++i) {
     if (!plantIDs.insert(out.plants[i].ID).second) {
-      return problem(fmt::format("plants[{}].id", i), fmt::format("{} is used twice", out.plants[i].ID));
+      return problem(fmt::format("plants[{}].id", i),
+                     fmt::format("{} is used twice", out.plants[i].ID));
     }
   }
   std::unordered_set<int64_t> entryIDs;
@@ -569,7 +594,8 @@ Result<GardenDocument> ParseGarden(std::string_view text) {
       return problem(fmt::format("care_log[{}].id", i), fmt::format("{} is used twice", e.ID));
     }
     if (!plantIDs.contains(e.PlantID)) {
-      return problem(fmt::format("care_log[{}].plant_id", i), fmt::format("no plant {} in the file", e.PlantID));
+      return problem(fmt::format("care_log[{}].plant_id", i),
+                     fmt::format("no plant {} in the file", e.PlantID));
     }
   }
   return out;
@@ -582,14 +608,16 @@ Result<std::string> ReadImportFile(const std::string& path, std::istream& standa
   while (standardInput.read(buf, sizeof buf) || standardInput.gcount() > 0) {
     data.append(buf, static_cast<size_t>(standardInput.gcount()));
     if (data.size() > kMaxImportBytes) {
-      return Error::New(fmt::format("read standard input: larger than {} KiB", kMaxImportBytes / 1024));
+      return Error::New(
+          fmt::format("read standard input: larger than {} KiB", kMaxImportBytes / 1024));
     }
   }
   if (standardInput.bad()) return Error::New("read standard input: failed");
   return data;
 }
 
-Error Import(std::ostream& out, db::Store& store, const std::string& path, std::istream& standardInput) {
+Error Import(std::ostream& out, db::Store& store, const std::string& path,
+             std::istream& standardInput) {
   auto text = ReadImportFile(path, standardInput);
   if (!text) return text.error();
   auto doc = ParseGarden(*text);

@@ -50,7 +50,8 @@ void AppendString(std::string& out, std::string_view s) {
     auto r = utf8::DecodeRune(s.substr(i));
     if (r.value == utf8::kReplacementChar && r.size == 1) {
       out += "\\ufffd";
-    } else if (r.value == 0x2028 || r.value == 0x2029 || r.value <= 0x9F || term::IsBidiControl(r.value)) {
+    } else if (r.value == 0x2028 || r.value == 0x2029 || r.value <= 0x9F ||
+               term::IsBidiControl(r.value)) {
       // C1 and bidi controls escaped: a reader printing the JSON as it is
       // (jq without -r, a log) must not hand them to the terminal.
       out += "\\u";

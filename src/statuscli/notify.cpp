@@ -1,8 +1,8 @@
 #include "statuscli/notify.hpp"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,10 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "db/files.hpp"
@@ -111,7 +110,9 @@ std::string oneLine(std::string_view text) {
   return term::TruncateTerm(out, kOutputShownCells, "…");
 }
 
-std::string seconds(std::chrono::milliseconds d) { return fmt::format("{:g} s", d.count() / 1000.0); }
+std::string seconds(std::chrono::milliseconds d) {
+  return fmt::format("{:g} s", d.count() / 1000.0);
+}
 
 struct Finished {
   int status = 0;  // as waitpid gives it
@@ -172,7 +173,8 @@ std::set<int64_t> AnnouncedOn(std::string_view text, std::string_view today) {
   if (!j.is_object()) return {};
   auto date = j.find("date");
   auto plants = j.find("plants");
-  if (date == j.end() || !date->is_string() || date->get_ref<const std::string&>() != today) return {};
+  if (date == j.end() || !date->is_string() || date->get_ref<const std::string&>() != today)
+    return {};
   if (plants == j.end() || !plants->is_array()) return {};
   std::set<int64_t> ids;
   for (const json& id : *plants) {
@@ -185,7 +187,8 @@ std::set<int64_t> AnnouncedOn(std::string_view text, std::string_view today) {
 
 // ---- the notification -----------------------------------------------------
 
-Notification ComposeNotification(const i18n::Catalog& cat, const std::vector<model::Plant>& plants) {
+Notification ComposeNotification(const i18n::Catalog& cat,
+                                 const std::vector<model::Plant>& plants) {
   const int count = static_cast<int>(plants.size());
   Notification n;
   n.Title = cat.NotifyTitle(count);
@@ -222,16 +225,18 @@ std::optional<std::string> NotifyCommandProblem(const db::AppSettings& settings)
   return std::nullopt;
 }
 
-Error RunNotifyCommand(const std::vector<std::string>& command, const std::vector<std::string>& extra,
-                       std::chrono::milliseconds timeout) {
+Error RunNotifyCommand(const std::vector<std::string>& command,
+                       const std::vector<std::string>& extra, std::chrono::milliseconds timeout) {
   if (command.empty()) return Error::New("notify_command names no program");
   const std::string label = commandLabel(command);
   std::optional<std::string> program = findProgram(command.front());
-  if (!program) return Error::New(fmt::format("command \"{}\": {} not found", label, command.front()));
+  if (!program)
+    return Error::New(fmt::format("command \"{}\": {} not found", label, command.front()));
 
   std::vector<std::string> words = command;
   words.insert(words.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (auto& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
 
@@ -250,7 +255,8 @@ Error RunNotifyCommand(const std::vector<std::string>& command, const std::vecto
   sigemptyset(&none);
   sigemptyset(&defaults);
   for (int sig : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, sig);
-  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  ::posix_spawnattr_setflags(
+      &attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   ::posix_spawnattr_setpgroup(&attr, 0);
   ::posix_spawnattr_setsigmask(&attr, &none);
   ::posix_spawnattr_setsigdefault(&attr, &defaults);
@@ -271,8 +277,8 @@ Error RunNotifyCommand(const std::vector<std::string>& command, const std::vecto
   std::string output = oneLine(f.output);
   std::string said = output.empty() ? "" : ": " + output;
   if (f.timedOut) {
-    return Error::New(fmt::format("command \"{}\" did not finish within {} and was stopped{}", label,
-                                  seconds(timeout), said));
+    return Error::New(fmt::format("command \"{}\" did not finish within {} and was stopped{}",
+                                  label, seconds(timeout), said));
   }
   if (WIFSIGNALED(f.status)) {
     return Error::New(
@@ -335,7 +341,8 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
   if (fresh.empty()) return {};
 
   Notification n = ComposeNotification(i18n::Catalog(s.lang), fresh);
-  if (Error err = RunNotifyCommand(settings.values.NotifyCommand, {n.Title, n.Body}, timeout)) return err;
+  if (Error err = RunNotifyCommand(settings.values.NotifyCommand, {n.Title, n.Body}, timeout))
+    return err;
 
   for (const auto& p : fresh) announced.insert(p.ID);
   std::string text = EncodeNotifyMemory({today, announced});

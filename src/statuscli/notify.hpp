@@ -72,8 +72,8 @@ std::optional<std::string> NotifyCommandProblem(const db::AppSettings& settings)
 // /dev/null, stdout and stderr captured. Success is exit status 0 within the
 // time limit; otherwise the error names the command (its own words, not the
 // extra arguments) and quotes its output.
-Error RunNotifyCommand(const std::vector<std::string>& command, const std::vector<std::string>& extra,
-                       std::chrono::milliseconds timeout);
+Error RunNotifyCommand(const std::vector<std::string>& command,
+                       const std::vector<std::string>& extra, std::chrono::milliseconds timeout);
 
 // The whole of -notify at a given time, with a given command time limit.
 Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::milliseconds timeout);

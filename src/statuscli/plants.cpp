@@ -17,8 +17,9 @@ std::optional<double> loadWeatherTempContext(const db::AppSettings& settings,
   auto service = weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL);
   auto period =
       std::chrono::minutes(db::NormalizeWeatherRefreshMinutes(settings.WeatherRefreshMinutes));
-  auto result = weather::CurrentThroughCache(*service, {}, weather::DeadlineIn(std::chrono::seconds(8)),
-                                             city, cachePath, period, model::Time::Now());
+  auto result =
+      weather::CurrentThroughCache(*service, {}, weather::DeadlineIn(std::chrono::seconds(8)), city,
+                                   cachePath, period, model::Time::Now());
   if (!result) return std::nullopt;  // silent: the fallback temperature stands in
   return result->TemperatureC;
 }
@@ -49,7 +50,6 @@ Result<Snapshot> loadPlants(db::Store& store) {
   applyDegradation(s.plants, s.cfg, s.liveTempC, s.now);
   return s;
 }
-
 
 int daysUntil(const model::Time& from, const model::Time& to) {
   // Dates, not hours: the day of a spring clock change has only 23.

@@ -117,8 +117,8 @@ Error PrintSummary(std::ostream& out, db::Store& store) {
   auto loaded = loadPlants(store);
   if (!loaded) return loaded.error();
   int count = countNeedsWatering(*loaded);
-  std::string line =
-      count == 0 ? std::string("🌿 vesk: ok") : i18n::Catalog(loaded->lang).CLISummaryNeedsWater(count);
+  std::string line = count == 0 ? std::string("🌿 vesk: ok")
+                                : i18n::Catalog(loaded->lang).CLISummaryNeedsWater(count);
   line += '\n';
   return writeAll(out, line);
 }

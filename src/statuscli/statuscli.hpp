@@ -4,8 +4,8 @@
 
 #include <ostream>
 
-#include "db/store.hpp"
 #include "base/error.hpp"
+#include "db/store.hpp"
 
 namespace vesk::statuscli {
 

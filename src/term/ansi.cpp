@@ -61,7 +61,8 @@ void forEachToken(std::string_view s, F&& f) {
 // The shared walk of Cut and Truncate. Wide characters across an edge become
 // spaces when padSplit is set and are dropped otherwise; tail goes where the
 // line was cut, inside the style in force there.
-std::string cutRange(std::string_view s, int left, int right, bool padSplit, std::string_view tail) {
+std::string cutRange(std::string_view s, int left, int right, bool padSplit,
+                     std::string_view tail) {
   std::string out;
   if (right <= left && tail.empty()) return out;
   out.reserve(s.size() + tail.size() + kReset.size());

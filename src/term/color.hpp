@@ -16,7 +16,7 @@ class Color {
   // "#rrggbb" or "#rgb", either case; anything else leaves the colour unset.
   Color(std::string_view hex);  // NOLINT: implicit so styles take "#a7c080"
   Color(const char* hex) : Color(std::string_view(hex ? hex : "")) {}  // NOLINT
-  Color(const std::string& hex) : Color(std::string_view(hex)) {}     // NOLINT
+  Color(const std::string& hex) : Color(std::string_view(hex)) {}      // NOLINT
 
   static Color FromRGB(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 

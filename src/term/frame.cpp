@@ -48,8 +48,10 @@ std::string FrameRenderer::Render(std::string_view view) {
       // Erase first so no width measuring is needed to clear a shorter line.
       fmt::format_to(std::back_inserter(out), "\x1b[{};1H\x1b[2K", i + 1);
       appendLine(out, next[i]);
-      if (i < lines_.size()) lines_[i] = next[i];
-      else lines_.emplace_back(next[i]);
+      if (i < lines_.size())
+        lines_[i] = next[i];
+      else
+        lines_.emplace_back(next[i]);
     }
     if (next.size() < lines_.size()) {
       fmt::format_to(std::back_inserter(out), "\x1b[{};1H\x1b[J", next.size() + 1);

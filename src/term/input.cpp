@@ -34,10 +34,10 @@ std::u32string decodeAll(std::string_view s) {
 
 // Names of the named keys, indexed by Key.
 constexpr std::array<std::string_view, 36> kKeyNames = {
-    "",       "",      "enter",  "tab",    "esc",   "backspace", "up",  "down", "left",
-    "right",  "home",  "end",    "pgup",   "pgdown", "insert",   "delete", "f1", "f2",
-    "f3",     "f4",    "f5",     "f6",     "f7",    "f8",        "f9",  "f10",  "f11",
-    "f12",    "f13",   "f14",    "f15",    "f16",   "f17",       "f18", "f19",  "f20",
+    "",      "",     "enter", "tab",  "esc",    "backspace", "up",     "down", "left",
+    "right", "home", "end",   "pgup", "pgdown", "insert",    "delete", "f1",   "f2",
+    "f3",    "f4",   "f5",    "f6",   "f7",     "f8",        "f9",     "f10",  "f11",
+    "f12",   "f13",  "f14",   "f15",  "f16",    "f17",       "f18",    "f19",  "f20",
 };
 static_assert(kKeyNames.size() == static_cast<std::size_t>(Key::F20) + 1);
 
@@ -100,10 +100,12 @@ KeyMsg withMods(KeyMsg k, Mods m) {
 // The number in "CSI n ~" (and rxvt's "$", "^", "@" forms) to a key.
 std::optional<Key> tildeKey(int n) {
   switch (n) {
-    case 1: case 7: return Key::Home;
+    case 1:
+    case 7: return Key::Home;
     case 2: return Key::Insert;
     case 3: return Key::Delete;
-    case 4: case 8: return Key::End;
+    case 4:
+    case 8: return Key::End;
     case 5: return Key::PgUp;
     case 6: return Key::PgDown;
     case 11: return Key::F1;
@@ -264,7 +266,10 @@ Parsed interpretCsi(std::size_t used, std::string_view body, char fin) {
   if (priv != 0) return drop(used);
 
   switch (fin) {
-    case '~': case '$': case '^': case '@': {
+    case '~':
+    case '$':
+    case '^':
+    case '@': {
       int n = paramAt(p, 0, -1);
       if (fin == '~' && n == 200) return {used, Parsed::PasteStart, {}};
       if (fin == '~' && n == 27 && p.size() >= 3) {
@@ -280,12 +285,23 @@ Parsed interpretCsi(std::size_t used, std::string_view body, char fin) {
       if (fin == '@') m.ctrl = m.shift = true;
       return emit(used, withMods(named(*key), m));
     }
-    case 'A': case 'B': case 'C': case 'D': case 'H': case 'F':
-    case 'P': case 'Q': case 'R': case 'S':
-      return emit(used, withMods(named(*letterKey(fin)), modsFromParam(paramAt(p, 1, 1))));
+    case 'A':
+    case 'B':
+    case 'C':
+    case 'D':
+    case 'H':
+    case 'F':
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return emit(used, withMods(named(*letterKey(fin)), modsFromParam(paramAt(p, 1, 1))));
     case 'Z':
-      return emit(used, withMods(named(Key::Tab, false, false, true), modsFromParam(paramAt(p, 1, 1))));
-    case 'a': case 'b': case 'c': case 'd':  // rxvt: shift + arrow
+      return emit(used,
+                  withMods(named(Key::Tab, false, false, true), modsFromParam(paramAt(p, 1, 1))));
+    case 'a':
+    case 'b':
+    case 'c':
+    case 'd':  // rxvt: shift + arrow
       if (!body.empty()) return drop(used);
       return emit(used, named(*letterKey(static_cast<char>(fin - 'a' + 'A')), false, false, true));
     case 'u': {
@@ -296,8 +312,7 @@ Parsed interpretCsi(std::size_t used, std::string_view body, char fin) {
     case 'M':  // urxvt's decimal mouse report
       if (p.size() != 3 || p[0].value < 32 || p[1].value < 1 || p[2].value < 1) return drop(used);
       return emit(used, mouseFromCode(p[0].value - 32, p[1].value - 1, p[2].value - 1, false));
-    default:
-      return drop(used);
+    default: return drop(used);
   }
 }
 
@@ -313,7 +328,8 @@ Parsed parseCsi(std::string_view s, bool final) {
   }
   if (s[2] == '[') {  // Linux console F1-F5
     if (s.size() < 4) return final ? altBracket() : needMore();
-    if (s[3] >= 'A' && s[3] <= 'E') return emit(4, named(static_cast<Key>(static_cast<int>(Key::F1) + s[3] - 'A')));
+    if (s[3] >= 'A' && s[3] <= 'E')
+      return emit(4, named(static_cast<Key>(static_cast<int>(Key::F1) + s[3] - 'A')));
     return altBracket();
   }
   for (std::size_t i = 2; i < s.size(); ++i) {
@@ -455,9 +471,9 @@ std::string MouseMsg::String() const {
   if (ctrl) s += "ctrl+";
   if (alt) s += "alt+";
   if (shift) s += "shift+";
-  constexpr std::string_view kButtons[] = {"",           "left",        "middle",     "right",
-                                           "wheel up",   "wheel down",  "wheel left", "wheel right",
-                                           "backward",   "forward",     "button 10",  "button 11"};
+  constexpr std::string_view kButtons[] = {"",         "left",       "middle",     "right",
+                                           "wheel up", "wheel down", "wheel left", "wheel right",
+                                           "backward", "forward",    "button 10",  "button 11"};
   constexpr std::string_view kActions[] = {"press", "release", "motion"};
   if (button != MouseButton::None) {
     s += kButtons[static_cast<std::size_t>(button)];
@@ -495,7 +511,8 @@ namespace {
 
 bool isPlainText(const InputEvent& e) {
   const auto* k = std::get_if<KeyMsg>(&e);
-  return k != nullptr && k->code == Key::Runes && k->runes.size() == 1 && !k->ctrl && !k->alt && !k->shift;
+  return k != nullptr && k->code == Key::Runes && k->runes.size() == 1 && !k->ctrl && !k->alt &&
+         !k->shift;
 }
 
 // Characters that arrived together: a paste without brackets, a fast typist
@@ -520,7 +537,8 @@ class TextRun {
 
   void Close() {
     if (runes_.empty()) return;
-    const bool repeated = std::all_of(runes_.begin(), runes_.end(), [&](char32_t r) { return r == runes_[0]; });
+    const bool repeated =
+        std::all_of(runes_.begin(), runes_.end(), [&](char32_t r) { return r == runes_[0]; });
     if (repeated) {
       for (char32_t r : runes_) out_.emplace_back(text(r));
     } else {
@@ -575,7 +593,8 @@ void InputDecoder::decodePaste(bool final, std::vector<InputEvent>& out) {
     while (paste_.size() >= kMaxPasteBytes) {
       // Cut on a character boundary so no character is split in two.
       std::size_t cut = kMaxPasteBytes;
-      while (cut > kMaxPasteBytes - 4 && (static_cast<unsigned char>(paste_[cut]) & 0xC0) == 0x80) --cut;
+      while (cut > kMaxPasteBytes - 4 && (static_cast<unsigned char>(paste_[cut]) & 0xC0) == 0x80)
+        --cut;
       deliver(cut);
     }
   };

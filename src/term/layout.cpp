@@ -96,8 +96,8 @@ int BlockHeight(std::string_view block) {
   return 1 + static_cast<int>(std::count(block.begin(), block.end(), '\n'));
 }
 
-std::string Place(int width, int height, Position horizontal, Position vertical, std::string_view block,
-                  Color whitespaceBackground) {
+std::string Place(int width, int height, Position horizontal, Position vertical,
+                  std::string_view block, Color whitespaceBackground) {
   std::vector<Line> lines = splitLines(block);
   const int blockWidth = widest(lines);
   const int blockHeight = static_cast<int>(lines.size());
@@ -110,7 +110,8 @@ std::string Place(int width, int height, Position horizontal, Position vertical,
 
   const std::string space = backgroundSGR(whitespaceBackground);
   std::string out;
-  out.reserve(block.size() + static_cast<std::size_t>(gapY) * static_cast<std::size_t>(areaWidth + 1) +
+  out.reserve(block.size() +
+              static_cast<std::size_t>(gapY) * static_cast<std::size_t>(areaWidth + 1) +
               lines.size() * (static_cast<std::size_t>(gapX) + 2 * space.size() + 8));
   ansi::LineWriter writer(out);
   int row = 0;
@@ -135,13 +136,17 @@ std::string Place(int width, int height, Position horizontal, Position vertical,
   return out;
 }
 
-std::string JoinHorizontal(const std::vector<std::string_view>& blocks) { return joinHorizontal(blocks); }
+std::string JoinHorizontal(const std::vector<std::string_view>& blocks) {
+  return joinHorizontal(blocks);
+}
 
 std::string JoinHorizontal(std::initializer_list<std::string_view> blocks) {
   return joinHorizontal(std::vector<std::string_view>(blocks));
 }
 
-std::string JoinVertical(const std::vector<std::string_view>& blocks) { return joinVertical(blocks); }
+std::string JoinVertical(const std::vector<std::string_view>& blocks) {
+  return joinVertical(blocks);
+}
 
 std::string JoinVertical(std::initializer_list<std::string_view> blocks) {
   return joinVertical(std::vector<std::string_view>(blocks));

@@ -1,5 +1,10 @@
 #include "term/program.hpp"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -7,11 +12,6 @@
 #include <exception>
 #include <optional>
 #include <thread>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <pthread.h>
-#include <unistd.h>
 
 #include "term/frame.hpp"
 #include "term/terminal.hpp"
@@ -148,7 +148,8 @@ struct Loop::Impl {
     for (InputEvent& e : events) {
       // ctrl+z stops the program, as the terminal's own ISIG would have
       // (raw mode turns that off); the program never sees the key.
-      if (const auto* k = std::get_if<KeyMsg>(&e); options.ctrlZSuspends && k != nullptr && isCtrlZ(*k)) {
+      if (const auto* k = std::get_if<KeyMsg>(&e);
+          options.ctrlZSuspends && k != nullptr && isCtrlZ(*k)) {
         suspendWanted = true;
         continue;
       }
@@ -179,10 +180,12 @@ struct Loop::Impl {
   bool framed = false;
   std::vector<std::function<void(std::stop_token)>> beforeFirstFrame;
   Loop* outer = nullptr;  // submits them with its failure handling
-  WorkerPool pool;  // last: stopped before anything its commands may reach
+  WorkerPool pool;        // last: stopped before anything its commands may reach
 };
 
-Loop::Loop(const ProgramOptions& options) : impl_(std::make_unique<Impl>(options)) { impl_->outer = this; }
+Loop::Loop(const ProgramOptions& options) : impl_(std::make_unique<Impl>(options)) {
+  impl_->outer = this;
+}
 
 Loop::~Loop() = default;
 
@@ -232,7 +235,8 @@ Error Loop::Run(Application& app) {
   s.ran = true;
   if (s.setupError) return s.setupError;
   TerminalModes modes{s.options.altScreen, s.options.mouseCellMotion, s.options.bracketedPaste};
-  if (Error err = s.terminal.Start(s.options.inputFd, s.options.outputFd, modes, s.options.handleSignals)) {
+  if (Error err =
+          s.terminal.Start(s.options.inputFd, s.options.outputFd, modes, s.options.handleSignals)) {
     return err;
   }
   Error err;
@@ -255,7 +259,8 @@ Error Loop::Impl::loop(Application& app) {
   renderer.Resize(size.height);
   app.Deliver(size);
 
-  const auto frameInterval = std::chrono::nanoseconds(std::chrono::seconds(1)) / std::max(1, options.maxFps);
+  const auto frameInterval =
+      std::chrono::nanoseconds(std::chrono::seconds(1)) / std::max(1, options.maxFps);
   Clock::time_point lastFrame = Clock::now() - frameInterval;
   Clock::time_point escapeDeadline{};
   bool dirty = true;
@@ -298,7 +303,8 @@ Error Loop::Impl::loop(Application& app) {
                     : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
     }
     if (suspendWanted) timeout = 0;
-    pollfd fds[3] = {{terminal.inputFd(), POLLIN, 0}, {wakeRead, POLLIN, 0}, {terminal.signalFd(), POLLIN, 0}};
+    pollfd fds[3] = {
+        {terminal.inputFd(), POLLIN, 0}, {wakeRead, POLLIN, 0}, {terminal.signalFd(), POLLIN, 0}};
     int n = ::poll(fds, terminal.signalFd() >= 0 ? 3 : 2, timeout);
     if (n < 0 && errno != EINTR) return systemError("poll", errno);
 

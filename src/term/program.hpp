@@ -85,17 +85,17 @@ class Cmd {
   // may take a std::stop_token, which is stopped when the program ends, so
   // that slow work can give up.
   template <class F>
-    requires(!std::same_as<std::remove_cvref_t<F>, Cmd> &&
-             !std::same_as<std::remove_cvref_t<F>, std::nullptr_t> &&
-             (std::is_invocable_r_v<Msg, F&> || std::is_invocable_r_v<Msg, F&, std::stop_token>))
-  Cmd(F fn) {  // NOLINT: a function is a command
+  requires(!std::same_as<std::remove_cvref_t<F>, Cmd> &&
+           !std::same_as<std::remove_cvref_t<F>, std::nullptr_t> &&
+           (std::is_invocable_r_v<Msg, F&> || std::is_invocable_r_v<Msg, F&, std::stop_token>))
+      Cmd(F fn) {  // NOLINT: a function is a command
     if constexpr (std::is_pointer_v<F> || isFunction<F>::value) {
       if (!fn) return;  // an empty function is no command
     }
     auto node = std::make_shared<Node>();
     node->kind = Kind::Run;
     if constexpr (std::is_invocable_r_v<Msg, F&>) {
-      node->run = [fn = std::move(fn)](std::stop_token) mutable -> Msg { return fn(); };
+      node->run = [fn = std::move(fn)](const std::stop_token&) mutable -> Msg { return fn(); };
     } else {
       node->run = std::move(fn);
     }
@@ -121,8 +121,7 @@ class Cmd {
     return Cmd(std::move(node));
   }
   template <class... C>
-    requires(sizeof...(C) > 0 && (std::convertible_to<C, Cmd> && ...))
-  static Cmd Batch(C&&... cmds) {
+  requires(sizeof...(C) > 0 && (std::convertible_to<C, Cmd> && ...)) static Cmd Batch(C&&... cmds) {
     std::vector<Cmd> v;
     v.reserve(sizeof...(C));
     (v.emplace_back(std::forward<C>(cmds)), ...);
@@ -131,7 +130,7 @@ class Cmd {
 
   // After `after`, the message made by fn (on the loop; keep it cheap).
   template <class Rep, class Period, class F>
-    requires std::is_invocable_r_v<Msg, F&>
+  requires std::is_invocable_r_v<Msg, F&>
   static Cmd Tick(std::chrono::duration<Rep, Period> after, F fn) {
     auto node = std::make_shared<Node>();
     node->kind = Kind::Tick;
@@ -156,7 +155,9 @@ class Cmd {
     return kind() == Kind::Batch ? node_->batch : kNone;
   }
   // The wait of a tick.
-  std::chrono::nanoseconds delay() const { return kind() == Kind::Tick ? node_->delay : std::chrono::nanoseconds(0); }
+  std::chrono::nanoseconds delay() const {
+    return kind() == Kind::Tick ? node_->delay : std::chrono::nanoseconds(0);
+  }
   // The message of a function or tick command, made here and now (the
   // runtime calls this; tests may too).
   Msg Call(std::stop_token stop = {}) const {
@@ -185,7 +186,7 @@ class Application {
   virtual void Start() = 0;  // Init, and its command
   virtual void Deliver(InputEvent event) = 0;
   virtual void Deliver(WindowSizeMsg size) = 0;
-  virtual bool Step() = 0;  // updates every waiting message; false when there was none
+  virtual bool Step() = 0;         // updates every waiting message; false when there was none
   virtual std::string Draw() = 0;  // the view
 
  protected:
@@ -251,7 +252,7 @@ class Program final : private detail::Application {
         [&](auto&& e) {
           using E = std::decay_t<decltype(e)>;
           // A program whose Msg cannot hold mice or pastes does not get them.
-          if constexpr (std::is_constructible_v<Msg, E>) enqueue(Msg(std::move(e)));
+          if constexpr (std::is_constructible_v<Msg, E>) enqueue(Msg(std::forward<decltype(e)>(e)));
         },
         std::move(event));
   }
@@ -305,20 +306,15 @@ class Program final : private detail::Application {
   void exec(const Cmd<Msg>& cmd) {
     using Kind = typename Cmd<Msg>::Kind;
     switch (cmd.kind()) {
-      case Kind::None:
-        break;
+      case Kind::None: break;
       case Kind::Run:
         loop_.Submit([this, cmd](std::stop_token stop) { Send(cmd.Call(std::move(stop))); });
         break;
       case Kind::Batch:
         for (const Cmd<Msg>& c : cmd.commands()) exec(c);
         break;
-      case Kind::Tick:
-        loop_.AddTimer(cmd.delay(), [this, cmd] { enqueue(cmd.Call()); });
-        break;
-      case Kind::Quit:
-        loop_.RequestQuit();
-        break;
+      case Kind::Tick: loop_.AddTimer(cmd.delay(), [this, cmd] { enqueue(cmd.Call()); }); break;
+      case Kind::Quit: loop_.RequestQuit(); break;
     }
   }
 

@@ -20,7 +20,8 @@ constexpr BorderGlyphs kNormal{"─", "─", "│", "│", "┌", "┐", "└", 
 class SGR {
  public:
   SGR(std::uint8_t attrs, Color fg, Color bg, ColorProfile profile) {
-    static constexpr char kCodes[] = {'1', '2', '3', '4', '7'};  // bold faint italic underline reverse
+    static constexpr char kCodes[] = {'1', '2', '3', '4',
+                                      '7'};  // bold faint italic underline reverse
     put("\x1b[");
     for (int i = 0; i < 5; ++i) {
       if (attrs & (1u << i)) {
@@ -72,7 +73,8 @@ const BorderGlyphs& NormalBorder() { return kNormal; }
 
 Style Style::withAttr(std::uint8_t bit, bool on) const {
   Style s = *this;
-  s.attrs_ = on ? static_cast<std::uint8_t>(s.attrs_ | bit) : static_cast<std::uint8_t>(s.attrs_ & ~bit);
+  s.attrs_ =
+      on ? static_cast<std::uint8_t>(s.attrs_ | bit) : static_cast<std::uint8_t>(s.attrs_ & ~bit);
   return s;
 }
 
@@ -166,7 +168,9 @@ Style Style::MaxWidth(int cells) const {
   return s;
 }
 
-std::string Style::Render(std::string_view text) const { return Render(text, ActiveColorProfile()); }
+std::string Style::Render(std::string_view text) const {
+  return Render(text, ActiveColorProfile());
+}
 
 std::string Style::Render(std::string_view text, ColorProfile profile) const {
   std::string out;
@@ -180,8 +184,8 @@ void Style::RenderTo(std::string& out, std::string_view text, ColorProfile profi
   const SGR space(0, Color(), bg_, profile);
   ansi::LineWriter writer(out);
 
-  bool laidOut = border_ || padTop_ || padRight_ || padBottom_ || padLeft_ || marginTop_ || width_ ||
-                 height_ || maxWidth_;
+  bool laidOut = border_ || padTop_ || padRight_ || padBottom_ || padLeft_ || marginTop_ ||
+                 width_ || height_ || maxWidth_;
   if (!laidOut && text.find('\n') == std::string_view::npos) {
     writer.Styled(full.view(), text);
     writer.End();
@@ -195,7 +199,8 @@ void Style::RenderTo(std::string& out, std::string_view text, ColorProfile profi
   std::size_t start = 0;
   while (true) {
     std::size_t end = text.find('\n', start);
-    std::string_view raw = text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    std::string_view raw =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     int w = term::Width(raw);
     if (fixedTextWidth > 0 && w > fixedTextWidth) {
       for (std::string& piece : ansi::WrapLine(raw, fixedTextWidth)) {
@@ -219,7 +224,8 @@ void Style::RenderTo(std::string& out, std::string_view text, ColorProfile profi
 
   const int innerWidth = padLeft_ + textWidth + padRight_;
   const int blockWidth = innerWidth + (border_ ? 2 : 0);
-  const int fillLines = std::max(0, height_ - padTop_ - static_cast<int>(lines.size()) - padBottom_);
+  const int fillLines =
+      std::max(0, height_ - padTop_ - static_cast<int>(lines.size()) - padBottom_);
 
   static const Color kNone;
   const SGR top(0, border_ ? borderFg_[0] : kNone, borderBg_, profile);

@@ -1,15 +1,16 @@
 #include "term/terminal.hpp"
 
-#include <atomic>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 
 namespace vesk::term {
 
@@ -21,8 +22,8 @@ Error systemError(std::string_view what, int err) {
 
 // What a signal handler needs, kept where it can reach it without locks.
 // Only async-signal-safe calls touch these from a handler.
-std::atomic<bool> gTaken{false};    // a RawTerminal holds the terminal
-std::atomic<bool> gActive{false};   // the terminal is in our modes now
+std::atomic<bool> gTaken{false};   // a RawTerminal holds the terminal
+std::atomic<bool> gActive{false};  // the terminal is in our modes now
 std::atomic<int> gInFd{-1};
 std::atomic<int> gOutFd{-1};
 std::atomic<int> gPipeWrite{-1};
@@ -94,7 +95,8 @@ void onTerminate(int sig, siginfo_t* info, void*) {
   ::sigaction(sig, &gOld[sig], nullptr);
   // A terminal that is gone (the very cause of a SIGPIPE) must not cut the
   // restore short: the bytes fail quietly and the modes are still set back.
-  struct sigaction ignore {}, pipe{};
+  struct sigaction ignore {
+  }, pipe{};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   ::sigaction(SIGPIPE, &ignore, &pipe);
@@ -158,7 +160,8 @@ void uninstallAll() {
 }
 
 void makeRaw(termios& t) {
-  t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -171,9 +174,8 @@ void makeRaw(termios& t) {
 
 const std::vector<int>& EndingSignals() {
   static const std::vector<int> signals = [] {
-    std::vector<int> v = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
-                          SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE,
-                          SIGIO,   SIGPWR};
+    std::vector<int> v = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+                          SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPIPE, SIGIO,   SIGPWR};
 #ifdef SIGSTKFLT
     v.push_back(SIGSTKFLT);
 #endif
@@ -239,7 +241,8 @@ WindowSizeMsg TerminalSize(int fd) {
 
 RawTerminal::~RawTerminal() { (void)Restore(); }  // a caller that cares restores first
 
-Error RawTerminal::Start(int inputFd, int outputFd, const TerminalModes& modes, bool handleSignals) {
+Error RawTerminal::Start(int inputFd, int outputFd, const TerminalModes& modes,
+                         bool handleSignals) {
   if (started_) return Error::New("terminal: already started");
   if (gTaken.exchange(true)) return Error::New("terminal: already taken by another program");
   started_ = true;
@@ -277,9 +280,10 @@ Error RawTerminal::Start(int inputFd, int outputFd, const TerminalModes& modes, 
   raw_ = saved_;
   makeRaw(raw_);
 
-  std::string restore = "\x18\x1b[?2026l" + RestoreSequence(modes);  // CAN ends a half-written sequence
-  std::memcpy(gRestore, restore.data(), restore.size());
-  gRestoreLength = restore.size();
+  std::string restore =
+      "\x18\x1b[?2026l" + RestoreSequence(modes);  // CAN ends a half-written sequence
+  gRestoreLength = std::min(restore.size(), sizeof gRestore);
+  std::copy_n(restore.data(), gRestoreLength, gRestore);
   gSaved = saved_;
   gInFd = in_;
   gOutFd = out_;
@@ -314,7 +318,8 @@ Error RawTerminal::Suspend() {
   }
   // Stop the way the user expects of a stop signal. The kernel discards it
   // in an orphaned process group; then we simply carry on.
-  struct sigaction dfl {}, ours{};
+  struct sigaction dfl {
+  }, ours{};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
   ::sigaction(SIGTSTP, &dfl, &ours);
@@ -329,7 +334,8 @@ Error RawTerminal::Restore() {
   Error err;
   if (gActive.exchange(false)) {
     err = Write(RestoreSequence(modes_));
-    if (::tcsetattr(in_, TCSAFLUSH, &saved_) != 0 && !err) err = systemError("terminal restore", errno);
+    if (::tcsetattr(in_, TCSAFLUSH, &saved_) != 0 && !err)
+      err = systemError("terminal restore", errno);
   }
   if (signals_) {
     uninstallAll();

@@ -4,11 +4,11 @@
 // come off on a normal end, on an error, on a terminating signal and on a
 // crash. One terminal can be taken at a time in a process.
 
+#include <termios.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <termios.h>
 
 #include "base/error.hpp"
 #include "term/input.hpp"
@@ -17,7 +17,8 @@ namespace vesk::term {
 
 struct TerminalModes {
   bool altScreen = true;
-  bool mouseCellMotion = false;  // button presses, releases and drags (1002), SGR coordinates (1006)
+  bool mouseCellMotion =
+      false;  // button presses, releases and drags (1002), SGR coordinates (1006)
   bool bracketedPaste = true;
 };
 

@@ -46,8 +46,7 @@ const Icu* LoadIcu() {
         dlsym(lib, VESK_ICU_NAME(u_getIntPropertyValue)));
     api.hasBinaryProperty = reinterpret_cast<decltype(api.hasBinaryProperty)>(
         dlsym(lib, VESK_ICU_NAME(u_hasBinaryProperty)));
-    api.charType =
-        reinterpret_cast<decltype(api.charType)>(dlsym(lib, VESK_ICU_NAME(u_charType)));
+    api.charType = reinterpret_cast<decltype(api.charType)>(dlsym(lib, VESK_ICU_NAME(u_charType)));
     api.toLower = reinterpret_cast<decltype(api.toLower)>(dlsym(lib, VESK_ICU_NAME(u_tolower)));
     return api;
   }();
@@ -174,8 +173,7 @@ CharProps LookupProps(char32_t c) {
       i.width = 0;
       i.term_width = 0;
       return i;
-    default:
-      break;
+    default: break;
   }
   const auto eaw = icu->getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH);
   const bool wide = eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH;
@@ -482,7 +480,9 @@ std::string TruncateTerm(std::string_view s, int max, std::string_view tail) {
   return out;
 }
 
-bool IsBidiControl(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+bool IsBidiControl(char32_t c) {
+  return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 std::string SanitizeControls(std::string_view s) {
   static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";

@@ -23,7 +23,8 @@ Cmd aboutFogTick();
 
 constexpr double kAboutFogStep = 0.03;
 constexpr int kFogLevels = 8;
-constexpr std::array<std::string_view, kFogLevels> kFogGlyphs{" ", ".", "~", "*", "░", "▒", "▓", "█"};
+constexpr std::array<std::string_view, kFogLevels> kFogGlyphs{" ", ".", "~", "*",
+                                                              "░", "▒", "▓", "█"};
 constexpr std::array<std::string_view, kFogLevels> kFogColours{
     "#2d353b", "#343f44", "#3d484d", "#475258", "#4f5b58", "#56635f", "#6c7a72", "#7fbbb3"};
 constexpr std::string_view kBlockGap = "   ";
@@ -46,9 +47,10 @@ class FogFrame {
       const double rowB = std::cos(0.8 * y + t);
       for (int c = 0; c < w; ++c) {
         const double x = 0.05 * c;
-        const double v = (colA[static_cast<std::size_t>(c)] * rowA + colB[static_cast<std::size_t>(c)] * rowB +
-                          0.2 * std::sin(2 * x + y) + 2.2) /
-                         4.4;
+        const double v =
+            (colA[static_cast<std::size_t>(c)] * rowA + colB[static_cast<std::size_t>(c)] * rowB +
+             0.2 * std::sin(2 * x + y) + 2.2) /
+            4.4;
         levels_[static_cast<std::size_t>(r) * w + c] = levelOf(v);
       }
     }
@@ -124,8 +126,8 @@ int proceduralFogLevel(int c, int r, double t) {
   const double x = 0.05 * c;
   const double y = 0.1 * r;
   const double v =
-      (std::sin(x + t) * std::cos(0.5 * t + y) + std::sin(0.5 * x - 0.7 * t) * std::cos(0.8 * y + t) +
-       0.2 * std::sin(2 * x + y) + 2.2) /
+      (std::sin(x + t) * std::cos(0.5 * t + y) +
+       std::sin(0.5 * x - 0.7 * t) * std::cos(0.8 * y + t) + 0.2 * std::sin(2 * x + y) + 2.2) /
       4.4;
   return FogFrame::levelOf(v);
 }
@@ -134,7 +136,9 @@ std::string renderProceduralFog(int w, int h, double t) {
   if (w <= 0) w = 80;
   if (h <= 0) h = 24;
   const FogFrame fog(w, h, t);
-  return composeScreen(w, h, {}, [&](std::string& out, int r, int from, int to) { fog.writeCells(out, r, from, to); });
+  return composeScreen(w, h, {}, [&](std::string& out, int r, int from, int to) {
+    fog.writeCells(out, r, from, to);
+  });
 }
 
 namespace {
@@ -183,7 +187,8 @@ std::string renderAboutSplashBlock(const Model& m) {
   const std::string leftPart = part.Render(left);
   const std::string gap = part.Render(kBlockGap);
   const std::string rightPart = part.Render(right);
-  const std::string card = aboutBlockContainerStyle().Render(term::JoinHorizontal({leftPart, gap, rightPart}));
+  std::string card =
+      aboutBlockContainerStyle().Render(term::JoinHorizontal({leftPart, gap, rightPart}));
   if (term::BlockWidth(card) <= termWidth(m)) return card;
   // A narrow screen keeps the whole card, border and all: the banner gives
   // way first, then the text is cut to what is left inside the border.
@@ -212,8 +217,9 @@ std::string renderAboutScreen(const Model& m) {
   place.width = term::BlockWidth(block);
   place.x = std::max(0, (w - place.width) / 2);
   place.y = std::max(0, (h - static_cast<int>(place.lines.size())) / 2);
-  std::string screen =
-      composeScreen(w, h, place, [&](std::string& out, int r, int from, int to) { fog.writeCells(out, r, from, to); });
+  std::string screen = composeScreen(w, h, place, [&](std::string& out, int r, int from, int to) {
+    fog.writeCells(out, r, from, to);
+  });
 
   // The footer takes the whole last row.
   const std::size_t lastRow = screen.rfind('\n');

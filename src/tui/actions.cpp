@@ -54,18 +54,21 @@ Cmd postponeSelected(Model& m) {
   if (focused == nullptr) return {};
   const i18n::Catalog cat = m.catalog();
   model::Plant p = *focused;
-  const bool suggest = model::PostponeWateringWithConfig(p, m.effectiveModelCfg(), m.liveTempC(),
-                                                         m.now);
+  const bool suggest =
+      model::PostponeWateringWithConfig(p, m.effectiveModelCfg(), m.liveTempC(), m.now);
   std::vector<int64_t> ids{p.ID};
-  if (Error e = transactUndoable(m, {UndoKind::Postpone, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
-        if (Error e = tx.AddCareLog(p.ID, "postponed", cat.LogPostponed(), m.now)) return e;
-        if (suggest) {
-          if (Error e = tx.AddCareLog(p.ID, "suggestion", cat.LogIntervalSuggestion(p.BaseIntervalDays + 1), m.now)) {
-            return e;
-          }
-        }
-        return tx.SavePlant(p);
-      })) {
+  if (Error e =
+          transactUndoable(m, {UndoKind::Postpone, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
+            if (Error e = tx.AddCareLog(p.ID, "postponed", cat.LogPostponed(), m.now)) return e;
+            if (suggest) {
+              if (Error e =
+                      tx.AddCareLog(p.ID, "suggestion",
+                                    cat.LogIntervalSuggestion(p.BaseIntervalDays + 1), m.now)) {
+                return e;
+              }
+            }
+            return tx.SavePlant(p);
+          })) {
     m.err = e;
     return {};
   }
@@ -135,7 +138,8 @@ std::optional<PlantFields> parsePlantForm(Model& m, const PlantForm& form) {
     return std::nullopt;
   }
   std::string interval(model::TrimSpace(form.interval));
-  if (interval.empty()) interval = std::to_string(db::NormalizeDefaultIntervalDays(m.defaultIntervalDays));
+  if (interval.empty())
+    interval = std::to_string(db::NormalizeDefaultIntervalDays(m.defaultIntervalDays));
   const char* first = interval.data();
   const char* last = first + interval.size();
   if (*first == '+') ++first;
@@ -198,20 +202,21 @@ Cmd submitEditPlant(Model& m) {
   p.Location = fields->location;
   p.BaseIntervalDays = fields->days;
   p.IsOutdoor = form->outdoor;
-  model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.liveTempC(),
-                                     m.now);
+  model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.liveTempC(), m.now);
   std::vector<int64_t> ids{p.ID};
-  if (Error e = transactUndoable(m, {UndoKind::Edit, focused->Name}, ids, [&](db::StoreTx& tx) -> Error {
-        if (Error e = tx.SavePlant(p)) return e;
-        return tx.AddCareLog(p.ID, "updated", cat.LogPlantUpdated(p.BaseIntervalDays), m.now);
-      })) {
+  if (Error e =
+          transactUndoable(m, {UndoKind::Edit, focused->Name}, ids, [&](db::StoreTx& tx) -> Error {
+            if (Error e = tx.SavePlant(p)) return e;
+            return tx.AddCareLog(p.ID, "updated", cat.LogPlantUpdated(p.BaseIntervalDays), m.now);
+          })) {
     m.err = e;
     return {};
   }
   *focused = p;
   cancelOverlay(m);
   m.status = cat.StatusPlantUpdated(fields->name);
-  return Cmd::Batch(loadPlants(m.services.store), loadCareLog(m.services.store), reloadPlantCareLog(m));
+  return Cmd::Batch(loadPlants(m.services.store), loadCareLog(m.services.store),
+                    reloadPlantCareLog(m));
 }
 
 Cmd deleteSelectedPlant(Model& m) {
@@ -223,7 +228,8 @@ Cmd deleteSelectedPlant(Model& m) {
   const std::string name = p->Name;
   const int64_t id = p->ID;
   std::vector<int64_t> ids{id};
-  Error e = transactUndoable(m, {UndoKind::Delete, name}, ids, [&](db::StoreTx& tx) { return tx.DeletePlant(id); });
+  Error e = transactUndoable(m, {UndoKind::Delete, name}, ids,
+                             [&](db::StoreTx& tx) { return tx.DeletePlant(id); });
   cancelOverlay(m);
   if (e) {
     m.err = e;
@@ -279,13 +285,15 @@ Cmd waterMarked(Model& m) {
   m.grid.marked.clear();
   if (watered.empty()) return waterSelected(m);
   const int count = static_cast<int>(watered.size());
-  if (Error e = transactUndoable(m, {UndoKind::WaterMarked, names, count}, ids, [&](db::StoreTx& tx) -> Error {
-        for (model::Plant& p : watered) {
-          if (Error le = tx.AddCareLog(p.ID, "watered", cat.LogWateredNormal(), m.now)) return le;
-          if (Error se = tx.SavePlant(p)) return se;
-        }
-        return {};
-      })) {
+  if (Error e = transactUndoable(
+          m, {UndoKind::WaterMarked, names, count}, ids, [&](db::StoreTx& tx) -> Error {
+            for (model::Plant& p : watered) {
+              if (Error le = tx.AddCareLog(p.ID, "watered", cat.LogWateredNormal(), m.now))
+                return le;
+              if (Error se = tx.SavePlant(p)) return se;
+            }
+            return {};
+          })) {
     m.err = e;
     return {};
   }

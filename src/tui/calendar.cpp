@@ -2,9 +2,9 @@
 // tasks.
 #include "tui/calendar.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "model/engine.hpp"
 #include "term/layout.hpp"
@@ -17,8 +17,8 @@
 #include "tui/plants.hpp"
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
-#include "tui/undo.hpp"
 #include "tui/theme.hpp"
+#include "tui/undo.hpp"
 #include "tui/view.hpp"
 
 namespace vesk::tui {
@@ -39,7 +39,9 @@ struct DueDate {
   int day = 0;
   bool urgent = false;
 
-  bool on(const model::CivilTime& c) const { return year == c.year && month == c.month && day == c.day; }
+  bool on(const model::CivilTime& c) const {
+    return year == c.year && month == c.month && day == c.day;
+  }
 };
 
 // The engine's due date of every plant, in list order. The engine's own
@@ -65,7 +67,8 @@ int daysInMonth(int year, int month) {
   return model::Time::Date(year, month + 1, 0, 12, 0, 0, 0, model::Zone::UTC()).Day();
 }
 
-std::vector<CalendarTask> tasksFrom(const Model& m, const std::vector<DueDate>& due, const model::Time& date) {
+std::vector<CalendarTask> tasksFrom(const Model& m, const std::vector<DueDate>& due,
+                                    const model::Time& date) {
   const model::Time d = date.DateOnly();
   const model::CivilTime c = d.Civil();
   std::vector<CalendarTask> out;
@@ -84,15 +87,18 @@ std::string calDayIcon(const calDayCell& cell) {
   return std::string(kIconNone);
 }
 
-std::vector<calWeek> gridFrom(const Model& m, const std::vector<DueDate>& due, const model::Time& now) {
+std::vector<calWeek> gridFrom(const Model& m, const std::vector<DueDate>& due,
+                              const model::Time& now) {
   const CalendarView& v = m.calendar;
-  const int first =
-      model::WeekColumn(model::Time::Date(v.calYear, v.calMonth, 1, 12, 0, 0, 0, model::Zone::UTC()).Weekday(), m.weekStart);
+  const int first = model::WeekColumn(
+      model::Time::Date(v.calYear, v.calMonth, 1, 12, 0, 0, 0, model::Zone::UTC()).Weekday(),
+      m.weekStart);
   const int n = daysInMonth(v.calYear, v.calMonth);
   const int weeks = calWeekCount(v.calYear, v.calMonth, m.weekStart);
   // The month is read back from a normalised date, so a month outside 1..12
   // still finds its plants.
-  const model::CivilTime shown = model::Time::Date(v.calYear, v.calMonth, 1, 12, 0, 0, 0, model::Zone::UTC()).Civil();
+  const model::CivilTime shown =
+      model::Time::Date(v.calYear, v.calMonth, 1, 12, 0, 0, 0, model::Zone::UTC()).Civil();
 
   std::array<bool, 32> hasDue{};
   std::array<bool, 32> urgent{};
@@ -141,7 +147,8 @@ std::string_view cellBgColor(const calDayCell& cell, bool gridFocused) {
 
 // A styled cell narrower than the column (an icon the terminal draws
 // narrow) is filled out in the cell's own background.
-std::string calPadCell(std::string rendered, const calDayCell& cell, bool gridFocused, int width = kCellWidth) {
+std::string calPadCell(std::string rendered, const calDayCell& cell, bool gridFocused,
+                       int width = kCellWidth) {
   const int w = term::StyledTermWidth(rendered);
   if (w >= width) return rendered;
   const std::string spaces(static_cast<std::size_t>(width - w), ' ');
@@ -150,12 +157,15 @@ std::string calPadCell(std::string rendered, const calDayCell& cell, bool gridFo
   return rendered + term::Style{}.Background(cellBgColor(cell, gridFocused)).Render(spaces);
 }
 
-std::string renderCalendarCellLine(const calDayCell& cell, int line, CalCellMode mode, bool gridFocused) {
+std::string renderCalendarCellLine(const calDayCell& cell, int line, CalCellMode mode,
+                                   bool gridFocused) {
   const term::Style style = calendarCellStyle(cell, gridFocused).Padding(0, 0);
   return calPadCell(style.Render(formatCalendarCellLine(cell, line, mode)), cell, gridFocused);
 }
 
-term::Style gridBorderStyle() { return styleBg(term::Style{}.Foreground(palette::separator), palette::surface); }
+term::Style gridBorderStyle() {
+  return styleBg(term::Style{}.Foreground(palette::separator), palette::surface);
+}
 
 std::string calGridHBorder(std::string_view left, std::string_view middle, std::string_view right) {
   std::string out(left);
@@ -186,7 +196,8 @@ std::string calGridRow(const std::array<std::string, 7>& cells) {
 // The day names from the week's first day on.
 std::vector<std::string> weekdayNames(const Model& m) {
   std::vector<std::string> names = m.catalog().CalendarWeekdays();
-  if (m.weekStart == model::WeekStart::Monday && names.size() == 7) std::rotate(names.begin(), names.begin() + 1, names.end());
+  if (m.weekStart == model::WeekStart::Monday && names.size() == 7)
+    std::rotate(names.begin(), names.begin() + 1, names.end());
   return names;
 }
 
@@ -198,7 +209,8 @@ std::string renderCalendarGrid(const Model& m, const std::vector<calWeek>& weeks
   const term::Style header = tableHeaderStyle().Width(kCellWidth).MaxWidth(kCellWidth);
   std::array<std::string, 7> cells;
   const std::vector<std::string> names = weekdayNames(m);
-  for (std::size_t i = 0; i < 7 && i < names.size(); ++i) cells[i] = header.Render(truncateWidth(names[i], kCellWidth));
+  for (std::size_t i = 0; i < 7 && i < names.size(); ++i)
+    cells[i] = header.Render(truncateWidth(names[i], kCellWidth));
 
   std::string out = calGridTopBorder();
   out += '\n';
@@ -211,7 +223,8 @@ std::string renderCalendarGrid(const Model& m, const std::vector<calWeek>& weeks
       out += calGridRowSep();
     }
     for (int line = 0; line < linesPerCell; ++line) {
-      for (std::size_t d = 0; d < 7; ++d) cells[d] = renderCalendarCellLine(weeks[w][d], line, mode, gridFocused);
+      for (std::size_t d = 0; d < 7; ++d)
+        cells[d] = renderCalendarCellLine(weeks[w][d], line, mode, gridFocused);
       out += '\n';
       out += calGridRow(cells);
     }
@@ -229,7 +242,8 @@ std::string renderCalendarPanel(const Model& m, const std::vector<calWeek>& week
   return panelStyle().Width(width).Render(body);
 }
 
-std::string renderTaskLine(const CalendarTask& task, bool selected, int width, const i18n::Catalog& cat) {
+std::string renderTaskLine(const CalendarTask& task, bool selected, int width,
+                           const i18n::Catalog& cat) {
   const bool painted = !skipBackgrounds();
   const std::string_view mark = task.Done ? "● " : "○ ";
   term::Style markStyle;
@@ -315,7 +329,8 @@ std::string renderCompactGrid(const Model& m, const std::vector<calWeek>& weeks,
     for (std::size_t d = 0; d < 7; ++d) {
       const calDayCell& cell = week[d];
       const term::Style style = calendarCellStyle(cell, gridFocused).Padding(0, 0);
-      cells[d] = calPadCell(style.Render(formatCompactCalendarCell(cell)), cell, gridFocused, kCompactCellWidth);
+      cells[d] = calPadCell(style.Render(formatCompactCalendarCell(cell)), cell, gridFocused,
+                            kCompactCellWidth);
     }
     out += '\n';
     out += renderCompactRow(cells, gap);
@@ -323,11 +338,13 @@ std::string renderCompactGrid(const Model& m, const std::vector<calWeek>& weeks,
   return out;
 }
 
-std::string renderCompactCalendarTab(const Model& m, const std::vector<DueDate>& due, const model::Time& now) {
+std::string renderCompactCalendarTab(const Model& m, const std::vector<DueDate>& due,
+                                     const model::Time& now) {
   const CalendarCompactLayout layout = calendarCompactLayout(m);
   const CalendarView& v = m.calendar;
   const int inner = layout.monthWidth - 2 * layout.monthPadding;
-  std::string body = titleStyle().Render(truncateTerm(m.catalog().CalendarMonthTitle(v.calYear, v.calMonth), inner));
+  std::string body = titleStyle().Render(
+      truncateTerm(m.catalog().CalendarMonthTitle(v.calYear, v.calMonth), inner));
   body += '\n';
   body += renderCompactGrid(m, gridFrom(m, due, now), layout.gap);
   const std::string month = panelStyle()
@@ -338,9 +355,9 @@ std::string renderCompactCalendarTab(const Model& m, const std::vector<DueDate>&
   if (!layout.sideBySide) return month + '\n' + tasks;
 
   const int monthHeight = term::BlockHeight(month);
-  const std::string right =
-      term::Place(term::BlockWidth(tasks), std::max(monthHeight, term::BlockHeight(tasks)), term::Left, term::Top, tasks,
-                  skipBackgrounds() ? term::Color{} : term::Color(palette::surface));
+  const std::string right = term::Place(
+      term::BlockWidth(tasks), std::max(monthHeight, term::BlockHeight(tasks)), term::Left,
+      term::Top, tasks, skipBackgrounds() ? term::Color{} : term::Color(palette::surface));
   const std::string fill = fillSpaces(1);
   std::string spacer;
   for (int i = 0; i < monthHeight; ++i) {
@@ -414,10 +431,13 @@ int calendarEventCount(const Model& m) {
   return count;
 }
 
-int calWeekCount(int year, int month) { return calWeekCount(year, month, model::WeekStart::Sunday); }
+int calWeekCount(int year, int month) {
+  return calWeekCount(year, month, model::WeekStart::Sunday);
+}
 
 int calWeekCount(int year, int month, model::WeekStart start) {
-  const int first = model::WeekColumn(model::Time::Date(year, month, 1, 12, 0, 0, 0, model::Zone::UTC()).Weekday(), start);
+  const int first = model::WeekColumn(
+      model::Time::Date(year, month, 1, 12, 0, 0, 0, model::Zone::UTC()).Weekday(), start);
   return (first + daysInMonth(year, month) + 6) / 7;
 }
 
@@ -495,7 +515,8 @@ std::string calIconSlot(std::string_view icon) {
 
 std::string formatCalendarCellLine(const calDayCell& cell, int line, CalCellMode mode) {
   if (cell.day == 0) return padCenterTerm(" ", kCellWidth);
-  if (mode == CalCellMode::Compact) return padCenterTerm(fmt::format("{:2d}{}", cell.day, calIconSlot(cell.icon)), kCellWidth);
+  if (mode == CalCellMode::Compact)
+    return padCenterTerm(fmt::format("{:2d}{}", cell.day, calIconSlot(cell.icon)), kCellWidth);
   if (line == 0) return padCenterTerm(fmt::format("{:2d}", cell.day), kCellWidth);
   return padCenterTerm(calIconSlot(cell.icon), kCellWidth);
 }
@@ -568,7 +589,8 @@ Cmd toggleSelectedTask(Model& m) {
       }
       plant = std::move(*got);
     } else {
-      auto it = std::find_if(m.plants.begin(), m.plants.end(), [&](const model::Plant& p) { return p.ID == task.PlantID; });
+      auto it = std::find_if(m.plants.begin(), m.plants.end(),
+                             [&](const model::Plant& p) { return p.ID == task.PlantID; });
       if (it == m.plants.end()) return {};
       plant = *it;
     }
@@ -576,10 +598,11 @@ Cmd toggleSelectedTask(Model& m) {
     if (store != nullptr) {
       const std::string message = cat.LogTaskCompleted(task.PlantName);
       std::vector<int64_t> ids{task.PlantID};
-      if (Error e = transactUndoable(m, {UndoKind::TaskTicked, task.PlantName}, ids, [&](db::StoreTx& tx) -> Error {
-            if (Error me = tx.MarkTaskDone(task.PlantID, task.Date, message)) return me;
-            return tx.SavePlant(plant);
-          })) {
+      if (Error e = transactUndoable(
+              m, {UndoKind::TaskTicked, task.PlantName}, ids, [&](db::StoreTx& tx) -> Error {
+                if (Error me = tx.MarkTaskDone(task.PlantID, task.Date, message)) return me;
+                return tx.SavePlant(plant);
+              })) {
         m.err = e;
         return {};
       }
@@ -595,8 +618,9 @@ Cmd toggleSelectedTask(Model& m) {
   if (task.DoneByLog) {
     if (store != nullptr) {
       std::vector<int64_t> ids{task.PlantID};
-      if (Error e = transactUndoable(m, {UndoKind::TaskUnticked, task.PlantName}, ids,
-                                     [&](db::StoreTx& tx) { return tx.UnmarkTaskDone(task.PlantID, task.Date); })) {
+      if (Error e = transactUndoable(
+              m, {UndoKind::TaskUnticked, task.PlantName}, ids,
+              [&](db::StoreTx& tx) { return tx.UnmarkTaskDone(task.PlantID, task.Date); })) {
         m.err = e;
         return {};
       }
@@ -619,8 +643,9 @@ std::string renderCalendarTab(const Model& m) {
   const std::string left = renderCalendarPanel(m, gridFrom(m, due, now), widths.left);
   const int leftHeight = term::BlockHeight(left);
   std::string right = renderCalendarSidebar(m, due, widths.right);
-  right = term::Place(term::BlockWidth(right), std::max(leftHeight, term::BlockHeight(right)), term::Left,
-                      term::Top, right, skipBackgrounds() ? term::Color{} : term::Color(palette::surface));
+  right = term::Place(term::BlockWidth(right), std::max(leftHeight, term::BlockHeight(right)),
+                      term::Left, term::Top, right,
+                      skipBackgrounds() ? term::Color{} : term::Color(palette::surface));
 
   const std::string fill = fillSpaces(1);
   std::string spacer;

@@ -48,16 +48,22 @@ void clampCareLogOffset(Model& m) {
 Cmd handleCareLogKey(Model& m, const term::KeyMsg& key) {
   const std::string name = key.String();
   const int page = careLogVisibleLines(m);
-  if (name == keys::J || name == keys::Down) scrollCareLogBy(m, 1);
-  else if (name == keys::K || name == keys::Up) scrollCareLogBy(m, -1);
-  else if (name == keys::PgDown || name == keys::CtrlD) scrollCareLogBy(m, page);
-  else if (name == keys::PgUp || name == keys::CtrlU) scrollCareLogBy(m, -page);
+  if (name == keys::J || name == keys::Down)
+    scrollCareLogBy(m, 1);
+  else if (name == keys::K || name == keys::Up)
+    scrollCareLogBy(m, -1);
+  else if (name == keys::PgDown || name == keys::CtrlD)
+    scrollCareLogBy(m, page);
+  else if (name == keys::PgUp || name == keys::CtrlU)
+    scrollCareLogBy(m, -page);
   return {};
 }
 
 void handleCareLogWheel(Model& m, term::MouseButton button) {
-  if (button == term::MouseButton::WheelUp) scrollCareLogBy(m, -careLogWheelStep(m));
-  else if (button == term::MouseButton::WheelDown) scrollCareLogBy(m, careLogWheelStep(m));
+  if (button == term::MouseButton::WheelUp)
+    scrollCareLogBy(m, -careLogWheelStep(m));
+  else if (button == term::MouseButton::WheelDown)
+    scrollCareLogBy(m, careLogWheelStep(m));
 }
 
 namespace {

@@ -68,8 +68,8 @@ Cmd localizeWeatherCity(std::shared_ptr<const weather::Service> service, model::
     if (city.Name.empty()) return weatherCityLocalizedMsg{city, {}};
     if (!service) return weatherCityLocalizedMsg{city, noService()};
     Result<std::vector<model::Location>> r =
-        service->SearchCities(std::move(stop), weather::DeadlineIn(kCitySearchDeadline),
-                              city.Name, languageCode, kLocalizeSearchCount);
+        service->SearchCities(std::move(stop), weather::DeadlineIn(kCitySearchDeadline), city.Name,
+                              languageCode, kLocalizeSearchCount);
     if (!r) return weatherCityLocalizedMsg{city, std::move(r).error()};
     return weatherCityLocalizedMsg{weather::LocalizeName(*r, city), {}};
   });
@@ -80,7 +80,8 @@ Cmd dayProgressTick() {
 }
 
 Cmd weatherRefreshTick(int seq, int minutes) {
-  return Cmd::Tick(std::chrono::minutes(db::NormalizeWeatherRefreshMinutes(minutes)), [seq] { return Msg(weatherRefreshTickMsg{seq}); });
+  return Cmd::Tick(std::chrono::minutes(db::NormalizeWeatherRefreshMinutes(minutes)),
+                   [seq] { return Msg(weatherRefreshTickMsg{seq}); });
 }
 
 }  // namespace vesk::tui

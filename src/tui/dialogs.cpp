@@ -64,7 +64,8 @@ std::string centreOver(std::vector<std::string> lines, std::string_view dialog, 
   for (int j = 0; j < n; ++j) {
     const int row = y + j;
     if (row < 0 || row >= h) break;
-    lines[static_cast<std::size_t>(row)] = overlayLine(lines[static_cast<std::size_t>(row)], box[static_cast<std::size_t>(j)], x);
+    lines[static_cast<std::size_t>(row)] =
+        overlayLine(lines[static_cast<std::size_t>(row)], box[static_cast<std::size_t>(j)], x);
   }
   return joinBlock(lines, static_cast<std::size_t>(h));
 }
@@ -75,7 +76,8 @@ Overlay overlayOf(const Dialog& d) {
   return std::visit(overloaded{
                         [](const NoDialog&) { return Overlay::None; },
                         [](const PlantFormDialog& f) {
-                          return f.mode == PlantFormDialog::Mode::Add ? Overlay::AddPlant : Overlay::EditPlant;
+                          return f.mode == PlantFormDialog::Mode::Add ? Overlay::AddPlant
+                                                                      : Overlay::EditPlant;
                         },
                         [](const DeleteDialog&) { return Overlay::DeleteConfirm; },
                         [](const BackupDialog&) { return Overlay::BackupConfirm; },
@@ -127,18 +129,19 @@ void cancelOverlay(Model& m) {
 
 Cmd closeOverlayCancelled(Model& m) {
   const i18n::Catalog cat = m.catalog();
-  std::string message = std::visit(overloaded{
-                                       [](const NoDialog&) { return std::string(); },
-                                       [&](const PlantFormDialog& f) {
-                                         return f.mode == PlantFormDialog::Mode::Add ? cat.StatusAddCancelled()
-                                                                                     : cat.StatusEditCancelled();
-                                       },
-                                       [&](const DeleteDialog&) { return cat.StatusDeleteCancelled(); },
-                                       [&](const BackupDialog&) { return cat.SettingsBackupCancelled(); },
-                                       [&](const EarlierDialog&) { return cat.StatusEarlierCancelled(); },
-                                       [&](const JournalDialog&) { return cat.StatusJournalCancelled(); },
-                                   },
-                                   m.dialog);
+  std::string message =
+      std::visit(overloaded{
+                     [](const NoDialog&) { return std::string(); },
+                     [&](const PlantFormDialog& f) {
+                       return f.mode == PlantFormDialog::Mode::Add ? cat.StatusAddCancelled()
+                                                                   : cat.StatusEditCancelled();
+                     },
+                     [&](const DeleteDialog&) { return cat.StatusDeleteCancelled(); },
+                     [&](const BackupDialog&) { return cat.SettingsBackupCancelled(); },
+                     [&](const EarlierDialog&) { return cat.StatusEarlierCancelled(); },
+                     [&](const JournalDialog&) { return cat.StatusJournalCancelled(); },
+                 },
+                 m.dialog);
   cancelOverlay(m);
   m.status = std::move(message);
   return {};
@@ -220,7 +223,8 @@ Cmd handleBackupConfirmKey(Model& m, const term::KeyMsg& key) {
     dialog->confirmBtn = BackupDialog::Button::Yes;
   } else if (name == keys::H || name == keys::Left || name == keys::Up) {
     dialog->confirmBtn = BackupDialog::Button::No;
-  } else if (keys::isYes(name) || (name == keys::Enter && dialog->confirmBtn == BackupDialog::Button::Yes)) {
+  } else if (keys::isYes(name) ||
+             (name == keys::Enter && dialog->confirmBtn == BackupDialog::Button::Yes)) {
     executeBackup(m);
   } else if (name == keys::Enter || keys::isNo(name) || name == keys::Esc) {
     return closeOverlayCancelled(m);
@@ -269,7 +273,9 @@ int modalBoxWidth(const Model& m) { return std::clamp(termWidth(m) - 8, 36, 54);
 int modalTextWidth(const Model& m) { return modalBoxWidth(m) - 6; }
 
 // Dialogs are opaque whatever the background policy.
-term::Style modalOpaque(const term::Style& style) { return style.Background(term::Color(palette::surface)); }
+term::Style modalOpaque(const term::Style& style) {
+  return style.Background(term::Color(palette::surface));
+}
 
 std::string modalPad(int n) {
   if (n <= 0) return {};
@@ -317,22 +323,29 @@ std::string renderModal(const Model& m, const std::vector<std::string>& content)
 namespace {
 
 std::string renderBackupModal(const Model& m, const std::vector<std::string>& content) {
-  return backupModalStyle().Width(modalBoxWidth(m)).Render(joinModalLines(content, modalTextWidth(m)));
+  return backupModalStyle()
+      .Width(modalBoxWidth(m))
+      .Render(joinModalLines(content, modalTextWidth(m)));
 }
 
-std::string renderFormField(std::string_view label, std::string_view value, bool focused, int width) {
+std::string renderFormField(std::string_view label, std::string_view value, bool focused,
+                            int width) {
   const std::string shown = safeText(value);
   std::string head(label);
   head += ": ";
-  if (focused) return modalPadLine(modalOpaque(formFocusStyle()).Render(truncateTerm(head + shown + "▌", width)), width);
-  if (!shown.empty()) return modalPadLine(modalOpaque(textStyle()).Render(truncateTerm(head + shown, width)), width);
+  if (focused)
+    return modalPadLine(
+        modalOpaque(formFocusStyle()).Render(truncateTerm(head + shown + "▌", width)), width);
+  if (!shown.empty())
+    return modalPadLine(modalOpaque(textStyle()).Render(truncateTerm(head + shown, width)), width);
   // Cut one short so the placeholder still fits.
   return modalPadLine(modalOpaque(textStyle()).Render(truncateTerm(head, width - 1)) +
                           modalOpaque(mutedStyle()).Render(std::string(kEllipsis)),
                       width);
 }
 
-std::string renderFormOutdoor(const Model& m, std::string_view label, bool on, bool focused, int width) {
+std::string renderFormOutdoor(const Model& m, std::string_view label, bool on, bool focused,
+                              int width) {
   const i18n::Catalog cat = m.catalog();
   std::string text(label);
   text += ": ";
@@ -350,10 +363,14 @@ std::string renderPlantForm(const Model& m, bool isEdit, std::string_view plantN
   const std::string title = isEdit ? cat.EditPlantTitle(safeText(plantName)) : cat.AddPlantTitle();
   std::vector<std::string> lines;
   lines.push_back(modalOpaque(titleStyle()).Render(truncateTerm(title, t)));
-  lines.push_back(renderFormField(cat.FieldName(), form.name, form.focus == PlantForm::Field::Name, t));
-  lines.push_back(renderFormField(cat.FieldLocation(), form.location, form.focus == PlantForm::Field::Location, t));
-  lines.push_back(renderFormField(cat.FieldInterval(), form.interval, form.focus == PlantForm::Field::Interval, t));
-  lines.push_back(renderFormOutdoor(m, cat.FieldOutdoor(), form.outdoor, form.focus == PlantForm::Field::Outdoor, t));
+  lines.push_back(
+      renderFormField(cat.FieldName(), form.name, form.focus == PlantForm::Field::Name, t));
+  lines.push_back(renderFormField(cat.FieldLocation(), form.location,
+                                  form.focus == PlantForm::Field::Location, t));
+  lines.push_back(renderFormField(cat.FieldInterval(), form.interval,
+                                  form.focus == PlantForm::Field::Interval, t));
+  lines.push_back(renderFormOutdoor(m, cat.FieldOutdoor(), form.outdoor,
+                                    form.focus == PlantForm::Field::Outdoor, t));
   if (!m.status.empty()) {
     lines.emplace_back();
     lines.push_back(modalStyleWrapped(safeText(m.status), t, statusStyle()));
@@ -415,9 +432,12 @@ std::string renderOverlay(const Model& m) {
   return std::visit(overloaded{
                         [](const NoDialog&) { return std::string(); },
                         [&](const PlantFormDialog& f) {
-                          if (f.mode == PlantFormDialog::Mode::Add) return renderPlantForm(m, false, {});
+                          if (f.mode == PlantFormDialog::Mode::Add)
+                            return renderPlantForm(m, false, {});
                           const model::Plant* p = selectedPlant(m);
-                          return renderPlantForm(m, true, p != nullptr ? std::string_view(p->Name) : std::string_view());
+                          return renderPlantForm(
+                              m, true,
+                              p != nullptr ? std::string_view(p->Name) : std::string_view());
                         },
                         [&](const DeleteDialog&) { return renderDeleteConfirm(m); },
                         [&](const BackupDialog&) { return renderBackupConfirm(m); },

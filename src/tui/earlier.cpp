@@ -14,8 +14,8 @@
 #include "tui/plants.hpp"
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
-#include "tui/view.hpp"
 #include "tui/undo.hpp"
+#include "tui/view.hpp"
 
 namespace vesk::tui {
 
@@ -77,7 +77,8 @@ std::string refusalText(const i18n::Catalog& cat, EarlierRefusal r) {
 
 // The moment the dialog names at `now`: the same clock time that many
 // calendar days back, or on the typed date (a typed today is now).
-std::variant<model::Time, EarlierRefusal> earlierMoment(const EarlierDialog& d, const model::Time& now) {
+std::variant<model::Time, EarlierRefusal> earlierMoment(const EarlierDialog& d,
+                                                        const model::Time& now) {
   switch (d.choice) {
     case EarlierDialog::Choice::Today: return now;
     case EarlierDialog::Choice::Yesterday: return now.AddDays(-1);
@@ -86,9 +87,11 @@ std::variant<model::Time, EarlierRefusal> earlierMoment(const EarlierDialog& d, 
   }
   const std::string& s = d.date;
   int y = 0, mo = 0, day = 0;
-  if (s.size() != kDateLength || s[4] != '-' || s[7] != '-' || !parseNumber(std::string_view(s).substr(0, 4), y) ||
-      !parseNumber(std::string_view(s).substr(5, 2), mo) || !parseNumber(std::string_view(s).substr(8, 2), day) ||
-      y < 1 || mo < 1 || mo > 12 || day < 1 || day > daysInMonth(y, mo)) {
+  if (s.size() != kDateLength || s[4] != '-' || s[7] != '-' ||
+      !parseNumber(std::string_view(s).substr(0, 4), y) ||
+      !parseNumber(std::string_view(s).substr(5, 2), mo) ||
+      !parseNumber(std::string_view(s).substr(8, 2), day) || y < 1 || mo < 1 || mo > 12 ||
+      day < 1 || day > daysInMonth(y, mo)) {
     return EarlierRefusal::BadDate;
   }
   const model::CivilTime today = now.Civil();
@@ -232,8 +235,8 @@ std::string renderEarlierDialog(const Model& m) {
   std::vector<std::string> lines;
   lines.push_back(modalOpaque(titleStyle()).Render(truncateTerm(cat.EarlierTitle(name), t)));
   lines.emplace_back();
-  const std::string labels[kChoices] = {cat.EarlierToday(), cat.EarlierYesterday(), cat.EarlierTwoDaysAgo(),
-                                        cat.EarlierDate()};
+  const std::string labels[kChoices] = {cat.EarlierToday(), cat.EarlierYesterday(),
+                                        cat.EarlierTwoDaysAgo(), cat.EarlierDate()};
   for (int i = 0; i < kChoices; ++i) {
     const bool chosen = static_cast<int>(dialog.choice) == i;
     std::string text = (chosen ? "● " : "○ ") + labels[i];

@@ -1,8 +1,6 @@
 // The journal entry dialog and what it stores.
 #include "tui/journal.hpp"
 
-#include "tui/textfield.hpp"
-
 #include <algorithm>
 #include <iterator>
 
@@ -16,8 +14,8 @@
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
 #include "tui/textfield.hpp"
-#include "tui/view.hpp"
 #include "tui/undo.hpp"
+#include "tui/view.hpp"
 
 namespace vesk::tui {
 
@@ -27,7 +25,9 @@ Cmd submitJournalEntry(Model& m);
 
 constexpr int kKinds = static_cast<int>(std::size(model::kJournalKinds));
 
-bool isCharacter(char32_t r) { return !isControlRune(r) && !(r >= 0xd800 && r <= 0xdfff) && r <= 0x10ffff; }
+bool isCharacter(char32_t r) {
+  return !isControlRune(r) && !(r >= 0xd800 && r <= 0xdfff) && r <= 0x10ffff;
+}
 
 JournalDialog* openDialog(Model& m) { return std::get_if<JournalDialog>(&m.dialog); }
 
@@ -78,7 +78,8 @@ Cmd handleJournalKey(Model& m, const term::KeyMsg& key) {
   if (name == keys::Enter) return submitJournalEntry(m);
   if (name == keys::Esc) return closeOverlayCancelled(m);
   if (name == keys::Tab || name == keys::ShiftTab) {
-    d->focus = d->focus == JournalDialog::Focus::Text ? JournalDialog::Focus::Kind : JournalDialog::Focus::Text;
+    d->focus = d->focus == JournalDialog::Focus::Text ? JournalDialog::Focus::Kind
+                                                      : JournalDialog::Focus::Text;
     return {};
   }
   if (d->focus == JournalDialog::Focus::Kind) {
@@ -108,7 +109,8 @@ Cmd submitJournalEntry(Model& m) {
   JournalDialog* d = openDialog(m);
   if (d == nullptr) return {};
   const i18n::Catalog cat = m.catalog();
-  auto plant = std::find_if(m.plants.begin(), m.plants.end(), [&](const model::Plant& p) { return p.ID == d->plantID; });
+  auto plant = std::find_if(m.plants.begin(), m.plants.end(),
+                            [&](const model::Plant& p) { return p.ID == d->plantID; });
   if (plant == m.plants.end()) {
     cancelOverlay(m);
     return {};
@@ -148,14 +150,17 @@ std::string renderJournalDialog(const Model& m) {
   lines.emplace_back();
   // The whole text stays in view: up to 200 characters wrap onto a few lines.
   const term::Style textLook = modalOpaque(onText ? formFocusStyle() : textStyle());
-  const std::string field = cat.JournalFieldText() + ": " + safeText(dialog.text) + (onText ? "▌" : "");
+  const std::string field =
+      cat.JournalFieldText() + ": " + safeText(dialog.text) + (onText ? "▌" : "");
   const std::string wrapped = wrapBlockTerm(field, t);
   for (std::string_view line : splitLines(wrapped)) {
     lines.push_back(modalPadLine(textLook.Render(line), t));
   }
-  const std::string kindLine = cat.JournalFieldKind() + ": ◀ " + std::string(journalIcon(dialog.kind)) + " " +
+  const std::string kindLine = cat.JournalFieldKind() + ": ◀ " +
+                               std::string(journalIcon(dialog.kind)) + " " +
                                cat.JournalKindLabel(dialog.kind) + " ▶";
-  lines.push_back(modalPadLine(modalOpaque(onText ? textStyle() : formFocusStyle()).Render(truncateTerm(kindLine, t)), t));
+  lines.push_back(modalPadLine(
+      modalOpaque(onText ? textStyle() : formFocusStyle()).Render(truncateTerm(kindLine, t)), t));
   lines.emplace_back();
   lines.push_back(modalStyleWrapped(cat.JournalHint(), t, mutedStyle()));
   return renderModal(m, lines);

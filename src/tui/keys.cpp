@@ -79,7 +79,8 @@ Cmd handleKey(Model& m, const term::KeyMsg& key) {
   if (std::optional<Tab> jump = keys::tabOfDigit(name)) return jumpToTab(m, *jump);
   const int t = static_cast<int>(m.tab);
   if (name == keys::Tab) return switchTab(m, static_cast<Tab>((t + 1) % kTabCount));
-  if (name == keys::ShiftTab) return switchTab(m, static_cast<Tab>((t + kTabCount - 1) % kTabCount));
+  if (name == keys::ShiftTab)
+    return switchTab(m, static_cast<Tab>((t + kTabCount - 1) % kTabCount));
   return dispatchRoomKey(m, key);
 }
 
@@ -154,7 +155,8 @@ Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
   if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handlePlantFormPaste(m, runes);
   if (std::holds_alternative<JournalDialog>(m.dialog)) return handleJournalPaste(m, runes);
   if (std::holds_alternative<EarlierDialog>(m.dialog)) return handleEarlierPaste(m, runes);
-  if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting) return appendCityInput(m, runes);
+  if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting)
+    return appendCityInput(m, runes);
   return {};
 }
 
@@ -162,8 +164,10 @@ Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
 
 bool textFieldFocused(const Model& m) {
   // One line per text field of a dialog; a dialog without one takes no text.
-  if (const auto* form = std::get_if<PlantFormDialog>(&m.dialog)) return form->plantForm.textFieldFocused();
-  if (const auto* journal = std::get_if<JournalDialog>(&m.dialog)) return journal->focus == JournalDialog::Focus::Text;
+  if (const auto* form = std::get_if<PlantFormDialog>(&m.dialog))
+    return form->plantForm.textFieldFocused();
+  if (const auto* journal = std::get_if<JournalDialog>(&m.dialog))
+    return journal->focus == JournalDialog::Focus::Text;
   if (m.dialogOpen()) return false;
   return m.tab == Tab::Settings && m.settings.citySelecting;
 }

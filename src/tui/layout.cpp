@@ -67,15 +67,16 @@ namespace {
 std::vector<i18n::FooterHint> contextFooterHints(const Model& m) {
   const i18n::Catalog cat = m.catalog();
   using Hints = std::optional<std::vector<i18n::FooterHint>>;
-  Hints dialogHints = std::visit(overloaded{
-                                     [](const NoDialog&) { return Hints{}; },
-                                     [&](const PlantFormDialog&) { return Hints{cat.FooterOverlayHints()}; },
-                                     [&](const DeleteDialog&) { return Hints{cat.FooterOverlayHints()}; },
-                                     [&](const BackupDialog&) { return Hints{cat.FooterBackupConfirmHints()}; },
-                                     [&](const EarlierDialog&) { return Hints{cat.FooterEarlierHints()}; },
-                                     [&](const JournalDialog&) { return Hints{cat.FooterJournalHints()}; },
-                                 },
-                                 m.dialog);
+  Hints dialogHints =
+      std::visit(overloaded{
+                     [](const NoDialog&) { return Hints{}; },
+                     [&](const PlantFormDialog&) { return Hints{cat.FooterOverlayHints()}; },
+                     [&](const DeleteDialog&) { return Hints{cat.FooterOverlayHints()}; },
+                     [&](const BackupDialog&) { return Hints{cat.FooterBackupConfirmHints()}; },
+                     [&](const EarlierDialog&) { return Hints{cat.FooterEarlierHints()}; },
+                     [&](const JournalDialog&) { return Hints{cat.FooterJournalHints()}; },
+                 },
+                 m.dialog);
   if (dialogHints) return std::move(*dialogHints);
   switch (m.tab) {
     case Tab::Plants: return cat.FooterHints();
@@ -92,7 +93,8 @@ std::vector<i18n::FooterHint> contextFooterHints(const Model& m) {
 std::vector<i18n::FooterHint> currentFooterHints(const Model& m) {
   const i18n::Catalog cat = m.catalog();
   // While typing, "q" and "?" are letters: the hints say how to leave instead.
-  if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting) return i18n::FooterCitySearchHints(cat);
+  if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting)
+    return i18n::FooterCitySearchHints(cat);
   std::vector<i18n::FooterHint> hints = contextFooterHints(m);
   // Last, so it shows only where the line has room for it.
   if (!textFieldFocused(m) && !std::holds_alternative<PlantFormDialog>(m.dialog)) {

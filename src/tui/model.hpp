@@ -85,7 +85,7 @@ struct Model {
   Dialog dialog;
   Splash splash;
   AboutView about;
-  HelpView help;  // the key help, over whatever is shown
+  HelpView help;     // the key help, over whatever is shown
   UndoHistory undo;  // this run's changes, for "u"
 
   // The clock as of the message being handled: Update stamps it, so every

@@ -40,7 +40,8 @@ std::vector<tabRegion> tabRegions(const Model& m) {
   int navWidth = 0;
   for (int t = 0; t < kTabCount; ++t) {
     const term::Style& style = static_cast<int>(m.tab) == t ? tabActiveStyle() : tabInactiveStyle();
-    widths[static_cast<std::size_t>(t)] = term::Width(style.Render(labels[static_cast<std::size_t>(t)]));
+    widths[static_cast<std::size_t>(t)] =
+        term::Width(style.Render(labels[static_cast<std::size_t>(t)]));
     navWidth += (t > 0 ? kTabGap : 0) + widths[static_cast<std::size_t>(t)];
   }
   // The header cuts the tab bar to leave room for the weather; what is cut
@@ -131,9 +132,10 @@ Cmd selectPlantCard(Model& m, int row, int column) {
 }  // namespace
 
 std::optional<term::KeyMsg> synthKey(std::string_view name) {
-  static constexpr std::string_view kNamed[] = {keys::Up,  keys::Down, keys::Left,  keys::Right,
+  static constexpr std::string_view kNamed[] = {keys::Up,  keys::Down, keys::Left, keys::Right,
                                                 keys::Esc, keys::Tab,  keys::Enter};
-  if (std::find(std::begin(kNamed), std::end(kNamed), name) != std::end(kNamed)) return term::ParseKey(name);
+  if (std::find(std::begin(kNamed), std::end(kNamed), name) != std::end(kNamed))
+    return term::ParseKey(name);
   // Otherwise exactly one character (the space included), typed as is.
   std::optional<term::KeyMsg> k = term::ParseKey(name);
   if (!k || k->code != term::Key::Runes || k->runes.size() != 1 || k->ctrl || k->alt || k->shift) {
@@ -184,9 +186,11 @@ Cmd handleMouse(Model& m, const term::MouseMsg& mouse) {
 
   // The About screen has no tab bar, unless a dialog brings the frame back.
   if (!aboutScreenShown(m)) {
-    if (std::optional<Tab> t = tabAt(m, mouse.x, mouse.y); t && *t != m.tab) return activateTab(m, *t);
+    if (std::optional<Tab> t = tabAt(m, mouse.x, mouse.y); t && *t != m.tab)
+      return activateTab(m, *t);
   }
-  if (std::optional<std::string> key = footerRegionAt(m, mouse.x, mouse.y)) return handleClickKey(m, *key);
+  if (std::optional<std::string> key = footerRegionAt(m, mouse.x, mouse.y))
+    return handleClickKey(m, *key);
   if (!m.dialogOpen()) {
     if (std::optional<CardSlot> card = plantCardAt(m, mouse.x, mouse.y)) {
       return selectPlantCard(m, card->row, card->column);

@@ -59,13 +59,16 @@ std::string cardNameBlock(const model::Plant& p, int textWidth, bool selected, b
 
 // Name lines plus location, level and action.
 int cardLineCount(const Model& m, const model::Plant& p, int contentWidth) {
-  return term::BlockHeight(cardNameBlock(p, cardTextWidth(contentWidth), false, isMarked(m, p.ID))) + 3;
+  return term::BlockHeight(
+             cardNameBlock(p, cardTextWidth(contentWidth), false, isMarked(m, p.ID))) +
+         3;
 }
 
 const model::Plant* plantAt(const Model& m, int row, int col) {
   const int rows = m.grid.rows();
   if (row < 0 || row >= rows || col < 0 || col >= totalColumns(m)) return nullptr;
-  const std::size_t i = static_cast<std::size_t>(row + rows * col);
+  const std::size_t i = static_cast<std::size_t>(row) +
+                        static_cast<std::size_t>(rows) * static_cast<std::size_t>(col);
   return i < m.plants.size() ? &m.plants[i] : nullptr;
 }
 
@@ -126,7 +129,8 @@ void scrollToFocused(Model& m) {
   const int shown = g.cols();
   if (g.cursorCol < g.viewportCol) g.viewportCol = g.cursorCol;
   if (g.cursorCol >= g.viewportCol + shown) g.viewportCol = g.cursorCol - shown + 1;
-  if (!m.plants.empty()) g.viewportCol = std::min(g.viewportCol, std::max(0, totalColumns(m) - shown));
+  if (!m.plants.empty())
+    g.viewportCol = std::min(g.viewportCol, std::max(0, totalColumns(m) - shown));
   g.viewportCol = std::max(g.viewportCol, 0);
 }
 
@@ -171,7 +175,8 @@ std::string lastLogText(const Model& m, const std::vector<model::CareLogEntry>& 
   auto it = std::find_if(entries.begin(), entries.end(),
                          [](const model::CareLogEntry& e) { return e.EventType == "watered"; });
   const model::CareLogEntry& e = it != entries.end() ? *it : entries.front();
-  if (model::JournalKindOf(e.EventType)) return safeText(cat.FormatDate(e.CreatedAt) + " — " + careEventText(m, e));
+  if (model::JournalKindOf(e.EventType))
+    return safeText(cat.FormatDate(e.CreatedAt) + " — " + careEventText(m, e));
   return safeText(cat.FormatLogLine(e.CreatedAt, e.Message));
 }
 
@@ -190,11 +195,12 @@ std::string cardActionLine(const Model& m, const model::Plant& p, int textWidth,
   };
   const model::Time date = wateringDate(m, p);
   if (p.State == model::PlantState::ShiftedByRain) {
-    return styleWrappedMax(fitted(cat.RowStatusShiftedRain(date), cat.RowStatusShiftedRainShort(date)), textWidth, 1,
-                           cardActionRainStyle(selected));
+    return styleWrappedMax(
+        fitted(cat.RowStatusShiftedRain(date), cat.RowStatusShiftedRainShort(date)), textWidth, 1,
+        cardActionRainStyle(selected));
   }
-  return styleWrappedMax(fitted(cat.RowStatusWatering(date), cat.RowStatusWateringShort(date)), textWidth, 1,
-                         cardActionStyle(selected));
+  return styleWrappedMax(fitted(cat.RowStatusWatering(date), cat.RowStatusWateringShort(date)),
+                         textWidth, 1, cardActionStyle(selected));
 }
 
 PlantCard plantCardBlock(const Model& m, const model::Plant& p, bool selected, int contentWidth) {
@@ -202,7 +208,8 @@ PlantCard plantCardBlock(const Model& m, const model::Plant& p, bool selected, i
   const i18n::Catalog cat = m.catalog();
   std::string text = cardNameBlock(p, t, selected, isMarked(m, p.ID));
   text += '\n';
-  text += styleWrappedMax("📍 " + safeText(cat.Location(p.Location)), t, 1, cardLocationStyle(selected));
+  text +=
+      styleWrappedMax("📍 " + safeText(cat.Location(p.Location)), t, 1, cardLocationStyle(selected));
   text += '\n';
   const term::Color bg = cardBg(selected);
   text += styledBarOnBg(std::max(t - 7, 4), bg, selected, p.WaterLevel);
@@ -253,6 +260,7 @@ std::string renderScrollIndicator(const Model& m) {
   const int shown = g.visCols;
   if (g.visRows <= 0 || shown <= 0 || total <= shown) return {};
   const int thumb = std::max(1, shown * kTrackCells / total);
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative, so half rounds up as lround would
   int offset = static_cast<int>(static_cast<double>(g.viewportCol) / std::max(1, total - shown) *
                                     (kTrackCells - thumb) +
                                 0.5);
@@ -267,10 +275,12 @@ std::string renderScrollIndicator(const Model& m) {
   const std::string text = "col " + std::to_string(g.viewportCol + 1) + "–" +
                            std::to_string(std::min(total, g.viewportCol + shown)) + " / " +
                            std::to_string(total);
-  std::string line = fill.Render("  ") + left.Render("◀") + fill.Render(" [") + scrollArrowStyle().Render(track) +
-                     fill.Render("] ") + right.Render("▶") + fill.Render("   ") + mutedStyle().Render(text);
+  std::string line = fill.Render("  ") + left.Render("◀") + fill.Render(" [") +
+                     scrollArrowStyle().Render(track) + fill.Render("] ") + right.Render("▶") +
+                     fill.Render("   ") + mutedStyle().Render(text);
   // 42 cells at the least: narrow terminals cut it rather than widen the frame.
-  if (term::Width(line) > plantGridWidth(m)) line = term::ansi::Truncate(line, plantGridWidth(m), kEllipsis);
+  if (term::Width(line) > plantGridWidth(m))
+    line = term::ansi::Truncate(line, plantGridWidth(m), kEllipsis);
   return line;
 }
 
@@ -283,7 +293,8 @@ std::string renderDetailPanel(const Model& m, int width) {
     return titleStyle().Render(truncateWidth(cat.DetailsTitle(), width)) + "\n" +
            mutedStyle().Render(truncateWidth(cat.SelectPlant(), width));
   }
-  const std::string title = cat.DetailsTitlePlant(safeText(p->Name), safeText(cat.PlantTypeLabel(*p)));
+  const std::string title =
+      cat.DetailsTitlePlant(safeText(p->Name), safeText(cat.PlantTypeLabel(*p)));
   std::string out = titleStyle().Render(truncateWidth(title, width));
   auto bullet = [&](const std::string& text, const term::Style& style) {
     out += "\n• ";
@@ -402,7 +413,8 @@ Cmd onPlantsLoaded(Model& m, const plantsLoadedMsg& msg) {
   m.plants = msg.plants;
   // Marks follow the plants that are still there.
   std::erase_if(m.grid.marked, [&](int64_t id) {
-    return std::none_of(m.plants.begin(), m.plants.end(), [&](const model::Plant& p) { return p.ID == id; });
+    return std::none_of(m.plants.begin(), m.plants.end(),
+                        [&](const model::Plant& p) { return p.ID == id; });
   });
   if (Error e = applyElapsedDegradation(m, m.now)) {
     m.err = e;

@@ -81,7 +81,8 @@ int settingsKeyDirection(std::string_view name) {
 }
 
 bool isSwitchRow(SettingsRow row) {
-  return row == SettingsRow::AutoBackup || row == SettingsRow::Transparent || row == SettingsRow::FastBoot;
+  return row == SettingsRow::AutoBackup || row == SettingsRow::Transparent ||
+         row == SettingsRow::FastBoot;
 }
 
 Cmd flipSwitch(Model& m, SettingsRow row) {
@@ -106,7 +107,9 @@ Cmd shiftRow(Model& m, SettingsRow row, int dir) {
       if (reportFailure(m, shiftWeatherRefreshMinutes(m, dir))) return {};
       if (m.weatherCity.Name.empty()) return {};
       return restartWeatherRefreshLoop(m);
-    case SettingsRow::DefaultInterval: reportFailure(m, shiftDefaultIntervalDays(m, dir)); return {};
+    case SettingsRow::DefaultInterval:
+      reportFailure(m, shiftDefaultIntervalDays(m, dir));
+      return {};
     case SettingsRow::FallbackTemp: reportFailure(m, shiftFallbackTempC(m, dir)); return {};
     case SettingsRow::AutoBackup:
     case SettingsRow::Transparent:
@@ -121,7 +124,8 @@ std::string cursorPrefix(bool selected) { return selected ? "> " : "  "; }
 std::string listValue(std::string_view value) { return "< " + std::string(value) + " >"; }
 
 std::string valueRow(bool selected, std::string_view label, std::string_view value) {
-  return settingsRowStyle(selected).Render(cursorPrefix(selected) + std::string(label) + ": " + std::string(value));
+  return settingsRowStyle(selected).Render(cursorPrefix(selected) + std::string(label) + ": " +
+                                           std::string(value));
 }
 
 }  // namespace
@@ -184,7 +188,8 @@ Error toggleAutoBackup(Model& m) {
 Error toggleTransparent(Model& m) {
   m.transparent = !m.transparent;
   ApplyTransparentMode(m.transparent);
-  if (Error e = save(m, [&](db::Store& s) { return s.SetTransparentMode(m.transparent); })) return e;
+  if (Error e = save(m, [&](db::Store& s) { return s.SetTransparentMode(m.transparent); }))
+    return e;
   const i18n::Catalog cat = m.catalog();
   m.status = m.transparent ? cat.SettingsTransparentEnabled() : cat.SettingsTransparentDisabled();
   return {};
@@ -199,7 +204,8 @@ Error toggleFastBoot(Model& m) {
 }
 
 Error toggleWeekStart(Model& m) {
-  m.weekStart = m.weekStart == model::WeekStart::Sunday ? model::WeekStart::Monday : model::WeekStart::Sunday;
+  m.weekStart =
+      m.weekStart == model::WeekStart::Sunday ? model::WeekStart::Monday : model::WeekStart::Sunday;
   if (Error e = save(m, [&](db::Store& s) { return s.SetWeekStart(m.weekStart); })) return e;
   m.status = i18n::SettingsWeekStartChanged(m.catalog(), m.weekStart);
   return {};
@@ -208,7 +214,9 @@ Error toggleWeekStart(Model& m) {
 Error shiftWeatherRefreshMinutes(Model& m, int step) {
   const int current = db::ClampWeatherRefreshMinutes(m.weatherRefreshMinutes);
   m.weatherRefreshMinutes = db::ClampWeatherRefreshMinutes(current + step);
-  if (Error e = save(m, [&](db::Store& s) { return s.SetWeatherRefreshMinutes(m.weatherRefreshMinutes); })) return e;
+  if (Error e = save(
+          m, [&](db::Store& s) { return s.SetWeatherRefreshMinutes(m.weatherRefreshMinutes); }))
+    return e;
   m.status = m.catalog().SettingsWeatherRefreshChanged(m.weatherRefreshMinutes);
   return {};
 }
@@ -216,7 +224,9 @@ Error shiftWeatherRefreshMinutes(Model& m, int step) {
 Error shiftDefaultIntervalDays(Model& m, int step) {
   const int current = db::NormalizeDefaultIntervalDays(m.defaultIntervalDays);
   m.defaultIntervalDays = std::clamp(current + step, 1, 365);
-  if (Error e = save(m, [&](db::Store& s) { return s.SetDefaultIntervalDays(m.defaultIntervalDays); })) return e;
+  if (Error e =
+          save(m, [&](db::Store& s) { return s.SetDefaultIntervalDays(m.defaultIntervalDays); }))
+    return e;
   m.status = m.catalog().SettingsDefaultIntervalChanged(m.defaultIntervalDays);
   return {};
 }
@@ -229,7 +239,8 @@ Error shiftFallbackTempC(Model& m, int step) {
   // all) restarts from the usual room temperature.
   if (!std::isfinite(t) || t < 1 || t > 40) t = 22;
   cfg.FallbackTempC = std::clamp(t + (step > 0 ? 1.0 : -1.0), 1.0, 40.0);
-  if (Error e = save(m, [&](db::Store& s) { return s.SetFallbackTempC(cfg.FallbackTempC); })) return e;
+  if (Error e = save(m, [&](db::Store& s) { return s.SetFallbackTempC(cfg.FallbackTempC); }))
+    return e;
   m.status = m.catalog().SettingsFallbackTempChanged(m.effectiveModelCfg().FallbackTempC);
   return {};
 }
@@ -295,7 +306,8 @@ Cmd confirmCitySelection(Model& m) {
   SettingsView& s = m.settings;
   if (s.cityCandidates.empty()) return {};
   const int n = static_cast<int>(s.cityCandidates.size());
-  const model::Location chosen = s.cityCandidates[s.cityCursor >= 0 && s.cityCursor < n ? s.cityCursor : 0];
+  const model::Location chosen =
+      s.cityCandidates[s.cityCursor >= 0 && s.cityCursor < n ? s.cityCursor : 0];
   s.citySelecting = false;
   s.cityCandidates.clear();
   s.cityCursor = 0;
@@ -339,7 +351,8 @@ std::string renderSettingsCityRow(const Model& m, bool selected) {
     value = model::TrimSpace(m.settings.cityInput).empty() ? cat.SettingsCityInputPlaceholder()
                                                            : safeText(m.settings.cityInput);
   } else {
-    value = m.weatherCity.Name.empty() ? cat.SettingsCityNotSelected() : safeText(m.weatherCity.DisplayName());
+    value = m.weatherCity.Name.empty() ? cat.SettingsCityNotSelected()
+                                       : safeText(m.weatherCity.DisplayName());
   }
   return valueRow(selected, cat.SettingsOptionCity(), value);
 }
@@ -362,15 +375,18 @@ std::string renderSettingsFallbackTempRow(const Model& m, bool selected) {
                   listValue(cat.SettingsFallbackTempValue(m.effectiveModelCfg().FallbackTempC)));
 }
 
-std::string renderSettingsBinaryRow(const Model& m, bool selected, std::string_view label, bool value) {
+std::string renderSettingsBinaryRow(const Model& m, bool selected, std::string_view label,
+                                    bool value) {
   const i18n::Catalog cat = m.catalog();
   return settingsRowStyle(selected).Render(cursorPrefix(selected) + std::string(label) + ": ") +
-         renderToggleOption(value, cat.SettingsYes()) + fillSpaces(2) + renderToggleOption(!value, cat.SettingsNo());
+         renderToggleOption(value, cat.SettingsYes()) + fillSpaces(2) +
+         renderToggleOption(!value, cat.SettingsNo());
 }
 
 std::string renderSettingsWeekStartRow(const Model& m, bool selected) {
   const i18n::Catalog cat = m.catalog();
-  return valueRow(selected, i18n::SettingsOptionWeekStart(cat), listValue(i18n::SettingsWeekStartValue(cat, m.weekStart)));
+  return valueRow(selected, i18n::SettingsOptionWeekStart(cat),
+                  listValue(i18n::SettingsWeekStartValue(cat, m.weekStart)));
 }
 
 std::string renderCitySuggestions(const Model& m) {
@@ -380,7 +396,8 @@ std::string renderCitySuggestions(const Model& m) {
     out += '\n';
     // Names come from the weather service.
     const std::string name = safeText(s.cityCandidates[i].DisplayName());
-    out += i == s.cityCursor ? optionActiveStyle().Render("› " + name) : optionInactiveStyle().Render("  " + name);
+    out += i == s.cityCursor ? optionActiveStyle().Render("› " + name)
+                             : optionInactiveStyle().Render("  " + name);
   }
   return out;
 }
@@ -410,7 +427,8 @@ std::string renderSettingsDescriptionRow(const Model& m) {
   if (text.empty()) return {};
   // Every line keeps the two-space indent, not only the first.
   constexpr std::string_view kIndent = "  ";
-  const std::string wrapped = wrapBlock(text, std::max(headerTextWidth(m) - static_cast<int>(kIndent.size()), 1));
+  const std::string wrapped =
+      wrapBlock(text, std::max(headerTextWidth(m) - static_cast<int>(kIndent.size()), 1));
   const std::vector<std::string_view> lines = splitLines(wrapped);
   std::string out;
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -441,10 +459,12 @@ std::string renderSettingsTab(const Model& m) {
   box += '\n' + renderSettingsWeatherRefreshRow(m, sel(SettingsRow::WeatherRefresh));
   box += '\n' + renderSettingsDefaultIntervalRow(m, sel(SettingsRow::DefaultInterval));
   box += '\n' + renderSettingsFallbackTempRow(m, sel(SettingsRow::FallbackTemp));
-  box += '\n' + renderSettingsBinaryRow(m, sel(SettingsRow::AutoBackup), cat.SettingsOptionAutoBackup(), m.autoBackup);
-  box += '\n' +
-         renderSettingsBinaryRow(m, sel(SettingsRow::Transparent), cat.SettingsOptionTransparent(), m.transparent);
-  box += '\n' + renderSettingsBinaryRow(m, sel(SettingsRow::FastBoot), cat.SettingsOptionFastBoot(), m.fastBoot);
+  box += '\n' + renderSettingsBinaryRow(m, sel(SettingsRow::AutoBackup),
+                                        cat.SettingsOptionAutoBackup(), m.autoBackup);
+  box += '\n' + renderSettingsBinaryRow(m, sel(SettingsRow::Transparent),
+                                        cat.SettingsOptionTransparent(), m.transparent);
+  box += '\n' + renderSettingsBinaryRow(m, sel(SettingsRow::FastBoot), cat.SettingsOptionFastBoot(),
+                                        m.fastBoot);
   box += '\n' + renderSettingsWeekStartRow(m, sel(SettingsRow::WeekStart));
 
   std::string out = renderSection(m, box);
@@ -470,10 +490,12 @@ std::string renderSettingsTab(const Model& m) {
 std::string weatherHeaderText(const Model& m) {
   const i18n::Catalog cat = m.catalog();
   // The name comes from the settings file or the weather service.
-  const std::string city = m.weatherCity.Name.empty() ? cat.WeatherHeaderDefaultCity() : safeText(m.weatherCity.Name);
+  const std::string city =
+      m.weatherCity.Name.empty() ? cat.WeatherHeaderDefaultCity() : safeText(m.weatherCity.Name);
   if (m.weatherLoading) return cat.WeatherLoading(city);
   if (m.liveWeather) {
-    return cat.WeatherHeaderLive(city, m.liveWeather->TemperatureC, cat.WeatherCodeLabel(m.liveWeather->WeatherCode));
+    return cat.WeatherHeaderLive(city, m.liveWeather->TemperatureC,
+                                 cat.WeatherCodeLabel(m.liveWeather->WeatherCode));
   }
   return cat.WeatherUnavailable(city);
 }

@@ -1,10 +1,10 @@
 // The start-up splash: drifting fog, the banner's reveal, hold and fade.
 #include "tui/splash.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "term/ansi.hpp"
 #include "term/width.hpp"
@@ -118,8 +118,8 @@ RGB parseHexColor(std::string_view text) {
 std::string blendHexColors(std::string_view a, std::string_view b, double t) {
   const RGB ca = parseHexColor(a);
   const RGB cb = parseHexColor(b);
-  return fmt::format("#{:02x}{:02x}{:02x}", blendChannel(ca.r, cb.r, t), blendChannel(ca.g, cb.g, t),
-                     blendChannel(ca.b, cb.b, t));
+  return fmt::format("#{:02x}{:02x}{:02x}", blendChannel(ca.r, cb.r, t),
+                     blendChannel(ca.g, cb.g, t), blendChannel(ca.b, cb.b, t));
 }
 
 std::string splashColor(std::string_view colour, double s) {

@@ -47,12 +47,8 @@ inline constexpr std::chrono::nanoseconds kFogPeriod{33'333'333};
 
 // The program's name in six lines of 20 cells.
 inline constexpr std::array<std::string_view, 6> kBanner{
-    "                 _  ",
-    "__  __ ___  ___ | | ",
-    "\\ \\/ // _ \\/ __|| |/",
-    " \\  / | __/\\__ \\|  (",
-    "  \\/  \\___||___/|_|\\",
-    "                    ",
+    "                 _  ",    "__  __ ___  ___ | | ",    "\\ \\/ // _ \\/ __|| |/",
+    " \\  / | __/\\__ \\|  (", "  \\/  \\___||___/|_|\\", "                    ",
 };
 // A banner line padded to 19 cells.
 std::string bannerLine(std::size_t i);

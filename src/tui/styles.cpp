@@ -13,12 +13,8 @@ namespace p = palette;
 // Shorthands for the two kinds of background: (p) entries follow the policy,
 // the modal ones do not.
 Style painted(const Style& s) { return styleBg(s, p::surface); }
-Style paintedBox(const Style& s) {
-  return styleBorderBg(styleBg(s, p::surface), p::surface);
-}
-Style opaqueBox(const Style& s) {
-  return s.Background(p::surface).BorderBackground(p::surface);
-}
+Style paintedBox(const Style& s) { return styleBorderBg(styleBg(s, p::surface), p::surface); }
+Style opaqueBox(const Style& s) { return s.Background(p::surface).BorderBackground(p::surface); }
 
 Style fg(std::string_view colour) { return Style{}.Foreground(colour); }
 
@@ -39,8 +35,7 @@ Styles buildStyles() {
   s.panelStyle = paintedBox(rounded.BorderForeground(p::border).Padding(1, 2));
   s.modalStyle = opaqueBox(rounded.BorderForeground(p::green).Padding(1, 2));
   s.backupModalStyle = opaqueBox(
-      rounded.BorderForeground(p::green, p::gradientRight, p::aqua, p::gradientLeft)
-          .Padding(1, 2));
+      rounded.BorderForeground(p::green, p::gradientRight, p::aqua, p::gradientLeft).Padding(1, 2));
   s.backdropStyle = styleBg(fg(p::muted), p::backdrop);
   s.titleStyle = painted(fg(p::green).Bold());
   s.footerKeyStyle = painted(fg(p::green).Bold());
@@ -57,8 +52,7 @@ Styles buildStyles() {
   s.scrollHintStyle = painted(fg(p::muted).Italic());
   s.scrollArrowStyle = painted(fg(p::green));
   s.cardSelectedStyle = paintedBox(
-      thick.BorderForeground(p::green, p::gradientRight, p::aqua, p::gradientLeft)
-          .Padding(0, 1));
+      thick.BorderForeground(p::green, p::gradientRight, p::aqua, p::gradientLeft).Padding(0, 1));
   s.cardSelectedUrgentStyle = paintedBox(thick.BorderForeground(p::red).Padding(0, 1));
   s.cardStyle = paintedBox(rounded.BorderForeground(p::border).Padding(0, 1));
   s.cardUrgentStyle = paintedBox(rounded.BorderForeground(p::redDim).Padding(0, 1));
@@ -183,8 +177,7 @@ std::string styledBarOnBg(int width, term::Color bg, bool selected, double perce
 }
 
 std::string styledPercentOnBg(term::Color bg, bool selected, double percent) {
-  return cardTextStyle(cardMoistureColor(percent, selected), bg, false)
-      .Render(fmtPercent(percent));
+  return cardTextStyle(cardMoistureColor(percent, selected), bg, false).Render(fmtPercent(percent));
 }
 
 std::string fmtPercent(double percent) {

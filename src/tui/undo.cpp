@@ -32,7 +32,8 @@ Error transactUndoable(Model& m, UndoLabel label, std::vector<int64_t>& plantIDs
     if (!before) return before.error();
     const std::size_t known = plantIDs.size();
     if (Error e = body(tx)) return e;
-    for (std::size_t i = known; i < plantIDs.size(); ++i) before->push_back(db::NoRowsFor(plantIDs[i]));
+    for (std::size_t i = known; i < plantIDs.size(); ++i)
+      before->push_back(db::NoRowsFor(plantIDs[i]));
     Result<std::vector<db::PlantRows>> after = tx.ReadPlantRows(plantIDs);
     if (!after) return after.error();
     step->before = std::move(*before);
@@ -51,7 +52,7 @@ namespace {
 // What a step undid, in the interface language.
 std::string undoWhat(const Model& m, const UndoStep& step) {
   const i18n::Catalog cat = m.catalog();
-  const std::string name = safeText(step.subject);
+  std::string name = safeText(step.subject);
   switch (step.kind) {
     case UndoKind::Water: return cat.UndoWhatWatering(name);
     case UndoKind::WaterMarked: return cat.UndoWhatWateringMany(step.count);
@@ -101,14 +102,16 @@ Cmd undoLast(Model& m) {
 
 void adoptOwnPlantWrite(Model& m, int64_t plantID) {
   std::vector<std::shared_ptr<const UndoStep>>& steps = m.undo.steps;
-  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
-    if (!involves(**it, plantID)) continue;
-    Result<std::vector<db::PlantRows>> now = m.services.store != nullptr
-                                                 ? m.services.store->ReadPlantRows({plantID})
-                                                 : Result<std::vector<db::PlantRows>>(Error::New("no database"));
+  // Newest first; clang 14 cannot read libstdc++'s reverse view.
+  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {  // NOLINT(modernize-loop-convert)
+    const std::shared_ptr<const UndoStep>& step = *it;
+    if (!involves(*step, plantID)) continue;
+    Result<std::vector<db::PlantRows>> now =
+        m.services.store != nullptr ? m.services.store->ReadPlantRows({plantID})
+                                    : Result<std::vector<db::PlantRows>>(Error::New("no database"));
     // Unreadable now: the step stays as it was, and its undo will say so.
     if (!now || now->size() != 1) return;
-    auto adopted = std::make_shared<UndoStep>(**it);
+    auto adopted = std::make_shared<UndoStep>(*step);
     for (db::PlantRows& rows : adopted->after) {
       // Only the plant's row: that is what the dashboard wrote.
       if (rows.plantID == plantID) rows.plant = now->front().plant;

@@ -21,7 +21,17 @@ namespace vesk::tui {
 
 struct Model;
 
-enum class UndoKind { Water, WaterMarked, Postpone, Add, Edit, Delete, TaskTicked, TaskUnticked, Journal };
+enum class UndoKind {
+  Water,
+  WaterMarked,
+  Postpone,
+  Add,
+  Edit,
+  Delete,
+  TaskTicked,
+  TaskUnticked,
+  Journal
+};
 
 struct UndoStep {
   UndoKind kind = UndoKind::Water;

@@ -31,7 +31,9 @@ constexpr double kMinAirTempC = -100;
 constexpr double kMaxAirTempC = 70;
 
 bool plausibleRain(double mm) { return std::isfinite(mm) && mm >= 0 && mm <= kMaxDailyPrecipMM; }
-bool plausibleAirTemp(double c) { return std::isfinite(c) && c >= kMinAirTempC && c <= kMaxAirTempC; }
+bool plausibleAirTemp(double c) {
+  return std::isfinite(c) && c >= kMinAirTempC && c <= kMaxAirTempC;
+}
 
 }  // namespace
 
@@ -41,7 +43,8 @@ std::string weatherDayKey(const model::Location& city, const model::Time& now) {
     if (Result<model::Zone> z = model::Zone::Load(city.Timezone); z.has_value()) zone = *z;
   }
   const std::string name = city.Name.empty() ? std::string("default") : term::ToLower(city.Name);
-  return fmt::format("{}|{}|{:.3f},{:.3f}", now.In(zone).DateString(), name, city.Latitude, city.Longitude);
+  return fmt::format("{}|{}|{:.3f},{:.3f}", now.In(zone).DateString(), name, city.Latitude,
+                     city.Longitude);
 }
 
 Error applyElapsedDegradation(Model& m, const model::Time& at) {
@@ -63,7 +66,8 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
     const double level = p.WaterLevel;
     const model::Time last = p.LastUpdatedAt;
     model::ApplyElapsedDegradationWithConfig(p, last, at, cfg, m.liveTempC());
-    const bool worthStoring = p.State != state || std::fabs(p.WaterLevel - level) >= kStoreLevelStep ||
+    const bool worthStoring = p.State != state ||
+                              std::fabs(p.WaterLevel - level) >= kStoreLevelStep ||
                               at - last >= kStoreAge;
     if (worthStoring && store != nullptr) {
       if (Error e = store->SavePlant(p)) return e;
@@ -97,8 +101,9 @@ Cmd applyWeatherPrecipitation(Model& m) {
     model::Plant p = m.plants[i];
     const model::PrecipitationResult r = cfg.ApplyPrecipitationAt(p, at, mm, w.TemperatureC);
     if (!r.applied) continue;
-    std::string message = mm > cfg.Rain.HeavyMM ? cat.LogRainWatered(mm)
-                                                : cat.LogRainShifted(mm, r.shiftHours, r.levelAdded);
+    std::string message = mm > cfg.Rain.HeavyMM
+                              ? cat.LogRainWatered(mm)
+                              : cat.LogRainShifted(mm, r.shiftHours, r.levelAdded);
     changes.push_back({i, std::move(p), std::move(message)});
   }
   // Nothing changed: the key stays free, so a plant made outdoor later today

@@ -44,7 +44,8 @@ std::string renderMainApp(const Model& m) {
     screen = renderAboutScreen(m);
   } else {
     screen = renderBaseApp(m);
-    if (m.dialogOpen()) screen = overlayCenter(screen, renderOverlay(m), termWidth(m), termHeight(m));
+    if (m.dialogOpen())
+      screen = overlayCenter(screen, renderOverlay(m), termWidth(m), termHeight(m));
   }
   if (m.help.open) screen = overlayCenter(screen, renderHelp(m), termWidth(m), termHeight(m));
   return screen;
@@ -72,7 +73,8 @@ int tabBarRoom(int w, int navWidth, int weatherWidth) {
 }  // namespace
 
 int shownTabBarWidth(const Model& m, int navWidth) {
-  return tabBarRoom(headerTextWidth(m), navWidth, term::Width(headerWeatherStyle().Render(weatherHeaderText(m))));
+  return tabBarRoom(headerTextWidth(m), navWidth,
+                    term::Width(headerWeatherStyle().Render(weatherHeaderText(m))));
 }
 
 std::string renderHeaderBlock(const Model& m) {
@@ -81,7 +83,8 @@ std::string renderHeaderBlock(const Model& m) {
   const std::string weather = headerWeatherStyle().Render(weatherHeaderText(m));
   const int weatherWidth = term::Width(weather);
   const int navWidth = term::Width(nav);
-  if (const int room = tabBarRoom(w, navWidth, weatherWidth); room < navWidth) nav = truncateWidth(nav, room);
+  if (const int room = tabBarRoom(w, navWidth, weatherWidth); room < navWidth)
+    nav = truncateWidth(nav, room);
   const int gap = std::max(w - term::Width(nav) - weatherWidth, 1);
   std::string line = nav + fillSpaces(gap) + weather;
   if (term::Width(line) > w) line = truncateWidth(line, w);
@@ -150,7 +153,8 @@ std::string surfaceNormalize(const Model& m, std::string_view body) {
   std::size_t start = 0;
   while (count < lines && start <= body.size()) {
     std::size_t nl = body.find('\n', start);
-    std::string_view line = body.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+    std::string_view line =
+        body.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
     if (count > 0) out += '\n';
     out.append(line);
     if (int lineWidth = term::Width(line); lineWidth < w) out += fillSpaces(w - lineWidth);
@@ -173,6 +177,8 @@ std::string renderStatusLine(const Model& m, std::string_view text) {
   return line + fillSpaces(w - term::Width(line));
 }
 
-FooterLine renderFooter(const Model& m) { return footerHintLayout(currentFooterHints(m), headerTextWidth(m)); }
+FooterLine renderFooter(const Model& m) {
+  return footerHintLayout(currentFooterHints(m), headerTextWidth(m));
+}
 
 }  // namespace vesk::tui

@@ -1,5 +1,6 @@
 #include "weather/cache.hpp"
 
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,10 +8,8 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
-#include <utility>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "db/files.hpp"
 
@@ -51,8 +50,7 @@ std::optional<CityKey> decodeCity(const json& object) {
 }
 
 // A stamp later than now is from a clock that was wrong, or not ours.
-std::optional<model::Time> decodeTime(const json& object, const char* key,
-                                      const model::Time& now) {
+std::optional<model::Time> decodeTime(const json& object, const char* key, const model::Time& now) {
   const json* v = field(object, key);
   if (v == nullptr || !v->is_string()) return std::nullopt;
   auto parsed = model::Time::ParseRFC3339(v->get_ref<const std::string&>());
@@ -79,10 +77,10 @@ std::optional<Conditions> decodeConditions(const json& object) {
                             : code->get<long long>();
   if (codeValue < 0 || codeValue > 99) return std::nullopt;
   Conditions c{.TemperatureC = *temp,
-                        .PrecipMM = *precip,
-                        .PrevDayPrecipMM = *prev,
-                        .PrevDayPrecipKnown = known->get<bool>(),
-                        .WeatherCode = static_cast<int>(codeValue)};
+               .PrecipMM = *precip,
+               .PrevDayPrecipMM = *prev,
+               .PrevDayPrecipKnown = known->get<bool>(),
+               .WeatherCode = static_cast<int>(codeValue)};
   if (!PlausibleConditions(c)) return std::nullopt;
   return c;
 }
@@ -112,8 +110,8 @@ CityKey CityKey::Of(const Location& city) {
 }
 
 std::optional<Conditions> WeatherCache::FreshAnswer(const Location& city,
-                                                             std::chrono::seconds period,
-                                                             const model::Time& now) const {
+                                                    std::chrono::seconds period,
+                                                    const model::Time& now) const {
   if (!Answer || Answer->City != CityKey::Of(city)) return std::nullopt;
   auto age = now - Answer->FetchedAt;
   if (age < -kClockSlack || age >= period) return std::nullopt;
@@ -197,8 +195,8 @@ Error WriteWeatherCache(const std::string& path, const WeatherCache& cache) {
   return db::replaceFile(path, EncodeWeatherCache(cache), 0644);
 }
 
-Error StoreAnswer(const std::string& path, const Location& city,
-                  const Conditions& conditions, const model::Time& now) {
+Error StoreAnswer(const std::string& path, const Location& city, const Conditions& conditions,
+                  const model::Time& now) {
   if (!PlausibleConditions(conditions)) return Error::New("implausible weather conditions");
   WeatherCache cache;
   cache.Answer = CachedAnswer{CityKey::Of(city), now, conditions};
@@ -240,8 +238,7 @@ Result<Conditions> CachingService::Current(std::stop_token stop, Deadline deadli
   return result;
 }
 
-Result<std::vector<Location>> CachingService::SearchCities(std::stop_token stop,
-                                                           Deadline deadline,
+Result<std::vector<Location>> CachingService::SearchCities(std::stop_token stop, Deadline deadline,
                                                            std::string_view query,
                                                            std::string_view language,
                                                            int count) const {

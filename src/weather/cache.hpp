@@ -61,9 +61,8 @@ struct WeatherCache {
   std::optional<CachedFailure> Failure;
 
   // The answer for this city if it is younger than period.
-  std::optional<Conditions> FreshAnswer(const Location& city,
-                                                 std::chrono::seconds period,
-                                                 const model::Time& now) const;
+  std::optional<Conditions> FreshAnswer(const Location& city, std::chrono::seconds period,
+                                        const model::Time& now) const;
   // Whether a request for this city failed less than FailureRetryAfter ago.
   bool RecentFailure(const Location& city, const model::Time& now) const;
 };
@@ -82,8 +81,8 @@ WeatherCache ReadWeatherCache(const std::string& path, const model::Time& now);
 Error WriteWeatherCache(const std::string& path, const WeatherCache& cache);
 
 // Records a successful answer, dropping any remembered failure.
-Error StoreAnswer(const std::string& path, const Location& city,
-                  const Conditions& conditions, const model::Time& now);
+Error StoreAnswer(const std::string& path, const Location& city, const Conditions& conditions,
+                  const model::Time& now);
 
 // The reports' way to the current conditions: a fresh cached answer for the
 // city without any request; nothing while a recent failure stands; otherwise

@@ -1,11 +1,12 @@
 #include "weather/http.hpp"
 
-#include "weather/curl_api.hpp"
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <memory>
 #include <mutex>
+
+#include "weather/curl_api.hpp"
 
 namespace vesk::weather {
 namespace {
@@ -184,7 +185,7 @@ std::string statusLine(int code, std::string_view serverReason) {
   return fmt::format("{} {}", code, reason);
 }
 
-Result<HTTPResponse> HTTPClient::Get(std::stop_token stop, Deadline deadline,
+Result<HTTPResponse> HTTPClient::Get(const std::stop_token& stop, Deadline deadline,
                                      const std::string& url) const {
   auto fail = [&](std::string_view why) {
     return Error::New(fmt::format("GET {}: {}", withoutQuery(url), why));
@@ -197,7 +198,8 @@ Result<HTTPResponse> HTTPClient::Get(std::stop_token stop, Deadline deadline,
   auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(timeout_);
   bool callerLimits = false;
   if (deadline != NoDeadline) {
-    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left < limit) {
       limit = left;
       callerLimits = true;

@@ -27,7 +27,8 @@ class HTTPClient {
 
   // A transport failure, a stop request, the caller's deadline, the client's
   // own timeout and an oversized body are errors; any HTTP status is a response.
-  Result<HTTPResponse> Get(std::stop_token stop, Deadline deadline, const std::string& url) const;
+  Result<HTTPResponse> Get(const std::stop_token& stop, Deadline deadline,
+                           const std::string& url) const;
 
   std::chrono::milliseconds Timeout() const { return timeout_; }
 

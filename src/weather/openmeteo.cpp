@@ -1,13 +1,13 @@
 #include "weather/openmeteo.hpp"
 
-#include "model/text.hpp"
-
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+
+#include "model/text.hpp"
 
 namespace vesk::weather {
 namespace {
@@ -34,8 +34,8 @@ std::string formEncode(Params params) {
   std::string out;
   auto escape = [&](std::string_view s) {
     for (unsigned char c : s) {
-      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-          c == '-' || c == '.' || c == '_' || c == '~') {
+      if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '.' || c == '_' || c == '~') {
         out += static_cast<char>(c);
       } else if (c == ' ') {
         out += '+';
@@ -134,8 +134,7 @@ Error readInt(const json* v, std::string_view path, int& out) {
 
 // A number the weather could really show. Anything else means the answer is
 // broken or hostile, and believing it would drain or flood the garden.
-Error checkRange(std::string_view path, double value, double lo, double hi,
-                 std::string_view unit) {
+Error checkRange(std::string_view path, double value, double lo, double hi, std::string_view unit) {
   if (value >= lo && value <= hi) return {};
   return Error::New(fmt::format("{}: {} is outside {}..{}{}", path, value, lo, hi, unit));
 }

@@ -44,8 +44,7 @@ class OpenMeteoService final : public Service {
   // Fewer than two bytes after trimming give no results and no request; count
   // is kept within 1..100 (8 when not positive).
   Result<std::vector<Location>> SearchCities(std::stop_token stop, Deadline deadline,
-                                             std::string_view query,
-                                             std::string_view language,
+                                             std::string_view query, std::string_view language,
                                              int count) const override;
 
  private:
@@ -76,8 +75,9 @@ Result<std::vector<Location>> decodeSearch(const std::string& body);
 std::string dayInLocation(const Location& location, int offset, const model::Time& now);
 
 // Yesterday's total from the forecast's daily arrays: {known, millimetres}.
-std::pair<bool, double> pickPreviousDayPrecipitationSum(
-    const Location& location, const std::vector<std::string>& times,
-    const std::vector<double>& sums, const model::Time& now);
+std::pair<bool, double> pickPreviousDayPrecipitationSum(const Location& location,
+                                                        const std::vector<std::string>& times,
+                                                        const std::vector<double>& sums,
+                                                        const model::Time& now);
 
 }  // namespace vesk::weather

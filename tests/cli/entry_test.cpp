@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "support/run_binary.hpp"
@@ -70,9 +70,9 @@ TEST_F(EntryTest, HelpExitsZeroAndABadOptionExitsTwo) {
   for (const char* flag : {"-h", "--help"}) {
     Outcome r = run({flag});
     EXPECT_EQ(r.status, 0) << flag;
-    for (const char* text : {"-version", "print version", "print status table",
-                             "print one-line status summary", "print data as JSON",
-                             "disable UI background colors (transparent mode)"}) {
+    for (const char* text :
+         {"-version", "print version", "print status table", "print one-line status summary",
+          "print data as JSON", "disable UI background colors (transparent mode)"}) {
       EXPECT_NE(r.out.find(text), std::string::npos) << text;
     }
   }
@@ -100,8 +100,7 @@ TEST_F(EntryTest, UnusableDataFilesAreADatabaseErrorAndStayAsTheyWere) {
        [](const std::string& home) { fs::create_directories(home + "/.config/vesk/data.db"); },
        "unable to open database file"},
       {"file in place of the data directory",
-       [](const std::string& home) { std::ofstream(home + "/.config") << "x"; },
-       "not a directory"},
+       [](const std::string& home) { std::ofstream(home + "/.config") << "x"; }, "not a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,10 +169,11 @@ TEST_F(EntryTest, ErrorLinesCarryNoControlCharacters) {
   ASSERT_EQ(run({"-json"}).status, 0);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((dataDir() + "/data.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "UPDATE plants SET base_interval_days = "
-                         "char(27) || ']0;owned' || char(7) || char(27) || '[2J' || char(13) WHERE id = 1",
-                         nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(
+                db,
+                "UPDATE plants SET base_interval_days = "
+                "char(27) || ']0;owned' || char(7) || char(27) || '[2J' || char(13) WHERE id = 1",
+                nullptr, nullptr, nullptr),
             SQLITE_OK);
   sqlite3_close(db);
 
@@ -222,13 +222,15 @@ class NotifyEntryTest : public EntryTest {
   // Records each call's arguments (NUL-ended, one line per call), then runs tail.
   void script(const std::string& tail, const std::string& lang = "en", std::string command = "") {
     std::string path = home_ + "/notify.sh";
-    std::ofstream(path) << "#!/bin/sh\nprintf '%s\\0' \"$@\" >> \"$HOME/calls\"\necho >> \"$HOME/calls\"\n"
-                        << tail << "\n";
+    std::ofstream(path)
+        << "#!/bin/sh\nprintf '%s\\0' \"$@\" >> \"$HOME/calls\"\necho >> \"$HOME/calls\"\n"
+        << tail << "\n";
     fs::permissions(path, fs::perms::owner_all);
     if (command.empty()) command = "['" + path + "']";
     std::ofstream(dataDir() + "/settings.toml")
         << "language = '" << lang << "'\nnotify_command = " << command
-        << "\n[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\nforecast_url = 'http://127.0.0.1:1'\n";
+        << "\n[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\nforecast_url = "
+           "'http://127.0.0.1:1'\n";
   }
 
   std::vector<std::string> calls() const {
@@ -240,7 +242,8 @@ class NotifyEntryTest : public EntryTest {
 };
 
 TEST_F(NotifyEntryTest, ThirstySamplePlantIsAnnouncedOnceAndOtherReportsComeFirst) {
-  const std::string monstera = std::string("💧 1 plant needs water") + '\0' + "• Monstera (Office)" + '\0';
+  const std::string monstera =
+      std::string("💧 1 plant needs water") + '\0' + "• Monstera (Office)" + '\0';
   // Given with another report, the other report wins.
   Outcome json = run({"-notify", "-json"});
   EXPECT_EQ(json.status, 0) << json.err;
@@ -259,10 +262,12 @@ TEST_F(NotifyEntryTest, ThirstySamplePlantIsAnnouncedOnceAndOtherReportsComeFirs
 
   // The next day (the memory says yesterday), in Russian.
   script("", "ru");
-  std::ofstream(home_ + "/.cache/vesk/notified.json") << "{\"date\":\"2000-01-01\",\"plants\":[1,2,3,4,5,6,7,8,9]}";
+  std::ofstream(home_ + "/.cache/vesk/notified.json")
+      << "{\"date\":\"2000-01-01\",\"plants\":[1,2,3,4,5,6,7,8,9]}";
   ASSERT_EQ(run({"-notify"}).status, 0);
   ASSERT_EQ(calls().size(), 2u);
-  EXPECT_EQ(calls()[1], std::string("💧 1 растение требует полива") + '\0' + "• Monstera (Кабинет)" + '\0');
+  EXPECT_EQ(calls()[1],
+            std::string("💧 1 растение требует полива") + '\0' + "• Monstera (Кабинет)" + '\0');
 }
 
 TEST_F(NotifyEntryTest, AFailingCommandIsOneErrorLineAndExitOne) {
@@ -270,15 +275,17 @@ TEST_F(NotifyEntryTest, AFailingCommandIsOneErrorLineAndExitOne) {
   Outcome r = run({"-notify"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "notify error: command \"" + home_ + "/notify.sh\" failed with exit status 1: "
-                   "No notification daemon\n");
+  EXPECT_EQ(r.err, "notify error: command \"" + home_ +
+                       "/notify.sh\" failed with exit status 1: "
+                       "No notification daemon\n");
   EXPECT_FALSE(fs::exists(home_ + "/.cache/vesk/notified.json"));
 
   script("", "en", "'notify-send'");
   Outcome settings = run({"-notify"});
   EXPECT_EQ(settings.status, 1);
-  EXPECT_EQ(settings.err, "notify error: " + dataDir() +
-                              "/settings.toml: notify_command must be an array of texts, not 'notify-send'\n");
+  EXPECT_EQ(settings.err,
+            "notify error: " + dataDir() +
+                "/settings.toml: notify_command must be an array of texts, not 'notify-send'\n");
   EXPECT_EQ(run({"-summary"}).status, 0);  // the other reports do not mind
 }
 

@@ -30,8 +30,8 @@ using vesk::testing::slurp;
 std::vector<std::string> tree(const fs::path& root) {
   std::vector<std::string> out;
   std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
+  for (auto it = fs::recursive_directory_iterator(root, ec);
+       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     out.push_back(fs::relative(it->path(), root).string());
   }
   std::sort(out.begin(), out.end());
@@ -95,15 +95,25 @@ TEST_F(EnvironmentTest, BaseDirectoryVariablesPlaceTheDataAndTheCache) {
     fs::path dataDir, cacheDir;
   } cases[] = {
       {"unset", {home()}, home_ / ".config/vesk", home_ / ".cache/vesk"},
-      {"set", {home(), "XDG_CONFIG_HOME=" + config.string(), "XDG_CACHE_HOME=" + cache.string() + "/"},
-       config / "vesk", cache / "vesk"},
+      {"set",
+       {home(), "XDG_CONFIG_HOME=" + config.string(), "XDG_CACHE_HOME=" + cache.string() + "/"},
+       config / "vesk",
+       cache / "vesk"},
       // Relative values would name another folder from every working
       // directory: ignored, like empty ones.
-      {"relative", {home(), "XDG_CONFIG_HOME=rel/config", "XDG_CACHE_HOME=.cache"},
-       home_ / ".config/vesk", home_ / ".cache/vesk"},
-      {"empty", {home(), "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="}, home_ / ".config/vesk", home_ / ".cache/vesk"},
+      {"relative",
+       {home(), "XDG_CONFIG_HOME=rel/config", "XDG_CACHE_HOME=.cache"},
+       home_ / ".config/vesk",
+       home_ / ".cache/vesk"},
+      {"empty",
+       {home(), "XDG_CONFIG_HOME=", "XDG_CACHE_HOME="},
+       home_ / ".config/vesk",
+       home_ / ".cache/vesk"},
       // With nowhere to put a cache of its own it stays beside the data.
-      {"set without HOME", {"XDG_CONFIG_HOME=" + config.string()}, config / "vesk", config / "vesk"},
+      {"set without HOME",
+       {"XDG_CONFIG_HOME=" + config.string()},
+       config / "vesk",
+       config / "vesk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +133,8 @@ TEST_F(EnvironmentTest, BaseDirectoryVariablesPlaceTheDataAndTheCache) {
     if (c.cacheDir != c.dataDir) {
       EXPECT_FALSE(fs::exists(c.dataDir / "weather-cache.json"));
     }
-    EXPECT_EQ(tree(work_), std::vector<std::string>{}) << "nothing relative to the working directory";
+    EXPECT_EQ(tree(work_), std::vector<std::string>{})
+        << "nothing relative to the working directory";
     if (c.dataDir.string().starts_with(config.string())) {
       EXPECT_EQ(tree(home_), std::vector<std::string>{}) << "nothing under HOME";
     }
@@ -137,7 +148,8 @@ TEST_F(EnvironmentTest, AnExistingGardenInDotConfigKeepsWorking) {
   ASSERT_EQ(run({{"-json"}, {home()}}).status, 0);
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((data / "data.db").c_str(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db, "UPDATE plants SET name = 'Old friend' WHERE id = 1", nullptr, nullptr, nullptr),
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE plants SET name = 'Old friend' WHERE id = 1", nullptr, nullptr,
+                         nullptr),
             SQLITE_OK);
   sqlite3_close(db);
   Outcome r = run({{"-json"}, {home(), "XDG_CONFIG_HOME=", "XDG_CACHE_HOME=relative"}});
@@ -151,11 +163,13 @@ TEST_F(EnvironmentTest, AnUnusableConfigHomeIsNamedAndNothingIsCreatedElsewhere)
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   fs::create_directories(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                              fs::perms::group_exec | fs::perms::others_read |
+                              fs::perms::others_exec);
   // Root writes anywhere: the locked folder is tried as nobody, who needs
   // to reach the program and the folders on the way.
   const bool root = ::geteuid() == 0;
-  if (root) fs::permissions(root_, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+  if (root)
+    fs::permissions(root_, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
 
   struct Case {
     fs::path configHome;
@@ -168,10 +182,14 @@ TEST_F(EnvironmentTest, AnUnusableConfigHomeIsNamedAndNothingIsCreatedElsewhere)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.configHome.string());
     for (const char* report : {"-status", "-json"}) {
-      Outcome r = run({{report}, {home(), "XDG_CONFIG_HOME=" + c.configHome.string()}, root && c.configHome == locked});
+      Outcome r = run({{report},
+                       {home(), "XDG_CONFIG_HOME=" + c.configHome.string()},
+                       root && c.configHome == locked});
       EXPECT_EQ(r.status, 1);
       EXPECT_EQ(r.out, "");
-      EXPECT_EQ(r.err.rfind("database error: data folder " + c.configHome.string() + "/vesk: ", 0), 0u) << r.err;
+      EXPECT_EQ(r.err.rfind("database error: data folder " + c.configHome.string() + "/vesk: ", 0),
+                0u)
+          << r.err;
       EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
     }
     EXPECT_EQ(tree(home_), std::vector<std::string>{}) << "no fallback to HOME";
@@ -210,7 +228,8 @@ TEST_F(EnvironmentTest, CommandLineMistakesAreNamedAsTyped) {
 TEST_F(EnvironmentTest, TheDashboardWithoutATerminalPointsToTheReports) {
   fs::create_directories(home_ / ".config/vesk");
   std::ofstream(home_ / ".config/vesk/settings.toml") << kLocalSettings;
-  for (std::vector<std::string> args : {std::vector<std::string>{}, std::vector<std::string>{"-transparent"}}) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{}, std::vector<std::string>{"-transparent"}}) {
     Outcome r = run({args, {home()}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
@@ -222,10 +241,12 @@ TEST_F(EnvironmentTest, TheDashboardWithoutATerminalPointsToTheReports) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
   // The options were still honoured up to the dashboard.
-  EXPECT_NE(slurp(home_ / ".config/vesk/settings.toml").find("transparent_mode = true"), std::string::npos);
+  EXPECT_NE(slurp(home_ / ".config/vesk/settings.toml").find("transparent_mode = true"),
+            std::string::npos);
 }
 
-std::optional<std::string> runJq(const std::string& filter, const std::string& input, const fs::path& dir) {
+std::optional<std::string> runJq(const std::string& filter, const std::string& input,
+                                 const fs::path& dir) {
   const fs::path in = dir / ".jq-in";
   std::ofstream(in, std::ios::binary) << input;
   std::string cmd = "jq -r '" + filter + "' < '" + in.string() + "'";
@@ -248,11 +269,15 @@ TEST_F(EnvironmentTest, ReportsCarryNoRawC1OrBidiControls) {
   std::ofstream(home_ / ".config/vesk/settings.toml") << kLocalSettings;
   ASSERT_EQ(run({{"-json"}, {home()}}).status, 0);
   // NEL, CSI (8-bit), RLO, LRI, PDI.
-  const std::string name = "Fern \xC2\x85 \xC2\x9B" "2J \xE2\x80\xAE" "evil \xE2\x81\xA6x\xE2\x81\xA9";
+  const std::string name =
+      "Fern \xC2\x85 \xC2\x9B"
+      "2J \xE2\x80\xAE"
+      "evil \xE2\x81\xA6x\xE2\x81\xA9";
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open((home_ / ".config/vesk/data.db").c_str(), &db), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE plants SET name = ?, location = ? WHERE id = 1", -1, &st, nullptr),
+  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE plants SET name = ?, location = ? WHERE id = 1", -1, &st,
+                               nullptr),
             SQLITE_OK);
   sqlite3_bind_text(st, 1, name.c_str(), -1, SQLITE_TRANSIENT);
   sqlite3_bind_text(st, 2, name.c_str(), -1, SQLITE_TRANSIENT);
@@ -262,7 +287,8 @@ TEST_F(EnvironmentTest, ReportsCarryNoRawC1OrBidiControls) {
 
   auto rawControls = [](const std::string& text) {
     std::vector<std::string> found;
-    for (const char* control : {"\xC2\x85", "\xC2\x9B", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA9"}) {
+    for (const char* control :
+         {"\xC2\x85", "\xC2\x9B", "\xE2\x80\xAE", "\xE2\x81\xA6", "\xE2\x81\xA9"}) {
       if (text.find(control) != std::string::npos) found.push_back(control);
     }
     return found;
@@ -270,7 +296,8 @@ TEST_F(EnvironmentTest, ReportsCarryNoRawC1OrBidiControls) {
   Outcome json = run({{"-json"}, {home()}});
   ASSERT_EQ(json.status, 0) << json.err;
   EXPECT_TRUE(rawControls(json.out).empty()) << json.out;
-  EXPECT_NE(json.out.find("Fern \\u0085 \\u009b2J \\u202eevil \\u2066x\\u2069"), std::string::npos) << json.out;
+  EXPECT_NE(json.out.find("Fern \\u0085 \\u009b2J \\u202eevil \\u2066x\\u2069"), std::string::npos)
+      << json.out;
   std::optional<std::string> parsed = runJq(".[] | select(.id == 1) | .name", json.out, root_);
   ASSERT_TRUE(parsed.has_value()) << "jq could not parse:\n" << json.out;
   EXPECT_EQ(*parsed, name + "\n");

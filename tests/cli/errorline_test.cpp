@@ -11,16 +11,24 @@ TEST(ErrorLine, ControlCharactersOfPrefixAndMessageAreReplaced) {
   } cases[] = {
       {"database error", "disk full", "database error: disk full\n"},
       {"status error", "cannot read \"\x1b]0;owned\x07\x1b[2J\" as an integer",
-       "status error: cannot read \"\xEF\xBF\xBD]0;owned\xEF\xBF\xBD\xEF\xBF\xBD[2J\" as an integer\n"},
-      {"json error", "two\nlines\rback", "json error: two\xEF\xBF\xBDlines\xEF\xBF\xBD" "back\n"},
-      {"auto-backup failed", "\xC2\x9B" "31m and \x9B", "auto-backup failed: \xEF\xBF\xBD" "31m and \xEF\xBF\xBD\n"},
+       "status error: cannot read \"\xEF\xBF\xBD]0;owned\xEF\xBF\xBD\xEF\xBF\xBD[2J\" as an "
+       "integer\n"},
+      {"json error", "two\nlines\rback",
+       "json error: two\xEF\xBF\xBDlines\xEF\xBF\xBD"
+       "back\n"},
+      {"auto-backup failed",
+       "\xC2\x9B"
+       "31m and \x9B",
+       "auto-backup failed: \xEF\xBF\xBD"
+       "31m and \xEF\xBF\xBD\n"},
       {"x", "Привет, 世界", "x: Привет, 世界\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorLine(c.prefix, c.message), c.want) << c.message;
 }
 
 TEST(ErrorLine, SafeLinesKeepsLineFeedsOnly) {
-  EXPECT_EQ(SafeLines("unknown option: -\x1b[2J\nUsage"), "unknown option: -\xEF\xBF\xBD[2J\nUsage");
+  EXPECT_EQ(SafeLines("unknown option: -\x1b[2J\nUsage"),
+            "unknown option: -\xEF\xBF\xBD[2J\nUsage");
 }
 
 }  // namespace

@@ -29,7 +29,11 @@ TEST(OptionParser, ParsesTheBooleanOptionRules) {
       {{"-status", "-status=0"}, S::Ok, {}, {}},  // the last one wins
       {{"-json=T", "-status=1"}, S::Ok, {"json", "status"}, {}},
       // Nothing is taken without a dash; a bool takes no separate value.
-      {{"-status", "false", "-json"}, S::Bad, {}, {}, "unexpected argument: false (did you mean -status=false?)"},
+      {{"-status", "false", "-json"},
+       S::Bad,
+       {},
+       {},
+       "unexpected argument: false (did you mean -status=false?)"},
       {{"--json", "1"}, S::Bad, {}, {}, "unexpected argument: 1 (did you mean --json=1?)"},
       {{"-json=true", "0"}, S::Bad, {}, {}, "unexpected argument: 0"},
       {{"status"}, S::Bad, {}, {}, "unexpected argument: status (did you mean -status?)"},

@@ -83,7 +83,8 @@ class CrashSafety : public ::testing::Test {
   // Starts the binary in a session of its own, without a terminal: the
   // dashboard path runs up to taking the terminal, then fails.
   pid_t spawn(std::vector<std::string> args) {
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TZ=UTC", "HOME=" + home_};
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TZ=UTC",
+                                    "HOME=" + home_};
     pid_t pid = ::fork();
     if (pid == 0) {
       ::setsid();
@@ -129,7 +130,8 @@ class CrashSafety : public ::testing::Test {
     fs::create_directories(dir());
     std::ofstream(file("settings.toml"))
         << extra
-        << "[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\nforecast_url = 'http://127.0.0.1:1'\n";
+        << "[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\nforecast_url = "
+           "'http://127.0.0.1:1'\n";
   }
 
   void expectSettingsParse(const std::string& path) {
@@ -209,7 +211,8 @@ TEST_F(CrashSafety, KilledFirstRunsLeaveTheSampleGardenWholeOrAbsent) {
       // A table not made yet is as absent as an empty one.
       bool absent = (plants == "0" || plants.rfind("prepare:", 0) == 0) &&
                     (log == "0" || log.rfind("prepare:", 0) == 0);
-      EXPECT_TRUE(absent || (plants == "9" && log == "10")) << plants << " plants, " << log << " entries";
+      EXPECT_TRUE(absent || (plants == "9" && log == "10"))
+          << plants << " plants, " << log << " entries";
     }
     run({"-json"}, 0);
     EXPECT_EQ(queryText(file("data.db"), "SELECT COUNT(*) FROM plants"), "9");

@@ -56,8 +56,9 @@ class RestoreTest : public ::testing::Test {
 TEST_F(RestoreTest, DeletedPlantComesBackWithItsIdHistoryAndOddValuesExactly) {
   // Values the program would never write itself keep their storage class.
   exec("UPDATE plants SET is_outdoor = 2, water_level = 55, next_action = 'x' WHERE id = 9");
-  exec("INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES "
-       "(9, 'note', 'a\tb', '2026-01-02T03:04:05-05:00'), (9, 'odd', 'c', 'not a stamp')");
+  exec(
+      "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES "
+      "(9, 'note', 'a\tb', '2026-01-02T03:04:05-05:00'), (9, 'odd', 'c', 'not a stamp')");
   const std::string original = testing::dumpTables(path_);
 
   change({9}, [](StoreTx& tx) { return tx.DeletePlant(9); });
@@ -76,7 +77,9 @@ TEST_F(RestoreTest, AnyChangeSinceRefusesAndWritesNothing) {
     std::string sql;
   };
   const std::vector<Case> cases = {
-      {"entry added", "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (1, 'watered', 'm', 't')"},
+      {"entry added",
+       "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (1, 'watered', "
+       "'m', 't')"},
       {"level stored", "UPDATE plants SET water_level = water_level - 1 WHERE id = 1"},
       {"plant deleted", "DELETE FROM plants WHERE id = 1"},
       {"entry removed", "DELETE FROM care_log WHERE plant_id = 1"},
@@ -107,11 +110,12 @@ TEST_F(RestoreTest, FailedRestoreLeavesEverythingAsItWas) {
 
 TEST_F(RestoreTest, NewestWateringIsTheLatestInstantWhateverTheOffset) {
   exec("DELETE FROM care_log");
-  exec("INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES "
-       "(2, 'watered', 'a', '2026-03-01T23:00:00-05:00'),"   // 04:00Z on the 2nd: the latest
-       "(2, 'task_done', 'b', '2026-03-02T01:00:00+03:00'),"  // 22:00Z on the 1st
-       "(2, 'note', 'c', '2026-03-09T00:00:00Z'),"             // not a watering
-       "(2, 'watered', 'd', 'garbage')");
+  exec(
+      "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES "
+      "(2, 'watered', 'a', '2026-03-01T23:00:00-05:00'),"    // 04:00Z on the 2nd: the latest
+      "(2, 'task_done', 'b', '2026-03-02T01:00:00+03:00'),"  // 22:00Z on the 1st
+      "(2, 'note', 'c', '2026-03-09T00:00:00Z'),"            // not a watering
+      "(2, 'watered', 'd', 'garbage')");
   std::optional<model::Time> newest;
   ASSERT_FALSE(store_->Transact([&](StoreTx& tx) -> Error {
     auto r = tx.NewestWatering(2);

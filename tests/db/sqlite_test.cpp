@@ -53,24 +53,25 @@ TEST_F(SqliteTest, StrictScansRejectWhatTheyCannotRead) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.literal);
-    Error err = pool_->QueryRow(std::string("SELECT ") + c.literal + " AS col", {}, [&](const Row& row) {
-      int64_t i64 = 0;
-      int i32 = 0;
-      double d = 0;
-      std::string s;
-      Error e64 = row.ScanInt64(0, i64);
-      EXPECT_EQ(!e64, c.int64Ok) << e64.message();
-      if (!e64) {
-        EXPECT_EQ(i64, c.asInt);
-      }
-      EXPECT_EQ(!row.ScanInt(0, i32), c.intOk);
-      EXPECT_EQ(!row.ScanDouble(0, d), c.doubleOk);
-      EXPECT_EQ(!row.ScanText(0, s), c.textOk);
-      if (e64) {
-        EXPECT_NE(e64.message().find("\"col\""), std::string::npos) << e64.message();
-      }
-      return Error{};
-    });
+    Error err =
+        pool_->QueryRow(std::string("SELECT ") + c.literal + " AS col", {}, [&](const Row& row) {
+          int64_t i64 = 0;
+          int i32 = 0;
+          double d = 0;
+          std::string s;
+          Error e64 = row.ScanInt64(0, i64);
+          EXPECT_EQ(!e64, c.int64Ok) << e64.message();
+          if (!e64) {
+            EXPECT_EQ(i64, c.asInt);
+          }
+          EXPECT_EQ(!row.ScanInt(0, i32), c.intOk);
+          EXPECT_EQ(!row.ScanDouble(0, d), c.doubleOk);
+          EXPECT_EQ(!row.ScanText(0, s), c.textOk);
+          if (e64) {
+            EXPECT_NE(e64.message().find("\"col\""), std::string::npos) << e64.message();
+          }
+          return Error{};
+        });
     EXPECT_FALSE(err) << err.message();
   }
 }

@@ -157,7 +157,9 @@ TEST_F(StoreTest, EmptyGardenIsReseededAtTheNextOpenButAnOtherwiseOpenKeepsIt) {
 
 TEST_F(StoreTest, RowReaderToleratesOddValuesButRejectsUnreadableRows) {
   Store& store = open();
-  exec("UPDATE plants SET is_outdoor = 2, last_updated_at = 'yesterday', created_at = '' WHERE id = 1");
+  exec(
+      "UPDATE plants SET is_outdoor = 2, last_updated_at = 'yesterday', created_at = '' WHERE id = "
+      "1");
   exec("UPDATE care_log SET created_at = '2026-13-01 noon' WHERE id = 1");
 
   model::Time before = model::Time::Now().Add(-std::chrono::seconds(1));
@@ -184,15 +186,17 @@ TEST_F(StoreTest, RowReaderToleratesOddValuesButRejectsUnreadableRows) {
   auto plants = store.ListPlants();
   EXPECT_FALSE(plants.has_value());
   EXPECT_TRUE(plants.value_or(std::vector<model::Plant>{}).empty());
-  EXPECT_NE(plants.error().message().find("base_interval_days"), std::string::npos) << plants.error().message();
+  EXPECT_NE(plants.error().message().find("base_interval_days"), std::string::npos)
+      << plants.error().message();
 }
 
 // Stamps the nanosecond clock cannot hold are unreadable stamps, by the same
 // rule as text that is no stamp at all: now for plants, zero for the log.
 TEST_F(StoreTest, StampsBeyondTheClocksRangeReadAsUnreadable) {
   Store& store = open();
-  exec("UPDATE plants SET last_updated_at = '2300-01-01T00:00:00Z', "
-       "created_at = '1600-06-01T12:00:00+03:00' WHERE id = 1");
+  exec(
+      "UPDATE plants SET last_updated_at = '2300-01-01T00:00:00Z', "
+      "created_at = '1600-06-01T12:00:00+03:00' WHERE id = 1");
   exec("UPDATE care_log SET created_at = '9999-12-31T23:59:59Z' WHERE id = 1");
 
   model::Time before = model::Time::Now().Add(-std::chrono::seconds(1));
@@ -212,19 +216,24 @@ TEST_F(StoreTest, StampsBeyondTheClocksRangeReadAsUnreadable) {
 // failing insert) leaves no plant behind, so the next start writes it whole.
 TEST_F(StoreTest, SampleGardenIsWrittenWholeOrNotAtAll) {
   fs::create_directories(fs::path(path_).parent_path());
-  exec("CREATE TABLE plants (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
-       "location TEXT NOT NULL, base_interval_days INTEGER NOT NULL DEFAULT 7, "
-       "is_outdoor INTEGER NOT NULL DEFAULT 0, water_level REAL NOT NULL DEFAULT 100.0, "
-       "consecutive_postpones INTEGER NOT NULL DEFAULT 0, state TEXT NOT NULL DEFAULT 'normal', "
-       "next_action TEXT NOT NULL DEFAULT '', last_updated_at TEXT NOT NULL, created_at TEXT NOT NULL)");
-  exec("CREATE TABLE care_log (id INTEGER PRIMARY KEY AUTOINCREMENT, plant_id INTEGER NOT NULL, "
-       "event_type TEXT NOT NULL, message TEXT NOT NULL, created_at TEXT NOT NULL)");
-  exec("CREATE TRIGGER cut BEFORE INSERT ON care_log WHEN NEW.event_type = 'alert' "
-       "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  exec(
+      "CREATE TABLE plants (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+      "location TEXT NOT NULL, base_interval_days INTEGER NOT NULL DEFAULT 7, "
+      "is_outdoor INTEGER NOT NULL DEFAULT 0, water_level REAL NOT NULL DEFAULT 100.0, "
+      "consecutive_postpones INTEGER NOT NULL DEFAULT 0, state TEXT NOT NULL DEFAULT 'normal', "
+      "next_action TEXT NOT NULL DEFAULT '', last_updated_at TEXT NOT NULL, created_at TEXT NOT "
+      "NULL)");
+  exec(
+      "CREATE TABLE care_log (id INTEGER PRIMARY KEY AUTOINCREMENT, plant_id INTEGER NOT NULL, "
+      "event_type TEXT NOT NULL, message TEXT NOT NULL, created_at TEXT NOT NULL)");
+  exec(
+      "CREATE TRIGGER cut BEFORE INSERT ON care_log WHEN NEW.event_type = 'alert' "
+      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
   auto failed = Store::Open(path_);
   ASSERT_FALSE(failed.has_value());
-  EXPECT_NE(failed.error().message().find("disk full"), std::string::npos) << failed.error().message();
+  EXPECT_NE(failed.error().message().find("disk full"), std::string::npos)
+      << failed.error().message();
   EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 0);
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 0);
 
@@ -285,8 +294,9 @@ TEST_F(StoreTest, SavePlantInsertsUpdatesAndKeepsCreatedAt) {
 TEST_F(StoreTest, DeletePlantIsAllOrNothing) {
   Store& store = open();
   // Make the second delete fail after the first has run.
-  exec("CREATE TRIGGER refuse BEFORE DELETE ON plants WHEN old.id = 9 "
-       "BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END");
+  exec(
+      "CREATE TRIGGER refuse BEFORE DELETE ON plants WHEN old.id = 9 "
+      "BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END");
   Error err = store.DeletePlant(9);
   ASSERT_TRUE(err);
   EXPECT_NE(err.message().find("plant is pinned"), std::string::npos) << err.message();
@@ -302,8 +312,9 @@ TEST_F(StoreTest, DeletePlantIsAllOrNothing) {
 
 TEST_F(StoreTest, TransactionStoresAllOrNothing) {
   Store& store = open();
-  exec("CREATE TRIGGER refuse BEFORE INSERT ON care_log WHEN new.event_type = 'watered' "
-       "BEGIN SELECT RAISE(ABORT, 'log is full'); END");
+  exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON care_log WHEN new.event_type = 'watered' "
+      "BEGIN SELECT RAISE(ABORT, 'log is full'); END");
   auto plant = store.GetPlant(9);
   ASSERT_TRUE(plant.has_value());
   model::Plant p = *plant;
@@ -348,8 +359,10 @@ TEST_F(StoreTest, UntickingATaskRemovesOnlyThatDaysTaskEntries) {
   EXPECT_EQ((*log)[1].EventType, "task_done");
 
   ASSERT_FALSE(store.UnmarkTaskDone(1, march5.DateOnly()));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 1 AND event_type = 'task_done'"), 1);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 1 AND event_type = 'watered'"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 1 AND event_type = 'task_done'"),
+            1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 1 AND event_type = 'watered'"),
+            1);
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log WHERE plant_id = 2"), 1);
 
   // Far from UTC on either side a mark keeps its calendar date, so it can be
@@ -419,7 +432,8 @@ TEST_F(StoreTest, CareLogListsSortByStampTextAndSkipOrphans) {
 TEST_F(StoreTest, ReadsProceedWhileAnotherConnectionHoldsTheWriteLock) {
   Store& store = open();
   auto writer = raw();
-  ASSERT_FALSE(writer->ExecScript("BEGIN EXCLUSIVE; UPDATE plants SET name = 'Renamed' WHERE id = 1;"));
+  ASSERT_FALSE(
+      writer->ExecScript("BEGIN EXCLUSIVE; UPDATE plants SET name = 'Renamed' WHERE id = 1;"));
 
   // Without write-ahead logging this read would wait out the busy timeout and fail.
   auto read = std::async(std::launch::async, [&] { return store.ListPlants(); }).get();
@@ -474,7 +488,8 @@ TEST_F(StoreTest, OpenRefusesWhatIsNotADatabaseAndLeavesItAlone) {
   }
   auto opened = Store::Open(path_);
   ASSERT_FALSE(opened.has_value());
-  EXPECT_NE(opened.error().message().find("not a database"), std::string::npos) << opened.error().message();
+  EXPECT_NE(opened.error().message().find("not a database"), std::string::npos)
+      << opened.error().message();
   std::string content(junk.size() + 10, '\0');
   FILE* f = std::fopen(path_.c_str(), "rb");
   content.resize(std::fread(content.data(), 1, content.size(), f));
@@ -493,7 +508,8 @@ TEST_F(StoreTest, OpenRefusesWhatIsNotADatabaseAndLeavesItAlone) {
   opened = Store::Open(blocked + "/vesk/data.db");
   ASSERT_FALSE(opened.has_value());
   // The folder asked for is named first: the step that failed may be a parent.
-  EXPECT_EQ(opened.error().message(), "data folder " + blocked + "/vesk: mkdir " + blocked + ": not a directory");
+  EXPECT_EQ(opened.error().message(),
+            "data folder " + blocked + "/vesk: mkdir " + blocked + ": not a directory");
 }
 
 }  // namespace

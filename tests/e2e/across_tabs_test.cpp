@@ -45,11 +45,13 @@ TEST(AcrossTabs, WheelOverTheSettingsListMovesItsCursor) {
   // Wheel up from the first row wraps to the last, the week start; Space flips it.
   s.Mouse(64, 20, 6, false);
   s.Key("Space");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.ReadSettings().find("week_start = 'monday'") != std::string::npos; }));
+  ASSERT_TRUE(s.WaitUntil(
+      [&] { return s.ReadSettings().find("week_start = 'monday'") != std::string::npos; }));
   // Outside the panel the wheel does nothing: Space flips the same row back.
   s.Mouse(65, 1, 6, false);
   s.Key("Space");
-  ASSERT_TRUE(s.WaitUntil([&] { return s.ReadSettings().find("week_start") == std::string::npos; }));
+  ASSERT_TRUE(
+      s.WaitUntil([&] { return s.ReadSettings().find("week_start") == std::string::npos; }));
 }
 
 TEST(AcrossTabs, ClickOnACardFocusesThatPlant) {

@@ -14,17 +14,17 @@ namespace {
 TEST(Calendar, ShowsTodaysUrgentWateringAndTicksItOff) {
   const char* enMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                             "July",    "August",   "September", "October", "November", "December"};
-  const char* ruMonths[] = {"Январь", "Февраль", "Март",     "Апрель", "Май",    "Июнь",
+  const char* ruMonths[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
                             "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
   struct Case {
     const char* lang;
     const char* const* months;
     std::string days, tab, task, ticked, none;
   } cases[] = {
-      {"ru", ruMonths, "Вс   │  Пн   │  Вт", "Календарь (1)", "Полить Monstera", "✓ Задача выполнена: Monstera",
-       "Нет задач на этот день."},
-      {"en", enMonths, "Sun  │  Mon  │  Tue", "Calendar (1)", "Water Monstera", "✓ Task completed: Monstera",
-       "No tasks for this day."},
+      {"ru", ruMonths, "Вс   │  Пн   │  Вт", "Календарь (1)", "Полить Monstera",
+       "✓ Задача выполнена: Monstera", "Нет задач на этот день."},
+      {"en", enMonths, "Sun  │  Mon  │  Tue", "Calendar (1)", "Water Monstera",
+       "✓ Task completed: Monstera", "No tasks for this day."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
@@ -37,7 +37,8 @@ TEST(Calendar, ShowsTodaysUrgentWateringAndTicksItOff) {
     ASSERT_TRUE(s.WaitFor(c.tab));
     s.Key("2");
     const model::Time today = model::Time::Now();
-    const std::string title = std::string("📅 ") + c.months[today.Month() - 1] + " " + std::to_string(today.Year());
+    const std::string title =
+        std::string("📅 ") + c.months[today.Month() - 1] + " " + std::to_string(today.Year());
     ASSERT_TRUE(s.WaitFor(title));
     ASSERT_TRUE(s.WaitForExactFrame());
     const std::string screen = s.Screen();

@@ -31,9 +31,12 @@ TEST(Care, WateredYesterdayInEnglish) {
   ASSERT_TRUE(s.WaitForExactFrame());
   s.Key("Enter");
   ASSERT_TRUE(s.WaitFor("Watered Juniper on"));
-  EXPECT_EQ(s.SQL("SELECT substr(created_at, 1, 10) FROM care_log WHERE plant_id = 9 AND event_type = 'watered';").output,
+  EXPECT_EQ(s.SQL("SELECT substr(created_at, 1, 10) FROM care_log WHERE plant_id = 9 AND "
+                  "event_type = 'watered';")
+                .output,
             model::Time::Now().AddDays(-1).DateString() + "\n");
-  EXPECT_EQ(s.SQL("SELECT water_level < 100, state FROM plants WHERE id = 9;").output, "1|normal\n");
+  EXPECT_EQ(s.SQL("SELECT water_level < 100, state FROM plants WHERE id = 9;").output,
+            "1|normal\n");
 }
 
 TEST(Care, FertiliserNoteInRussian) {
@@ -47,8 +50,10 @@ TEST(Care, FertiliserNoteInRussian) {
   ASSERT_TRUE(s.WaitForExactFrame());
   s.Key("Enter");
   ASSERT_TRUE(s.WaitFor("Журнал: Juniper — Подкормка"));
-  EXPECT_EQ(s.SQL("SELECT event_type, message FROM care_log WHERE plant_id = 9 ORDER BY id DESC LIMIT 1;").output,
-            "fertilized|NPK5ml\n");
+  EXPECT_EQ(
+      s.SQL("SELECT event_type, message FROM care_log WHERE plant_id = 9 ORDER BY id DESC LIMIT 1;")
+          .output,
+      "fertilized|NPK5ml\n");
   s.Key("3");
   ASSERT_TRUE(s.WaitFor("🧪 Подкормка: NPK5ml"));
   ASSERT_TRUE(s.WaitForExactFrame());
@@ -64,14 +69,20 @@ TEST(Care, TwoMarkedPlantsWateredAtOnceInEnglish) {
   s.Key("w");
   ASSERT_TRUE(s.WaitFor("Watered 2 plants: Juniper, Monstera"));
   ASSERT_TRUE(s.WaitForGone("✓ "));
-  EXPECT_EQ(s.SQL("SELECT COUNT(*) FROM care_log WHERE event_type = 'watered' AND plant_id IN (8, 9);").output, "2\n");
-  EXPECT_EQ(s.SQL("SELECT COUNT(*) FROM plants WHERE id IN (8, 9) AND water_level = 100;").output, "2\n");
+  EXPECT_EQ(
+      s.SQL("SELECT COUNT(*) FROM care_log WHERE event_type = 'watered' AND plant_id IN (8, 9);")
+          .output,
+      "2\n");
+  EXPECT_EQ(s.SQL("SELECT COUNT(*) FROM plants WHERE id IN (8, 9) AND water_level = 100;").output,
+            "2\n");
 }
 
 TEST(Care, DeletedPlantComesBackWithItsHistoryInRussian) {
   Session s;
   ASSERT_NO_FATAL_FAILURE(startGarden(s, "ru"));
-  const std::string history = s.SQL("SELECT group_concat(id || event_type || created_at) FROM care_log WHERE plant_id = 9;").output;
+  const std::string history =
+      s.SQL("SELECT group_concat(id || event_type || created_at) FROM care_log WHERE plant_id = 9;")
+          .output;
   ASSERT_NE(history, "\n");
   s.Key("d");
   ASSERT_TRUE(s.WaitFor("Удалить растение «Juniper»?"));
@@ -84,7 +95,10 @@ TEST(Care, DeletedPlantComesBackWithItsHistoryInRussian) {
   ASSERT_TRUE(s.WaitFor("🌧 Juniper"));
   ASSERT_TRUE(s.WaitForExactFrame());
   EXPECT_EQ(s.SQL("SELECT name FROM plants WHERE id = 9;").output, "Juniper\n");
-  EXPECT_EQ(s.SQL("SELECT group_concat(id || event_type || created_at) FROM care_log WHERE plant_id = 9;").output, history);
+  EXPECT_EQ(
+      s.SQL("SELECT group_concat(id || event_type || created_at) FROM care_log WHERE plant_id = 9;")
+          .output,
+      history);
 }
 
 }  // namespace

@@ -21,9 +21,10 @@ TEST(CareLog, ShowsTheSampleHistoryInEnglish) {
   ASSERT_TRUE(s.WaitFor("📝 Care Log"));
   ASSERT_TRUE(s.WaitForExactFrame());
   const std::string screen = s.Screen();
-  for (const char* text : {"Date/Time", "Plant", "Event", "Jun 21 12:00", "Normal watering (2L water added)",
-                           "Critical thirst — WATER TODAY!", "Watered by rain — heavy precipitation (12mm)",
-                           "Postponed due to rain: +20% water"}) {
+  for (const char* text :
+       {"Date/Time", "Plant", "Event", "Jun 21 12:00", "Normal watering (2L water added)",
+        "Critical thirst — WATER TODAY!", "Watered by rain — heavy precipitation (12mm)",
+        "Postponed due to rain: +20% water"}) {
     EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << Numbered(s.Rows());
   }
   // Ten entries fit the 100 x 30 body: no scroll indicator.

@@ -13,7 +13,9 @@
 namespace vesk::e2e {
 namespace {
 
-bool shows(Session& s, const std::string& text) { return s.Screen().find(text) != std::string::npos; }
+bool shows(Session& s, const std::string& text) {
+  return s.Screen().find(text) != std::string::npos;
+}
 
 // One key per tmux command, each waited for on the screen, so no two arrive together.
 void typeKeyByKey(Session& s, const std::string& text, const std::string& fieldLabel) {
@@ -40,8 +42,10 @@ TEST(Everyday, NamesWithSpacesAndQAreTypedKeyByKey) {
     s.Key("Enter");
     ASSERT_TRUE(s.WaitFor("Plant added: " + name));
   }
-  EXPECT_EQ(s.SQL("SELECT name || '/' || location FROM plants WHERE location = 'Hall 2' ORDER BY name;").output,
-            "Peace Lily/Hall 2\nQuince/Hall 2\n");
+  EXPECT_EQ(
+      s.SQL("SELECT name || '/' || location FROM plants WHERE location = 'Hall 2' ORDER BY name;")
+          .output,
+      "Peace Lily/Hall 2\nQuince/Hall 2\n");
 
   // Characters that arrive together without paste brackets are typed, not
   // run as keys: no "q" closes the form, no "s" postpones anything.
@@ -116,7 +120,8 @@ TEST(Everyday, CalendarAndAboutFitSmallTerminals) {
     int top = -1, bottom = -1;
     for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
       if (rows[y].find("╭") != std::string::npos && rows[y].find("╮") != std::string::npos) top = y;
-      if (rows[y].find("╰") != std::string::npos && rows[y].find("╯") != std::string::npos) bottom = y;
+      if (rows[y].find("╰") != std::string::npos && rows[y].find("╯") != std::string::npos)
+        bottom = y;
       EXPECT_EQ(RowWidth(rows[y]), c.width) << y;
     }
     EXPECT_GE(top, 0) << Numbered(rows);  // the card with both corners

@@ -194,7 +194,8 @@ void WeatherServer::serve(const httplib::Request& req, httplib::Response& res,
                           const std::string& path) {
   std::unique_lock lock(mu_);
   ++requests_[path];
-  if (path == "/v1/search" && req.has_param("name")) searchNames_.push_back(req.get_param_value("name"));
+  if (path == "/v1/search" && req.has_param("name"))
+    searchNames_.push_back(req.get_param_value("name"));
   changed_.notify_all();
   changed_.wait(lock, [&] { return mode_ != Mode::Hang || stopping_; });
   if (stopping_ || mode_ == Mode::Fail) {
@@ -338,14 +339,15 @@ bool Session::Start() {
       "echo $s > \"$0/status.tmp\"; mv \"$0/status.tmp\" \"$0/status\"; exec sleep 3600";
   if (options_.jobControl) {
     script =
-        "set -m; stty -g > \"$0/stty.before\"; \"$@\"; s=$?; if [ $s -ge 128 ]; then echo '[vesk stopped]'; "
+        "set -m; stty -g > \"$0/stty.before\"; \"$@\"; s=$?; if [ $s -ge 128 ]; then echo '[vesk "
+        "stopped]'; "
         "read line; fg; s=$?; fi; stty -g > \"$0/stty.after\"; "
         "echo $s > \"$0/status.tmp\"; mv \"$0/status.tmp\" \"$0/status\"; exec sleep 3600";
   }
   std::string command = "exec env -i";
   for (const auto& e : environment()) command += " " + shellQuote(e);
-  command += std::string(options_.jobControl ? " /bin/bash" : " /bin/sh") + " -c " + shellQuote(script) + " " +
-             shellQuote(run_.string()) + " " + shellQuote(program);
+  command += std::string(options_.jobControl ? " /bin/bash" : " /bin/sh") + " -c " +
+             shellQuote(script) + " " + shellQuote(run_.string()) + " " + shellQuote(program);
   for (const auto& a : options_.args) command += " " + shellQuote(a);
 
   // remain-on-exit is set before the pane exists, so even a shell that dies

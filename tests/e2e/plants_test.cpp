@@ -12,13 +12,16 @@
 namespace vesk::e2e {
 namespace {
 
-bool shows(Session& s, const std::string& text) { return s.Screen().find(text) != std::string::npos; }
+bool shows(Session& s, const std::string& text) {
+  return s.Screen().find(text) != std::string::npos;
+}
 
 TEST(PlantsTab, SampleGardenInBothLanguages) {
   struct Case {
     std::string language, waterToday, details;
   };
-  for (const Case& c : {Case{"en", "📅 WATER TODAY!", "📋 DETAILS: "}, Case{"ru", "📅 ПОЛИТЬ СЕГОДНЯ!", "📋 ДЕТАЛИ: "}}) {
+  for (const Case& c : {Case{"en", "📅 WATER TODAY!", "📋 DETAILS: "},
+                        Case{"ru", "📅 ПОЛИТЬ СЕГОДНЯ!", "📋 ДЕТАЛИ: "}}) {
     SCOPED_TRACE(c.language);
     Session s;
     s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "", c.language));
@@ -79,7 +82,8 @@ TEST(PlantsTab, AddWaterPostponeEditDelete) {
   s.Key("Enter");
   ASSERT_TRUE(s.WaitFor("Plant updated: Fern"));
   ASSERT_TRUE(s.WaitFor("every 9 days"));
-  EXPECT_EQ(s.SQL("SELECT group_concat(event_type, ',') FROM (SELECT event_type FROM care_log WHERE plant_id = "
+  EXPECT_EQ(s.SQL("SELECT group_concat(event_type, ',') FROM (SELECT event_type FROM care_log "
+                  "WHERE plant_id = "
                   "(SELECT id FROM plants WHERE name = 'Fern') ORDER BY id);")
                 .output,
             "added,watered,postponed,updated\n");

@@ -2,12 +2,13 @@
 // settings.toml at once, the city search against the local weather service,
 // a hanging service, and the language switch.
 
+#include "db/settings.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "db/settings.hpp"
 #include "db/settings_toml.hpp"
 #include "e2e/harness.hpp"
 
@@ -28,7 +29,9 @@ bool startInEnglish(Session& s) {
 }
 
 // The file as the settings writer lays it out for `want`.
-std::string written(const db::AppSettings& want) { return db::renderSettingsFile(db::fileFromSettings(want)); }
+std::string written(const db::AppSettings& want) {
+  return db::renderSettingsFile(db::fileFromSettings(want));
+}
 
 db::AppSettings current(Session& s) {
   db::SettingsRead r = db::loadSettingsFileAt(s.SettingsPath().string());
@@ -36,7 +39,9 @@ db::AppSettings current(Session& s) {
   return r.values;
 }
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 TEST(Settings, EveryRowIsSavedAtOnce) {
   Session s(wide());
@@ -52,21 +57,37 @@ TEST(Settings, EveryRowIsSavedAtOnce) {
     std::function<void(db::AppSettings&)> change;
   };
   const Step steps[] = {
-      {{"j", "j", "l"}, "Weather refresh interval: 11 min", "weather_refresh_minutes = 11\n",
+      {{"j", "j", "l"},
+       "Weather refresh interval: 11 min",
+       "weather_refresh_minutes = 11\n",
        [](db::AppSettings& a) { a.WeatherRefreshMinutes = 11; }},
-      {{"j", "Right"}, "Default watering interval: 8 days", "default_interval_days = 8\n",
+      {{"j", "Right"},
+       "Default watering interval: 8 days",
+       "default_interval_days = 8\n",
        [](db::AppSettings& a) { a.DefaultIntervalDays = 8; }},
-      {{"j", "h"}, "Fallback temperature: 21.0°C", "fallback_temp_c = 21.0\n",
+      {{"j", "h"},
+       "Fallback temperature: 21.0°C",
+       "fallback_temp_c = 21.0\n",
        [](db::AppSettings& a) { a.Model.FallbackTempC = 21; }},
-      {{"j", "Enter"}, "Auto-backup enabled (runs on startup).", "auto_backup = true\n",
+      {{"j", "Enter"},
+       "Auto-backup enabled (runs on startup).",
+       "auto_backup = true\n",
        [](db::AppSettings& a) { a.AutoBackup = true; }},
-      {{"j", "Space"}, "Transparent mode enabled.", "transparent_mode = true\n",
+      {{"j", "Space"},
+       "Transparent mode enabled.",
+       "transparent_mode = true\n",
        [](db::AppSettings& a) { a.TransparentMode = true; }},
-      {{"j", "l"}, "Fastboot disabled (splash and animations on startup).", "fast_boot = false\n",
+      {{"j", "l"},
+       "Fastboot disabled (splash and animations on startup).",
+       "fast_boot = false\n",
        [](db::AppSettings& a) { a.FastBoot = false; }},
-      {{"j", "l"}, "Week starts on Monday", "week_start = 'monday'\n",
+      {{"j", "l"},
+       "Week starts on Monday",
+       "week_start = 'monday'\n",
        [](db::AppSettings& a) { a.WeekStart = model::WeekStart::Monday; }},
-      {{"j", "Left"}, "Язык переключён на русский", "language = 'ru'\n",
+      {{"j", "Left"},
+       "Язык переключён на русский",
+       "language = 'ru'\n",
        [](db::AppSettings& a) { a.Language = model::Language::Russian; }},
   };
   for (const Step& step : steps) {
@@ -144,8 +165,8 @@ TEST(Settings, LanguageSwitchRedrawsTheWholeScreen) {
   ASSERT_TRUE(s.WaitForExactFrame());
   const std::string ru = s.Screen();
   for (const char* text : {"Все растения", "⚙ Настройки", "> Язык: < Русский >", "Город: Moscow",
-                           "Язык интерфейса: русский или English.", "База данных: ", "Бэкап конфига: ",
-                           "h/l изменить значение"}) {
+                           "Язык интерфейса: русский или English.",
+                           "База данных: ", "Бэкап конфига: ", "h/l изменить значение"}) {
     EXPECT_TRUE(has(ru, text)) << text << "\n" << Numbered(s.Rows());
   }
   for (const char* text : {"All Plants", "Settings", "Language", "Database", "Interface"}) {

@@ -32,9 +32,10 @@ TEST(Splash, PlaysThenGivesWayToThePlantsTabAndIgnoresOtherKeys) {
   ASSERT_TRUE(s.WaitFor(kPlantsFooter));
   ASSERT_TRUE(s.WaitForGone(kTitle));
   // For the record only (about 3.3 s expected), never asserted.
-  RecordProperty("splash_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                   std::chrono::steady_clock::now() - start)
-                                                   .count()));
+  RecordProperty("splash_ms",
+                 static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::steady_clock::now() - start)
+                                      .count()));
   ASSERT_TRUE(s.WaitForExactFrame());
   EXPECT_EQ(s.Screen().find(kAboutFooter), std::string::npos);
   EXPECT_TRUE(s.Running());

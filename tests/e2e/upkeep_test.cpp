@@ -32,10 +32,12 @@ TEST(Upkeep, YesterdaysRainIsAppliedOnceAndSurvivesARestart) {
   ASSERT_TRUE(first.WaitFor(kApplied));
   ASSERT_TRUE(first.WaitForExactFrame());
   EXPECT_EQ(first.SQL(kCountRainEntries).output, "2\n");
-  EXPECT_EQ(first.SQL("SELECT group_concat(name) FROM (SELECT name FROM plants WHERE water_level = 100 "
-                      "AND is_outdoor = 1 ORDER BY name);")
-                .output,
-            "Juniper,Rosemary\n");
+  EXPECT_EQ(
+      first
+          .SQL("SELECT group_concat(name) FROM (SELECT name FROM plants WHERE water_level = 100 "
+               "AND is_outdoor = 1 ORDER BY name);")
+          .output,
+      "Juniper,Rosemary\n");
   const std::string settings = first.ReadSettings();
   EXPECT_NE(settings.find("|moscow|55.756,37.617'"), std::string::npos) << settings;
   first.Key("q");
@@ -46,8 +48,10 @@ TEST(Upkeep, YesterdaysRainIsAppliedOnceAndSurvivesARestart) {
   Session second(options);
   second.Weather().SetForecast(18.5, 61, 12);
   fs::create_directories(second.DataDir());
-  fs::copy(first.DataDir(), second.DataDir(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-  second.WriteSettings(replaced(first.ReadSettings(), first.Weather().URL(), second.Weather().URL()));
+  fs::copy(first.DataDir(), second.DataDir(),
+           fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  second.WriteSettings(
+      replaced(first.ReadSettings(), first.Weather().URL(), second.Weather().URL()));
   ASSERT_TRUE(second.Start());
   ASSERT_TRUE(second.WaitFor("Moscow: 18.5°C"));
   ASSERT_TRUE(second.WaitFor("Календарь (1)"));  // the plants are loaded too

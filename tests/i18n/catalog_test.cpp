@@ -39,46 +39,57 @@ TEST(Catalog, EveryMessageInBothLanguages) {
   const Time d = may3();
   const MessageCase cases[] = {
       // Tabs.
-      {"TabAllPlants", [](const Catalog& c) { return c.TabAllPlants(); }, "All Plants", "Все растения"},
+      {"TabAllPlants", [](const Catalog& c) { return c.TabAllPlants(); }, "All Plants",
+       "Все растения"},
       {"TabCareLog", [](const Catalog& c) { return c.TabCareLog(); }, "Care Log", "Журнал ухода"},
       {"TabSettings", [](const Catalog& c) { return c.TabSettings(); }, "Settings", "Настройки"},
       {"TabAbout", [](const Catalog& c) { return c.TabAbout(); }, "About", "О программе"},
       {"TabCalendar 0", [](const Catalog& c) { return c.TabCalendar(0); }, "Calendar", "Календарь"},
-      {"TabCalendar -1", [](const Catalog& c) { return c.TabCalendar(-1); }, "Calendar", "Календарь"},
-      {"TabCalendar 3", [](const Catalog& c) { return c.TabCalendar(3); }, "Calendar (3)", "Календарь (3)"},
+      {"TabCalendar -1", [](const Catalog& c) { return c.TabCalendar(-1); }, "Calendar",
+       "Календарь"},
+      {"TabCalendar 3", [](const Catalog& c) { return c.TabCalendar(3); }, "Calendar (3)",
+       "Календарь (3)"},
       // Plants tab.
-      {"NoPlants", [](const Catalog& c) { return c.NoPlants(); }, "No plants yet.", "Растений пока нет."},
+      {"NoPlants", [](const Catalog& c) { return c.NoPlants(); }, "No plants yet.",
+       "Растений пока нет."},
       {"RowStatusWaterNow", [](const Catalog& c) { return c.RowStatusWaterNow(); }, "WATER TODAY!",
        "ПОЛИТЬ СЕГОДНЯ!"},
-      {"RowStatusWatering", [&](const Catalog& c) { return c.RowStatusWatering(d); }, "Water: May 3",
-       "Полив: 3 мая"},
-      {"RowStatusShiftedRain", [&](const Catalog& c) { return c.RowStatusShiftedRain(d); }, "Water: May 3 (rain)",
-       "Полив: 3 мая (дождь)"},
+      {"RowStatusWatering", [&](const Catalog& c) { return c.RowStatusWatering(d); },
+       "Water: May 3", "Полив: 3 мая"},
+      {"RowStatusShiftedRain", [&](const Catalog& c) { return c.RowStatusShiftedRain(d); },
+       "Water: May 3 (rain)", "Полив: 3 мая (дождь)"},
       {"DetailsTitle", [](const Catalog& c) { return c.DetailsTitle(); }, "📋 DETAILS", "📋 ДЕТАЛИ"},
-      {"DetailsTitlePlant", [](const Catalog& c) { return c.DetailsTitlePlant("Aloe", c.PlantTypeLabel(plant("office", false))); },
+      {"DetailsTitlePlant",
+       [](const Catalog& c) {
+         return c.DetailsTitlePlant("Aloe", c.PlantTypeLabel(plant("office", false)));
+       },
        "📋 DETAILS: Aloe [Indoor (Office)]", "📋 ДЕТАЛИ: Aloe [Комната (Кабинет)]"},
-      {"SelectPlant", [](const Catalog& c) { return c.SelectPlant(); }, "Select a plant from the list.",
-       "Выберите растение в списке."},
-      {"DetailStatusPrefix", [](const Catalog& c) { return c.DetailStatusPrefix(); }, "Status: ", "Статус: "},
+      {"SelectPlant", [](const Catalog& c) { return c.SelectPlant(); },
+       "Select a plant from the list.", "Выберите растение в списке."},
+      {"DetailStatusPrefix", [](const Catalog& c) { return c.DetailStatusPrefix(); },
+       "Status: ", "Статус: "},
       {"DetailStatusCritical", [](const Catalog& c) { return c.DetailStatusCritical(); },
-       "Critical thirst — immediate watering required.", "Критическая жажда — требуется немедленный полив."},
+       "Critical thirst — immediate watering required.",
+       "Критическая жажда — требуется немедленный полив."},
       {"DetailStatusRain", [&](const Catalog& c) { return c.DetailStatusRain(d); },
        "Engine moved watering to May 3 because rain was recorded outside.",
        "Движок сдвинул полив на 3 мая, так как на улице зафиксирован дождь."},
       {"DetailStatusScheduled", [&](const Catalog& c) { return c.DetailStatusScheduled(d); },
        "Next watering scheduled for May 3.", "Следующий полив запланирован на 3 мая."},
-      {"DetailBaseCycle", [](const Catalog& c) { return c.DetailBaseCycle(7); }, "Base cycle: every 7 days.",
-       "Базовый цикл: каждые 7 дней."},
+      {"DetailBaseCycle", [](const Catalog& c) { return c.DetailBaseCycle(7); },
+       "Base cycle: every 7 days.", "Базовый цикл: каждые 7 дней."},
       {"PostponeTip", [](const Catalog& c) { return c.PostponeTip(3); },
        "Tip: 3 postponements in a row — consider increasing base cycle by +1 day.",
        "Подсказка: 3 отложения подряд — увеличьте базовый цикл на +1 день."},
-      {"DetailLastLogPrefix", [](const Catalog& c) { return c.DetailLastLogPrefix(); }, "Last log: ",
-       "Последний лог: "},
-      {"NoLogEntries", [](const Catalog& c) { return c.NoLogEntries(); }, "No entries yet.", "Записей пока нет."},
+      {"DetailLastLogPrefix", [](const Catalog& c) { return c.DetailLastLogPrefix(); },
+       "Last log: ", "Последний лог: "},
+      {"NoLogEntries", [](const Catalog& c) { return c.NoLogEntries(); }, "No entries yet.",
+       "Записей пока нет."},
       // Plant form.
-      {"AddPlantTitle", [](const Catalog& c) { return c.AddPlantTitle(); }, "➕ ADD PLANT", "➕ НОВОЕ РАСТЕНИЕ"},
-      {"EditPlantTitle", [](const Catalog& c) { return c.EditPlantTitle("Ficus"); }, "✎ EDIT PLANT — Ficus",
-       "✎ ИЗМЕНИТЬ — Ficus"},
+      {"AddPlantTitle", [](const Catalog& c) { return c.AddPlantTitle(); }, "➕ ADD PLANT",
+       "➕ НОВОЕ РАСТЕНИЕ"},
+      {"EditPlantTitle", [](const Catalog& c) { return c.EditPlantTitle("Ficus"); },
+       "✎ EDIT PLANT — Ficus", "✎ ИЗМЕНИТЬ — Ficus"},
       {"FieldName", [](const Catalog& c) { return c.FieldName(); }, "Name", "Название"},
       {"FieldLocation", [](const Catalog& c) { return c.FieldLocation(); }, "Location", "Локация"},
       {"FieldInterval", [](const Catalog& c) { return c.FieldInterval(); }, "Water every (days)",
@@ -97,8 +108,8 @@ TEST(Catalog, EveryMessageInBothLanguages) {
        "Растение и вся история ухода будут удалены безвозвратно."},
       {"DeleteConfirmHint", [](const Catalog& c) { return c.DeleteConfirmHint(); },
        "y: Yes, delete  •  n / Esc: Cancel", "y: Да, удалить  •  n / Esc: Отмена"},
-      {"BackupConfirmTitle", [](const Catalog& c) { return c.BackupConfirmTitle(); }, "💾 Backup data?",
-       "💾 Сделать бэкап данных?"},
+      {"BackupConfirmTitle", [](const Catalog& c) { return c.BackupConfirmTitle(); },
+       "💾 Backup data?", "💾 Сделать бэкап данных?"},
       {"BackupConfirmBody", [](const Catalog& c) { return c.BackupConfirmBody(); },
        "The database and settings.toml will be copied to backup files (overwritten).",
        "База и settings.toml будут скопированы в файлы бэкапа (с перезаписью)."},
@@ -106,75 +117,82 @@ TEST(Catalog, EveryMessageInBothLanguages) {
        "← →: select  •  Enter: confirm  •  y: Yes  •  n / Esc: No",
        "← →: выбор  •  Enter: подтвердить  •  y: Да  •  n / Esc: Нет"},
       // Status line.
-      {"StatusWatered", [](const Catalog& c) { return c.StatusWatered("Ficus"); }, "Watered: Ficus — tank at 100%",
-       "Полито: Ficus — бак 100%"},
-      {"StatusPostponed", [](const Catalog& c) { return c.StatusPostponed("Ficus"); }, "Watering postponed: Ficus",
-       "Полив отложен: Ficus"},
-      {"StatusPlantAdded", [](const Catalog& c) { return c.StatusPlantAdded("Ficus"); }, "Plant added: Ficus",
-       "Растение добавлено: Ficus"},
-      {"StatusPlantUpdated", [](const Catalog& c) { return c.StatusPlantUpdated("Ficus"); }, "Plant updated: Ficus",
-       "Растение обновлено: Ficus"},
-      {"StatusPlantDeleted", [](const Catalog& c) { return c.StatusPlantDeleted("Ficus"); }, "Plant deleted: Ficus",
-       "Растение удалено: Ficus"},
+      {"StatusWatered", [](const Catalog& c) { return c.StatusWatered("Ficus"); },
+       "Watered: Ficus — tank at 100%", "Полито: Ficus — бак 100%"},
+      {"StatusPostponed", [](const Catalog& c) { return c.StatusPostponed("Ficus"); },
+       "Watering postponed: Ficus", "Полив отложен: Ficus"},
+      {"StatusPlantAdded", [](const Catalog& c) { return c.StatusPlantAdded("Ficus"); },
+       "Plant added: Ficus", "Растение добавлено: Ficus"},
+      {"StatusPlantUpdated", [](const Catalog& c) { return c.StatusPlantUpdated("Ficus"); },
+       "Plant updated: Ficus", "Растение обновлено: Ficus"},
+      {"StatusPlantDeleted", [](const Catalog& c) { return c.StatusPlantDeleted("Ficus"); },
+       "Plant deleted: Ficus", "Растение удалено: Ficus"},
       {"StatusRainApplied", [](const Catalog& c) { return c.StatusRainApplied(4, 6.25); },
        "Weather adjustment applied for 4 outdoor plants (6.2mm)",
        "Погодная корректировка применена к 4 уличным растениям (6.2мм)"},
-      {"StatusAddCancelled", [](const Catalog& c) { return c.StatusAddCancelled(); }, "Add plant cancelled",
-       "Добавление отменено"},
-      {"StatusEditCancelled", [](const Catalog& c) { return c.StatusEditCancelled(); }, "Edit cancelled",
-       "Изменение отменено"},
-      {"StatusDeleteCancelled", [](const Catalog& c) { return c.StatusDeleteCancelled(); }, "Deletion cancelled",
-       "Удаление отменено"},
-      {"StatusNoPlantSelected", [](const Catalog& c) { return c.StatusNoPlantSelected(); }, "No plant selected",
-       "Растение не выбрано"},
-      {"StatusNameRequired", [](const Catalog& c) { return c.StatusNameRequired(); }, "Name is required",
-       "Укажите название"},
-      {"StatusLocationRequired", [](const Catalog& c) { return c.StatusLocationRequired(); }, "Location is required",
-       "Укажите локацию"},
+      {"StatusAddCancelled", [](const Catalog& c) { return c.StatusAddCancelled(); },
+       "Add plant cancelled", "Добавление отменено"},
+      {"StatusEditCancelled", [](const Catalog& c) { return c.StatusEditCancelled(); },
+       "Edit cancelled", "Изменение отменено"},
+      {"StatusDeleteCancelled", [](const Catalog& c) { return c.StatusDeleteCancelled(); },
+       "Deletion cancelled", "Удаление отменено"},
+      {"StatusNoPlantSelected", [](const Catalog& c) { return c.StatusNoPlantSelected(); },
+       "No plant selected", "Растение не выбрано"},
+      {"StatusNameRequired", [](const Catalog& c) { return c.StatusNameRequired(); },
+       "Name is required", "Укажите название"},
+      {"StatusLocationRequired", [](const Catalog& c) { return c.StatusLocationRequired(); },
+       "Location is required", "Укажите локацию"},
       {"StatusInvalidInterval", [](const Catalog& c) { return c.StatusInvalidInterval(); },
        "Interval must be 1–365 days", "Интервал должен быть от 1 до 365 дней"},
-      {"WeatherLoadFailed", [](const Catalog& c) { return c.WeatherLoadFailed(); }, "Unable to load weather right now.",
-       "Не удалось получить погоду."},
-      {"LanguageChanged", [](const Catalog& c) { return c.LanguageChanged(); }, "Language set to English",
-       "Язык переключён на русский"},
+      {"WeatherLoadFailed", [](const Catalog& c) { return c.WeatherLoadFailed(); },
+       "Unable to load weather right now.", "Не удалось получить погоду."},
+      {"LanguageChanged", [](const Catalog& c) { return c.LanguageChanged(); },
+       "Language set to English", "Язык переключён на русский"},
       {"SettingsAutoBackupEnabled", [](const Catalog& c) { return c.SettingsAutoBackupEnabled(); },
        "Auto-backup enabled (runs on startup).", "Автобэкап включён (при каждом запуске)."},
-      {"SettingsAutoBackupDisabled", [](const Catalog& c) { return c.SettingsAutoBackupDisabled(); },
-       "Auto-backup disabled.", "Автобэкап выключен."},
+      {"SettingsAutoBackupDisabled",
+       [](const Catalog& c) { return c.SettingsAutoBackupDisabled(); }, "Auto-backup disabled.",
+       "Автобэкап выключен."},
       {"SettingsFastBootEnabled", [](const Catalog& c) { return c.SettingsFastBootEnabled(); },
        "Fastboot enabled (next start opens plants immediately).",
        "Быстрое включение включено (со следующего запуска сразу карточки растений)."},
       {"SettingsFastBootDisabled", [](const Catalog& c) { return c.SettingsFastBootDisabled(); },
        "Fastboot disabled (splash and animations on startup).",
        "Быстрое включение выключено (при старте будет сплэш и анимация)."},
-      {"SettingsTransparentEnabled", [](const Catalog& c) { return c.SettingsTransparentEnabled(); },
-       "Transparent mode enabled.", "Прозрачный режим включён."},
-      {"SettingsTransparentDisabled", [](const Catalog& c) { return c.SettingsTransparentDisabled(); },
+      {"SettingsTransparentEnabled",
+       [](const Catalog& c) { return c.SettingsTransparentEnabled(); }, "Transparent mode enabled.",
+       "Прозрачный режим включён."},
+      {"SettingsTransparentDisabled",
+       [](const Catalog& c) { return c.SettingsTransparentDisabled(); },
        "Transparent mode disabled.", "Прозрачный режим выключен."},
-      {"SettingsWeatherRefreshChanged", [](const Catalog& c) { return c.SettingsWeatherRefreshChanged(15); },
+      {"SettingsWeatherRefreshChanged",
+       [](const Catalog& c) { return c.SettingsWeatherRefreshChanged(15); },
        "Weather refresh interval: 15 min", "Интервал обновления погоды: 15 мин"},
-      {"SettingsDefaultIntervalChanged", [](const Catalog& c) { return c.SettingsDefaultIntervalChanged(5); },
+      {"SettingsDefaultIntervalChanged",
+       [](const Catalog& c) { return c.SettingsDefaultIntervalChanged(5); },
        "Default watering interval: 5 days", "Интервал полива по умолчанию: 5 дн."},
-      {"SettingsFallbackTempChanged", [](const Catalog& c) { return c.SettingsFallbackTempChanged(-2.5); },
+      {"SettingsFallbackTempChanged",
+       [](const Catalog& c) { return c.SettingsFallbackTempChanged(-2.5); },
        "Fallback temperature: -2.5°C", "Стандартная температура: -2.5°C"},
-      {"SettingsCitySaved", [](const Catalog& c) { return c.SettingsCitySaved("Kazan"); }, "City selected: Kazan",
-       "Город выбран: Kazan"},
+      {"SettingsCitySaved", [](const Catalog& c) { return c.SettingsCitySaved("Kazan"); },
+       "City selected: Kazan", "Город выбран: Kazan"},
       {"SettingsCitySearchFailed", [](const Catalog& c) { return c.SettingsCitySearchFailed(); },
-       "City search failed. Check internet connection.", "Не удалось получить список городов. Проверьте интернет."},
+       "City search failed. Check internet connection.",
+       "Не удалось получить список городов. Проверьте интернет."},
       {"SettingsBackupDone", [](const Catalog& c) { return c.SettingsBackupDone("/tmp/v"); },
        "Backup saved to /tmp/v (data.db.bak, settings.toml.bak)",
        "Бэкап сохранён в /tmp/v (data.db.bak, settings.toml.bak)"},
-      {"SettingsBackupCancelled", [](const Catalog& c) { return c.SettingsBackupCancelled(); }, "Backup cancelled.",
-       "Бэкап отменён."},
+      {"SettingsBackupCancelled", [](const Catalog& c) { return c.SettingsBackupCancelled(); },
+       "Backup cancelled.", "Бэкап отменён."},
       // Stored care-log messages.
-      {"LogWateredNormal", [](const Catalog& c) { return c.LogWateredNormal(); }, "Normal watering (2L water added)",
-       "Полив нормальный (внесено 2л воды)"},
-      {"LogPostponed", [](const Catalog& c) { return c.LogPostponed(); }, "Watering postponed (+1 day)",
-       "Полив отложен (+1 день)"},
+      {"LogWateredNormal", [](const Catalog& c) { return c.LogWateredNormal(); },
+       "Normal watering (2L water added)", "Полив нормальный (внесено 2л воды)"},
+      {"LogPostponed", [](const Catalog& c) { return c.LogPostponed(); },
+       "Watering postponed (+1 day)", "Полив отложен (+1 день)"},
       {"LogIntervalSuggestion", [](const Catalog& c) { return c.LogIntervalSuggestion(8); },
        "Recommendation: increase cycle to 8 days", "Рекомендация: увеличить цикл до 8 дней"},
-      {"LogPlantAdded", [](const Catalog& c) { return c.LogPlantAdded(); }, "Plant added to greenhouse",
-       "Растение добавлено в оранжерею"},
+      {"LogPlantAdded", [](const Catalog& c) { return c.LogPlantAdded(); },
+       "Plant added to greenhouse", "Растение добавлено в оранжерею"},
       {"LogPlantUpdated", [](const Catalog& c) { return c.LogPlantUpdated(9); },
        "Plant settings updated (cycle: 9 days)", "Настройки растения обновлены (цикл: 9 дн.)"},
       {"LogRainWatered", [](const Catalog& c) { return c.LogRainWatered(12); },
@@ -189,67 +207,85 @@ TEST(Catalog, EveryMessageInBothLanguages) {
       {"LogTaskCompleted", [](const Catalog& c) { return c.LogTaskCompleted("Cactus"); },
        "Task completed: water Cactus", "Задача выполнена: полить Cactus"},
       // Care log tab.
-      {"CareLogTitle", [](const Catalog& c) { return c.CareLogTitle(); }, "📝 Care Log", "📝 Журнал ухода"},
-      {"CareLogColDate", [](const Catalog& c) { return c.CareLogColDate(); }, "Date/Time", "Дата/время"},
-      {"CareLogColPlant", [](const Catalog& c) { return c.CareLogColPlant(); }, "Plant", "Растение"},
+      {"CareLogTitle", [](const Catalog& c) { return c.CareLogTitle(); }, "📝 Care Log",
+       "📝 Журнал ухода"},
+      {"CareLogColDate", [](const Catalog& c) { return c.CareLogColDate(); }, "Date/Time",
+       "Дата/время"},
+      {"CareLogColPlant", [](const Catalog& c) { return c.CareLogColPlant(); }, "Plant",
+       "Растение"},
       {"CareLogColEvent", [](const Catalog& c) { return c.CareLogColEvent(); }, "Event", "Событие"},
-      {"NoCareEvents", [](const Catalog& c) { return c.NoCareEvents(); }, "No care events yet.", "Событий пока нет."},
-      {"CareLogScrollRange", [](const Catalog& c) { return c.CareLogScrollRange(1, 12, 50); }, "1–12 / 50",
-       "1–12 / 50"},
+      {"NoCareEvents", [](const Catalog& c) { return c.NoCareEvents(); }, "No care events yet.",
+       "Событий пока нет."},
+      {"CareLogScrollRange", [](const Catalog& c) { return c.CareLogScrollRange(1, 12, 50); },
+       "1–12 / 50", "1–12 / 50"},
       // Calendar tab.
-      {"CalendarNoTasks", [](const Catalog& c) { return c.CalendarNoTasks(); }, "No tasks for this day.",
-       "Нет задач на этот день."},
-      {"CalendarTaskWater", [](const Catalog& c) { return c.CalendarTaskWater("Cactus"); }, "Water Cactus",
-       "Полить Cactus"},
+      {"CalendarNoTasks", [](const Catalog& c) { return c.CalendarNoTasks(); },
+       "No tasks for this day.", "Нет задач на этот день."},
+      {"CalendarTaskWater", [](const Catalog& c) { return c.CalendarTaskWater("Cactus"); },
+       "Water Cactus", "Полить Cactus"},
       {"CalendarTaskCompleted", [](const Catalog& c) { return c.CalendarTaskCompleted("Cactus"); },
        "✓ Task completed: Cactus", "✓ Задача выполнена: Cactus"},
       {"CalendarTaskUnchecked", [](const Catalog& c) { return c.CalendarTaskUnchecked("Cactus"); },
        "Task unchecked: Cactus", "Задача снята: Cactus"},
-      {"CalendarTaskAlreadyWatered", [](const Catalog& c) { return c.CalendarTaskAlreadyWatered("Cactus"); },
+      {"CalendarTaskAlreadyWatered",
+       [](const Catalog& c) { return c.CalendarTaskAlreadyWatered("Cactus"); },
        "Already watered today: Cactus", "Уже полито сегодня: Cactus"},
-      {"CalendarMonthTitle", [](const Catalog& c) { return c.CalendarMonthTitle(2026, 12); }, "📅 December 2026",
-       "📅 Декабрь 2026"},
-      {"CalendarSelectedDayTitle", [&](const Catalog& c) { return c.CalendarSelectedDayTitle(d); }, "May 3:",
-       "3 мая:"},
+      {"CalendarMonthTitle", [](const Catalog& c) { return c.CalendarMonthTitle(2026, 12); },
+       "📅 December 2026", "📅 Декабрь 2026"},
+      {"CalendarSelectedDayTitle", [&](const Catalog& c) { return c.CalendarSelectedDayTitle(d); },
+       "May 3:", "3 мая:"},
       {"FormatDate", [&](const Catalog& c) { return c.FormatDate(d); }, "May 3", "3 мая"},
-      {"FormatDateTime", [&](const Catalog& c) { return c.FormatDateTime(d); }, "May 3 07:04", "3 май 07:04"},
-      {"FormatLogLine", [&](const Catalog& c) { return c.FormatLogLine(d, "Plant added to greenhouse"); },
+      {"FormatDateTime", [&](const Catalog& c) { return c.FormatDateTime(d); }, "May 3 07:04",
+       "3 май 07:04"},
+      {"FormatLogLine",
+       [&](const Catalog& c) { return c.FormatLogLine(d, "Plant added to greenhouse"); },
        "May 3 — Plant added to greenhouse", "3 мая — Растение добавлено в оранжерею"},
       // Settings tab.
-      {"SettingsTitle", [](const Catalog& c) { return c.SettingsTitle(); }, "⚙ Settings", "⚙ Настройки"},
-      {"SettingsOptionLanguage", [](const Catalog& c) { return c.SettingsOptionLanguage(); }, "Language", "Язык"},
-      {"SettingsOptionAutoBackup", [](const Catalog& c) { return c.SettingsOptionAutoBackup(); }, "Auto-backup",
-       "Автобэкап"},
+      {"SettingsTitle", [](const Catalog& c) { return c.SettingsTitle(); }, "⚙ Settings",
+       "⚙ Настройки"},
+      {"SettingsOptionLanguage", [](const Catalog& c) { return c.SettingsOptionLanguage(); },
+       "Language", "Язык"},
+      {"SettingsOptionAutoBackup", [](const Catalog& c) { return c.SettingsOptionAutoBackup(); },
+       "Auto-backup", "Автобэкап"},
       {"SettingsOptionTransparent", [](const Catalog& c) { return c.SettingsOptionTransparent(); },
        "Transparent mode", "Прозрачный режим"},
-      {"SettingsOptionFastBoot", [](const Catalog& c) { return c.SettingsOptionFastBoot(); }, "Fastboot",
-       "Быстрое включение"},
-      {"SettingsOptionCity", [](const Catalog& c) { return c.SettingsOptionCity(); }, "City", "Город"},
-      {"SettingsOptionWeatherRefresh", [](const Catalog& c) { return c.SettingsOptionWeatherRefresh(); },
-       "Weather refresh", "Обновление погоды"},
-      {"SettingsOptionDefaultInterval", [](const Catalog& c) { return c.SettingsOptionDefaultInterval(); },
+      {"SettingsOptionFastBoot", [](const Catalog& c) { return c.SettingsOptionFastBoot(); },
+       "Fastboot", "Быстрое включение"},
+      {"SettingsOptionCity", [](const Catalog& c) { return c.SettingsOptionCity(); }, "City",
+       "Город"},
+      {"SettingsOptionWeatherRefresh",
+       [](const Catalog& c) { return c.SettingsOptionWeatherRefresh(); }, "Weather refresh",
+       "Обновление погоды"},
+      {"SettingsOptionDefaultInterval",
+       [](const Catalog& c) { return c.SettingsOptionDefaultInterval(); },
        "Default watering interval", "Интервал полива по умолчанию"},
-      {"SettingsOptionFallbackTemp", [](const Catalog& c) { return c.SettingsOptionFallbackTemp(); },
-       "Fallback temperature", "Стандартная температура"},
-      {"SettingsOptionBackup", [](const Catalog& c) { return c.SettingsOptionBackup(); }, "Backup", "Бэкап"},
-      {"SettingsOptionDatabase", [](const Catalog& c) { return c.SettingsOptionDatabase(); }, "Database",
-       "База данных"},
-      {"SettingsOptionConfig", [](const Catalog& c) { return c.SettingsOptionConfig(); }, "Config", "Конфиг"},
-      {"SettingsOptionConfigBackup", [](const Catalog& c) { return c.SettingsOptionConfigBackup(); },
-       "Config backup", "Бэкап конфига"},
+      {"SettingsOptionFallbackTemp",
+       [](const Catalog& c) { return c.SettingsOptionFallbackTemp(); }, "Fallback temperature",
+       "Стандартная температура"},
+      {"SettingsOptionBackup", [](const Catalog& c) { return c.SettingsOptionBackup(); }, "Backup",
+       "Бэкап"},
+      {"SettingsOptionDatabase", [](const Catalog& c) { return c.SettingsOptionDatabase(); },
+       "Database", "База данных"},
+      {"SettingsOptionConfig", [](const Catalog& c) { return c.SettingsOptionConfig(); }, "Config",
+       "Конфиг"},
+      {"SettingsOptionConfigBackup",
+       [](const Catalog& c) { return c.SettingsOptionConfigBackup(); }, "Config backup",
+       "Бэкап конфига"},
       {"SettingsYes", [](const Catalog& c) { return c.SettingsYes(); }, "Yes", "Да"},
       {"SettingsNo", [](const Catalog& c) { return c.SettingsNo(); }, "No", "Нет"},
-      {"SettingsWeatherRefreshValue", [](const Catalog& c) { return c.SettingsWeatherRefreshValue(10); }, "10 min",
-       "10 мин"},
-      {"SettingsDefaultIntervalValue", [](const Catalog& c) { return c.SettingsDefaultIntervalValue(7); }, "7 days",
-       "7 дн."},
-      {"SettingsFallbackTempValue", [](const Catalog& c) { return c.SettingsFallbackTempValue(20); }, "20.0°C",
-       "20.0°C"},
-      {"SettingsCityInputPlaceholder", [](const Catalog& c) { return c.SettingsCityInputPlaceholder(); },
-       "type city name...", "введите название города..."},
-      {"SettingsCityNotSelected", [](const Catalog& c) { return c.SettingsCityNotSelected(); }, "not selected",
-       "не выбран"},
-      {"SettingsCityResults", [](const Catalog& c) { return c.SettingsCityResults(); }, "Suggestions:", "Подсказки:"},
+      {"SettingsWeatherRefreshValue",
+       [](const Catalog& c) { return c.SettingsWeatherRefreshValue(10); }, "10 min", "10 мин"},
+      {"SettingsDefaultIntervalValue",
+       [](const Catalog& c) { return c.SettingsDefaultIntervalValue(7); }, "7 days", "7 дн."},
+      {"SettingsFallbackTempValue",
+       [](const Catalog& c) { return c.SettingsFallbackTempValue(20); }, "20.0°C", "20.0°C"},
+      {"SettingsCityInputPlaceholder",
+       [](const Catalog& c) { return c.SettingsCityInputPlaceholder(); }, "type city name...",
+       "введите название города..."},
+      {"SettingsCityNotSelected", [](const Catalog& c) { return c.SettingsCityNotSelected(); },
+       "not selected", "не выбран"},
+      {"SettingsCityResults", [](const Catalog& c) { return c.SettingsCityResults(); },
+       "Suggestions:", "Подсказки:"},
       {"SettingsDescLanguage", [](const Catalog& c) { return c.SettingsDescLanguage(); },
        "Interface language: Russian or English.", "Язык интерфейса: русский или English."},
       {"SettingsDescAutoBackup", [](const Catalog& c) { return c.SettingsDescAutoBackup(); },
@@ -257,55 +293,69 @@ TEST(Catalog, EveryMessageInBothLanguages) {
        "Копировать базу и settings.toml в файлы бэкапа при каждом запуске."},
       {"SettingsDescTransparent", [](const Catalog& c) { return c.SettingsDescTransparent(); },
        "Disable UI backgrounds so the terminal wallpaper shows through (handy in tile WMs).",
-       "Отключает фоновые цвета интерфейса, чтобы фон терминала просвечивался (удобно в тайловых WM)."},
+       "Отключает фоновые цвета интерфейса, чтобы фон терминала просвечивался (удобно в тайловых "
+       "WM)."},
       {"SettingsDescFastBoot", [](const Catalog& c) { return c.SettingsDescFastBoot(); },
        "Skip the splash screen and open the plant dashboard immediately on startup.",
        "Пропускать заставку и сразу открывать карточки растений при старте."},
       {"SettingsDescCity", [](const Catalog& c) { return c.SettingsDescCity(); },
        "City for weather (Open-Meteo). Used to adjust outdoor watering from rain and temperature.",
-       "Город для погоды (Open-Meteo). Нужен для коррекции полива уличных растений по дождю и температуре."},
-      {"SettingsDescWeatherRefresh", [](const Catalog& c) { return c.SettingsDescWeatherRefresh(); },
-       "How often to fetch weather from the API (minutes). Use ←/→ to adjust by 1; you can also edit settings.toml.",
-       "Как часто запрашивать погоду по API (минуты). ←/→ меняют на 1; можно править settings.toml."},
-      {"SettingsDescDefaultInterval", [](const Catalog& c) { return c.SettingsDescDefaultInterval(); },
+       "Город для погоды (Open-Meteo). Нужен для коррекции полива уличных растений по дождю и "
+       "температуре."},
+      {"SettingsDescWeatherRefresh",
+       [](const Catalog& c) { return c.SettingsDescWeatherRefresh(); },
+       "How often to fetch weather from the API (minutes). Use ←/→ to adjust by 1; you can also "
+       "edit settings.toml.",
+       "Как часто запрашивать погоду по API (минуты). ←/→ меняют на 1; можно править "
+       "settings.toml."},
+      {"SettingsDescDefaultInterval",
+       [](const Catalog& c) { return c.SettingsDescDefaultInterval(); },
        "Default watering cycle in days for newly added plants.",
        "Интервал полива по умолчанию в днях для новых растений."},
       {"SettingsDescFallbackTemp", [](const Catalog& c) { return c.SettingsDescFallbackTemp(); },
        "Air temperature (°C) for drying calculations when live weather is unavailable.",
        "Температура воздуха (°C) для расчёта увядания, когда нет данных погоды."},
       // Weather line.
-      {"WeatherHeaderDefaultCity", [](const Catalog& c) { return c.WeatherHeaderDefaultCity(); }, "City", "Город"},
-      {"WeatherHeaderLive", [](const Catalog& c) { return c.WeatherHeaderLive("Moscow", 21.46, "clear"); },
+      {"WeatherHeaderDefaultCity", [](const Catalog& c) { return c.WeatherHeaderDefaultCity(); },
+       "City", "Город"},
+      {"WeatherHeaderLive",
+       [](const Catalog& c) { return c.WeatherHeaderLive("Moscow", 21.46, "clear"); },
        "Moscow: 21.5°C, clear", "Moscow: 21.5°C, clear"},
-      {"WeatherLoading", [](const Catalog& c) { return c.WeatherLoading("City"); }, "City: loading...",
-       "City: загрузка..."},
-      {"WeatherUnavailable", [](const Catalog& c) { return c.WeatherUnavailable("Москва"); }, "Москва: unavailable",
-       "Москва: недоступна"},
+      {"WeatherLoading", [](const Catalog& c) { return c.WeatherLoading("City"); },
+       "City: loading...", "City: загрузка..."},
+      {"WeatherUnavailable", [](const Catalog& c) { return c.WeatherUnavailable("Москва"); },
+       "Москва: unavailable", "Москва: недоступна"},
       // Command-line reports.
       {"CLIHeaderPlant", [](const Catalog& c) { return c.CLIHeaderPlant(); }, "PLANT", "РАСТЕНИЕ"},
       {"CLIHeaderStatus", [](const Catalog& c) { return c.CLIHeaderStatus(); }, "STATUS", "СТАТУС"},
-      {"CLIHeaderWatering", [](const Catalog& c) { return c.CLIHeaderWatering(); }, "WATERING", "ПОЛИВ"},
-      {"CLINoPlants", [](const Catalog& c) { return c.CLINoPlants(); }, "No plants yet.", "Растений пока нет."},
-      {"CLIWateringAlready", [](const Catalog& c) { return c.CLIWateringAlready(); }, "Already watered",
-       "Уже полито"},
-      {"CLIWateringUrgent", [](const Catalog& c) { return c.CLIWateringUrgent(); }, "URGENT!", "СРОЧНО!"},
-      {"CLIPlantName outdoor", [](const Catalog& c) { return c.CLIPlantName("Rose", true); }, "Rose (outdoor)",
-       "Rose (улица)"},
-      {"CLIPlantName indoor", [](const Catalog& c) { return c.CLIPlantName("Rose", false); }, "Rose (indoor)",
-       "Rose (комната)"},
-      {"PlantTypeLabel outdoor", [](const Catalog& c) { return c.PlantTypeLabel(plant("terrace", true)); },
+      {"CLIHeaderWatering", [](const Catalog& c) { return c.CLIHeaderWatering(); }, "WATERING",
+       "ПОЛИВ"},
+      {"CLINoPlants", [](const Catalog& c) { return c.CLINoPlants(); }, "No plants yet.",
+       "Растений пока нет."},
+      {"CLIWateringAlready", [](const Catalog& c) { return c.CLIWateringAlready(); },
+       "Already watered", "Уже полито"},
+      {"CLIWateringUrgent", [](const Catalog& c) { return c.CLIWateringUrgent(); }, "URGENT!",
+       "СРОЧНО!"},
+      {"CLIPlantName outdoor", [](const Catalog& c) { return c.CLIPlantName("Rose", true); },
+       "Rose (outdoor)", "Rose (улица)"},
+      {"CLIPlantName indoor", [](const Catalog& c) { return c.CLIPlantName("Rose", false); },
+       "Rose (indoor)", "Rose (комната)"},
+      {"PlantTypeLabel outdoor",
+       [](const Catalog& c) { return c.PlantTypeLabel(plant("terrace", true)); },
        "Outdoor (Terrace)", "Улица (Терраса)"},
-      {"PlantTypeLabel other place", [](const Catalog& c) { return c.PlantTypeLabel(plant("Кухня", false)); },
-       "Indoor (Кухня)", "Комната (Кухня)"},
+      {"PlantTypeLabel other place",
+       [](const Catalog& c) { return c.PlantTypeLabel(plant("Кухня", false)); }, "Indoor (Кухня)",
+       "Комната (Кухня)"},
       // About screen pieces.
-      {"SplashPlantStatusBoard", [](const Catalog& c) { return c.SplashPlantStatusBoard(); }, "Plant Status Board",
-       "Панель статуса растений"},
+      {"SplashPlantStatusBoard", [](const Catalog& c) { return c.SplashPlantStatusBoard(); },
+       "Plant Status Board", "Панель статуса растений"},
       {"ErrorQuit", [](const Catalog& c) { return c.ErrorQuit(Error::New("disk I/O error")); },
        "Error: disk I/O error\nPress q to quit.", "Ошибка: disk I/O error\nНажмите q для выхода."},
-      {"ErrorQuit text", [](const Catalog& c) { return c.ErrorQuit("locked"); }, "Error: locked\nPress q to quit.",
-       "Ошибка: locked\nНажмите q для выхода."},
+      {"ErrorQuit text", [](const Catalog& c) { return c.ErrorQuit("locked"); },
+       "Error: locked\nPress q to quit.", "Ошибка: locked\nНажмите q для выхода."},
   };
-  const Catalog en(model::Language::English), ru(model::Language::Russian), unknown(model::ParseLanguage("de"));
+  const Catalog en(model::Language::English), ru(model::Language::Russian),
+      unknown(model::ParseLanguage("de"));
   for (const auto& c : cases) {
     EXPECT_EQ(c.message(en), c.en) << c.name;
     EXPECT_EQ(c.message(ru), c.ru) << c.name;
@@ -321,8 +371,8 @@ TEST(Catalog, RussianUnlessEnglish) {
 
 TEST(Language, ParseCodeAndToggle) {
   const std::pair<const char*, const char*> parses[] = {
-      {"en", "en"}, {" en ", "en"}, {"EN", "en"}, {"\ten\n", "en"}, {"ru", "ru"}, {" RU", "ru"},
-      {"de", "ru"}, {"", "ru"},     {"english", "ru"}, {"e n", "ru"},
+      {"en", "en"},  {" en ", "en"}, {"EN", "en"}, {"\ten\n", "en"},  {"ru", "ru"},
+      {" RU", "ru"}, {"de", "ru"},   {"", "ru"},   {"english", "ru"}, {"e n", "ru"},
   };
   for (const auto& [text, want] : parses) {
     EXPECT_EQ(model::LanguageCode(model::ParseLanguage(text)), want) << '"' << text << '"';
@@ -335,12 +385,12 @@ TEST(Language, ParseCodeAndToggle) {
 TEST(Catalog, RussianAndEnglishPlurals) {
   const Catalog en(model::Language::English), ru(model::Language::Russian);
   const std::tuple<int, const char*, const char*> days[] = {
-      {-3, "In 1 day", "Через 1 день"},     {0, "In 1 day", "Через 1 день"},
-      {1, "In 1 day", "Через 1 день"},      {2, "In 2 days", "Через 2 дня"},
-      {4, "In 4 days", "Через 4 дня"},      {5, "In 5 days", "Через 5 дней"},
-      {11, "In 11 days", "Через 11 дней"},  {12, "In 12 days", "Через 12 дней"},
-      {14, "In 14 days", "Через 14 дней"},  {21, "In 21 days", "Через 21 день"},
-      {22, "In 22 days", "Через 22 дня"},   {25, "In 25 days", "Через 25 дней"},
+      {-3, "In 1 day", "Через 1 день"},       {0, "In 1 day", "Через 1 день"},
+      {1, "In 1 day", "Через 1 день"},        {2, "In 2 days", "Через 2 дня"},
+      {4, "In 4 days", "Через 4 дня"},        {5, "In 5 days", "Через 5 дней"},
+      {11, "In 11 days", "Через 11 дней"},    {12, "In 12 days", "Через 12 дней"},
+      {14, "In 14 days", "Через 14 дней"},    {21, "In 21 days", "Через 21 день"},
+      {22, "In 22 days", "Через 22 дня"},     {25, "In 25 days", "Через 25 дней"},
       {101, "In 101 days", "Через 101 день"}, {111, "In 111 days", "Через 111 дней"},
       {112, "In 112 days", "Через 112 дней"}, {122, "In 122 days", "Через 122 дня"},
   };
@@ -380,10 +430,12 @@ TEST(Catalog, DatesUseTheTimesOwnZone) {
 TEST(Catalog, MonthNamesInEveryForm) {
   const char* enFull[] = {"January", "February", "March",     "April",   "May",      "June",
                           "July",    "August",   "September", "October", "November", "December"};
-  const char* enShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const char* enShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                           "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   const char* ruGenitive[] = {"января", "февраля", "марта",    "апреля",  "мая",    "июня",
                               "июля",   "августа", "сентября", "октября", "ноября", "декабря"};
-  const char* ruShort[] = {"янв", "фев", "мар", "апр", "май", "июн", "июл", "авг", "сен", "окт", "ноя", "дек"};
+  const char* ruShort[] = {"янв", "фев", "мар", "апр", "май", "июн",
+                           "июл", "авг", "сен", "окт", "ноя", "дек"};
   const char* ruNominative[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
                                 "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
   const Catalog en(model::Language::English), ru(model::Language::Russian);
@@ -399,8 +451,10 @@ TEST(Catalog, MonthNamesInEveryForm) {
     EXPECT_EQ(en.CalendarMonthTitle(2027, m), std::string("📅 ") + enFull[i] + " 2027");
     EXPECT_EQ(ru.CalendarMonthTitle(2027, m), std::string("📅 ") + ruNominative[i] + " 2027");
   }
-  EXPECT_EQ(en.CalendarWeekdays(), (std::vector<std::string>{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
-  EXPECT_EQ(ru.CalendarWeekdays(), (std::vector<std::string>{"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"}));
+  EXPECT_EQ(en.CalendarWeekdays(),
+            (std::vector<std::string>{"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
+  EXPECT_EQ(ru.CalendarWeekdays(),
+            (std::vector<std::string>{"Вс", "Пн", "Вт", "Ср", "Чт", "Пт", "Сб"}));
 }
 
 TEST(Catalog, WeatherCodeLabels) {
@@ -472,7 +526,8 @@ TEST(Catalog, TranslatesStoredCareLogTexts) {
   const Pair pairs[] = {
       {"Normal watering (2L water added)", "Полив нормальный (внесено 2л воды)", true},
       {"Thirst stable at 80%", "Жажда стабильна на 80%", false},
-      {"Watered by rain — heavy precipitation (12mm)", "Полит дождём — сильные осадки (12мм)", false},
+      {"Watered by rain — heavy precipitation (12mm)", "Полит дождём — сильные осадки (12мм)",
+       false},
       {"Postponed due to rain: +20% water", "Перенесён из-за дождя: +20% воды", false},
       {"Critical thirst — WATER TODAY!", "Критическая жажда — ПОЛИТЬ СЕГОДНЯ!", false},
       {"Watering postponed (+1 day)", "Полив отложен (+1 день)", true},
@@ -492,11 +547,12 @@ TEST(Catalog, TranslatesStoredCareLogTexts) {
 
   // Texts with numbers filled in, near misses and unknown texts are shown as stored.
   for (const Catalog& c : {en, ru}) {
-    for (const char* text : {"Watered by rain — heavy precipitation (4.0mm)",
-                             "Postponed due to rain (4.0mm): +10% water, 12.0h shift",
-                             "Перенесён из-за дождя (4.0мм): +10% воды, сдвиг 12.0 ч",
-                             "Recommendation: increase cycle to 8 days", "plant added to greenhouse",
-                             "Полив отложен (+1 день) ", "", "Repotted"}) {
+    for (const char* text :
+         {"Watered by rain — heavy precipitation (4.0mm)",
+          "Postponed due to rain (4.0mm): +10% water, 12.0h shift",
+          "Перенесён из-за дождя (4.0мм): +10% воды, сдвиг 12.0 ч",
+          "Recommendation: increase cycle to 8 days", "plant added to greenhouse",
+          "Полив отложен (+1 день) ", "", "Repotted"}) {
       EXPECT_EQ(c.TranslateLogMessage(text), text);
     }
   }
@@ -505,7 +561,8 @@ TEST(Catalog, TranslatesStoredCareLogTexts) {
   EXPECT_EQ(ru.TranslateLogMessage(en.LogWateredNormal()), ru.LogWateredNormal());
   EXPECT_EQ(en.TranslateLogMessage(ru.LogPostponed()), en.LogPostponed());
   EXPECT_EQ(ru.TranslateLogMessage(en.LogPlantAdded()), ru.LogPlantAdded());
-  EXPECT_EQ(en.FormatLogLine(may3(), "Полив отложен (+1 день)"), "May 3 — Watering postponed (+1 day)");
+  EXPECT_EQ(en.FormatLogLine(may3(), "Полив отложен (+1 день)"),
+            "May 3 — Watering postponed (+1 day)");
 }
 
 TEST(Catalog, AboutLines) {
@@ -552,38 +609,76 @@ TEST(Catalog, FooterHintLists) {
   using Hints = std::vector<FooterHint>;
   const Catalog en(model::Language::English), ru(model::Language::Russian);
 
-  EXPECT_EQ(en.FooterHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ h/j/k/l", "navigate"}, {"a", "add", "a"},
-                                     {"e", "edit", "e"}, {"w", "water", "w"}, {"s", "postpone", "s"}, {"d", "delete", "d"},
-                                     {"q", "quit", "q"}, {"W", "earlier", "W"}, {"n", "journal", "n"},
-                                     {"m", "mark", "m"}, {"u", "undo", "u"}}));
-  EXPECT_EQ(ru.FooterHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"}, {"⌨ h/j/k/l", "навигация"}, {"a", "добавить", "a"},
-                                     {"e", "изменить", "e"}, {"w", "полить", "w"}, {"s", "сдвинуть", "s"}, {"d", "удалить", "d"},
-                                     {"q", "выход", "q"}, {"W", "полито раньше", "W"}, {"n", "журнал", "n"},
-                                     {"m", "отметить", "m"}, {"u", "отменить", "u"}}));
+  EXPECT_EQ(en.FooterHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"},
+                                     {"⌨ h/j/k/l", "navigate"},
+                                     {"a", "add", "a"},
+                                     {"e", "edit", "e"},
+                                     {"w", "water", "w"},
+                                     {"s", "postpone", "s"},
+                                     {"d", "delete", "d"},
+                                     {"q", "quit", "q"},
+                                     {"W", "earlier", "W"},
+                                     {"n", "journal", "n"},
+                                     {"m", "mark", "m"},
+                                     {"u", "undo", "u"}}));
+  EXPECT_EQ(ru.FooterHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"},
+                                     {"⌨ h/j/k/l", "навигация"},
+                                     {"a", "добавить", "a"},
+                                     {"e", "изменить", "e"},
+                                     {"w", "полить", "w"},
+                                     {"s", "сдвинуть", "s"},
+                                     {"d", "удалить", "d"},
+                                     {"q", "выход", "q"},
+                                     {"W", "полито раньше", "W"},
+                                     {"n", "журнал", "n"},
+                                     {"m", "отметить", "m"},
+                                     {"u", "отменить", "u"}}));
 
-  EXPECT_EQ(en.FooterCalendarHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ h/j/k/l", "day"}, {"Enter/Space", "tasks", "enter"},
-                                             {"Space", "toggle", " "}, {"Esc", "grid", "esc"}, {"q", "quit", "q"}}));
-  EXPECT_EQ(ru.FooterCalendarHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"}, {"⌨ h/j/k/l", "день"},
-                                             {"Enter/Space", "задачи", "enter"}, {"Space", "готово", " "}, {"Esc", "сетка", "esc"},
+  EXPECT_EQ(en.FooterCalendarHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"},
+                                             {"⌨ h/j/k/l", "day"},
+                                             {"Enter/Space", "tasks", "enter"},
+                                             {"Space", "toggle", " "},
+                                             {"Esc", "grid", "esc"},
+                                             {"q", "quit", "q"}}));
+  EXPECT_EQ(ru.FooterCalendarHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"},
+                                             {"⌨ h/j/k/l", "день"},
+                                             {"Enter/Space", "задачи", "enter"},
+                                             {"Space", "готово", " "},
+                                             {"Esc", "сетка", "esc"},
                                              {"q", "выход", "q"}}));
 
-  EXPECT_EQ(en.FooterCareLogHints(),
-            (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ j/k", "scroll"}, {"PgUp/PgDn", "page"}, {"q", "quit", "q"}}));
-  EXPECT_EQ(ru.FooterCareLogHints(),
-            (Hints{{"⌨ Tab/⇧Tab", "вкладки"}, {"⌨ j/k", "прокрутка"}, {"PgUp/PgDn", "страница"}, {"q", "выход", "q"}}));
+  EXPECT_EQ(
+      en.FooterCareLogHints(),
+      (Hints{
+          {"⌨ Tab/⇧Tab", "tabs"}, {"⌨ j/k", "scroll"}, {"PgUp/PgDn", "page"}, {"q", "quit", "q"}}));
+  EXPECT_EQ(ru.FooterCareLogHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"},
+                                            {"⌨ j/k", "прокрутка"},
+                                            {"PgUp/PgDn", "страница"},
+                                            {"q", "выход", "q"}}));
 
-  EXPECT_EQ(en.FooterSettingsHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"}, {"⌨ j/k", "navigate"}, {"h/l", "change value"},
-                                             {"Space", "toggle", " "}, {"b", "backup now", "b"}, {"q", "quit", "q"}}));
-  EXPECT_EQ(ru.FooterSettingsHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"}, {"⌨ j/k", "навигация"},
-                                             {"h/l", "изменить значение"}, {"Space", "переключить", " "},
-                                             {"b", "сделать бэкап", "b"}, {"q", "выход", "q"}}));
+  EXPECT_EQ(en.FooterSettingsHints(), (Hints{{"⌨ Tab/⇧Tab", "tabs"},
+                                             {"⌨ j/k", "navigate"},
+                                             {"h/l", "change value"},
+                                             {"Space", "toggle", " "},
+                                             {"b", "backup now", "b"},
+                                             {"q", "quit", "q"}}));
+  EXPECT_EQ(ru.FooterSettingsHints(), (Hints{{"⌨ Tab/⇧Tab", "вкладки"},
+                                             {"⌨ j/k", "навигация"},
+                                             {"h/l", "изменить значение"},
+                                             {"Space", "переключить", " "},
+                                             {"b", "сделать бэкап", "b"},
+                                             {"q", "выход", "q"}}));
 
-  EXPECT_EQ(en.FooterAboutHints(), (Hints{{"Tab", "switch tabs"}, {"1–5", "jump to tab"}, {"q", "quit", "q"}}));
-  EXPECT_EQ(ru.FooterAboutHints(),
-            (Hints{{"  ⌨ Tab", "переключить вкладку"}, {"1–5", "перейти к вкладке"}, {"q", "выход", "q"}}));
+  EXPECT_EQ(en.FooterAboutHints(),
+            (Hints{{"Tab", "switch tabs"}, {"1–5", "jump to tab"}, {"q", "quit", "q"}}));
+  EXPECT_EQ(ru.FooterAboutHints(), (Hints{{"  ⌨ Tab", "переключить вкладку"},
+                                          {"1–5", "перейти к вкладке"},
+                                          {"q", "выход", "q"}}));
 
-  EXPECT_EQ(en.FooterBackupConfirmHints(), (Hints{{"← →", "select"}, {"Enter/y", "yes", "enter"}, {"n/Esc", "no", "n"}}));
-  EXPECT_EQ(ru.FooterBackupConfirmHints(), (Hints{{"← →", "выбор"}, {"Enter/y", "да", "enter"}, {"n/Esc", "нет", "n"}}));
+  EXPECT_EQ(en.FooterBackupConfirmHints(),
+            (Hints{{"← →", "select"}, {"Enter/y", "yes", "enter"}, {"n/Esc", "no", "n"}}));
+  EXPECT_EQ(ru.FooterBackupConfirmHints(),
+            (Hints{{"← →", "выбор"}, {"Enter/y", "да", "enter"}, {"n/Esc", "нет", "n"}}));
 
   EXPECT_EQ(en.FooterOverlayHints(), (Hints{{"Esc", "cancel", "esc"}}));
   EXPECT_EQ(ru.FooterOverlayHints(), (Hints{{"Esc", "отмена", "esc"}}));
@@ -594,7 +689,8 @@ TEST(Catalog, UserTextIsNeverAFormat) {
   const Catalog en(model::Language::English), ru(model::Language::Russian);
   EXPECT_EQ(en.StatusWatered("{} 100%s {0}"), "Watered: {} 100%s {0} — tank at 100%");
   EXPECT_EQ(ru.DeleteConfirmTitle("{:>9}"), "⚠  Удалить растение «{:>9}»?");
-  EXPECT_EQ(en.ErrorQuit(Error::New("near \"{\": syntax error")), "Error: near \"{\": syntax error\nPress q to quit.");
+  EXPECT_EQ(en.ErrorQuit(Error::New("near \"{\": syntax error")),
+            "Error: near \"{\": syntax error\nPress q to quit.");
 }
 
 // A journal entry reads as its kind in the reader's language, then its text
@@ -628,11 +724,16 @@ TEST(Catalog, GardenImportAndFeedTexts) {
     const char* wantEn;
     const char* wantRu;
   } imported[] = {
-      {1, 1, "Imported 1 plant and 1 care-log entry", "Импортировано: 1 растение и 1 запись журнала ухода"},
-      {9, 37, "Imported 9 plants and 37 care-log entries", "Импортировано: 9 растений и 37 записей журнала ухода"},
-      {22, 12, "Imported 22 plants and 12 care-log entries", "Импортировано: 22 растения и 12 записей журнала ухода"},
-      {111, 0, "Imported 111 plants and 0 care-log entries", "Импортировано: 111 растений и 0 записей журнала ухода"},
-      {21, 104, "Imported 21 plants and 104 care-log entries", "Импортировано: 21 растение и 104 записи журнала ухода"},
+      {1, 1, "Imported 1 plant and 1 care-log entry",
+       "Импортировано: 1 растение и 1 запись журнала ухода"},
+      {9, 37, "Imported 9 plants and 37 care-log entries",
+       "Импортировано: 9 растений и 37 записей журнала ухода"},
+      {22, 12, "Imported 22 plants and 12 care-log entries",
+       "Импортировано: 22 растения и 12 записей журнала ухода"},
+      {111, 0, "Imported 111 plants and 0 care-log entries",
+       "Импортировано: 111 растений и 0 записей журнала ухода"},
+      {21, 104, "Imported 21 plants and 104 care-log entries",
+       "Импортировано: 21 растение и 104 записи журнала ухода"},
   };
   for (const auto& c : imported) {
     EXPECT_EQ(en.CLIImported(c.plants, c.entries), c.wantEn);

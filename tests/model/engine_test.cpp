@@ -68,8 +68,8 @@ TEST(Engine, WorkedExamples) {
          Plant p = plant(7, false, 100);
          Time to = at(2026, 7, 15, 16);
          ApplyElapsedDegradationWithConfig(p, at(2026, 7, 14, 10), to, defaults, std::nullopt);
-         return fixed(p.WaterLevel) + " " + p.NextAction + " " + std::string(StateText(p.State)) + " " +
-                WateringDueDateWithConfig(p, to, defaults, std::nullopt).FormatRFC3339() +
+         return fixed(p.WaterLevel) + " " + p.NextAction + " " + std::string(StateText(p.State)) +
+                " " + WateringDueDateWithConfig(p, to, defaults, std::nullopt).FormatRFC3339() +
                 (p.LastUpdatedAt == to ? " stamped" : " not stamped");
        },
        "82.143 Water in 6 days normal 2026-07-21T00:00:00+03:00 stamped"},
@@ -339,7 +339,8 @@ TEST(Engine, RainOnUnusualPlants) {
 TEST(Engine, DueDates) {
   const Time now = at(2026, 3, 6, 15, 0, newYork);
   Plant dry = plant(7, false, 0);
-  auto today = IsDueOnDateWithConfig(dry, at(2026, 3, 6, 8, 0, newYork), now, defaults, std::nullopt);
+  auto today =
+      IsDueOnDateWithConfig(dry, at(2026, 3, 6, 8, 0, newYork), now, defaults, std::nullopt);
   EXPECT_TRUE(today.due);
   EXPECT_TRUE(today.urgent);
   auto tomorrow =
@@ -362,11 +363,13 @@ TEST(Engine, DueDates) {
       IsDueOnDateWithConfig(half, at(2026, 3, 9, 23, 0, newYork), now, defaults, std::nullopt).due);
 
   // No daily loss: a week out.
-  EXPECT_EQ(WateringDueDateWithConfig(plant(0, false, 50), now, defaults, std::nullopt).DateString(),
-            "2026-03-13");
+  EXPECT_EQ(
+      WateringDueDateWithConfig(plant(0, false, 50), now, defaults, std::nullopt).DateString(),
+      "2026-03-13");
   // A barely wet plant is due tomorrow, not today.
-  EXPECT_EQ(WateringDueDateWithConfig(plant(7, false, 0.01), now, defaults, std::nullopt).DateString(),
-            "2026-03-07");
+  EXPECT_EQ(
+      WateringDueDateWithConfig(plant(7, false, 0.01), now, defaults, std::nullopt).DateString(),
+      "2026-03-07");
 }
 
 TEST(Engine, AbsurdCoefficientsStayFinite) {

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <random>
 #include <ctime>
+#include <random>
 #include <string>
 
 namespace vesk::model {
@@ -125,7 +125,8 @@ TEST(Time, RandomStampsParseIntoTheRangeOrFail) {
           if (at < text.size()) text[at] = alphabet[rng() % alphabet.size()];
           break;
         case 1:
-          text.insert(at, 1, rng() % 2 ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng()));
+          text.insert(at, 1,
+                      rng() % 2 ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng()));
           break;
         default:
           if (at < text.size()) text.erase(at, 1);
@@ -182,7 +183,8 @@ TEST(Time, CalendarDaysBetweenCountsDatesNotHours) {
       {Time::Date(2026, 5, 10, 23, 0, 0, 0, ny), Time::Date(2026, 5, 11, 3, 0, 0, 0, ny).UTC(), 1},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(CalendarDaysBetween(c.from, c.to), c.days) << c.from.FormatRFC3339() << " .. " << c.to.FormatRFC3339();
+    EXPECT_EQ(CalendarDaysBetween(c.from, c.to), c.days)
+        << c.from.FormatRFC3339() << " .. " << c.to.FormatRFC3339();
   }
 }
 
@@ -198,12 +200,12 @@ TEST(Time, SystemLocalZoneAgreesWithTheZoneDatabase) {
   struct {
     int month, day, hour, minute;
   } walls[] = {
-      {1, 15, 12, 0},   // winter
-      {7, 15, 12, 0},   // summer
-      {3, 8, 2, 30},    // skipped by the spring change
-      {11, 1, 1, 30},   // repeated by the autumn change
-      {11, 1, 0, 0},    // midnight before it
-      {3, 8, 0, 0},     // midnight of the short day
+      {1, 15, 12, 0},  // winter
+      {7, 15, 12, 0},  // summer
+      {3, 8, 2, 30},   // skipped by the spring change
+      {11, 1, 1, 30},  // repeated by the autumn change
+      {11, 1, 0, 0},   // midnight before it
+      {3, 8, 0, 0},    // midnight of the short day
   };
   for (auto w : walls) {
     Time a = Time::Date(2026, w.month, w.day, w.hour, w.minute, 0, 0, system);

@@ -1,10 +1,10 @@
 // Backups of the database and the settings file, made through an open Store.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "db/store.hpp"
 #include "fixtures.hpp"

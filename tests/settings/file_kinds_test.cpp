@@ -3,6 +3,7 @@
 // on a FIFO, and what a killed writer leaves is cleaned up by the next run.
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,8 +19,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "db/files.hpp"
 #include "db/store.hpp"
@@ -66,15 +65,21 @@ TEST_F(FileKindsTest, SettersRefuseAnythingButARegularFileAndWriteNothing) {
          t.makeFifo(dir + "/pipe");
          fs::create_symlink("pipe", dir + "/settings.toml");
        },
-       [](const std::string& dir) { return isFifo(dir + "/pipe") && fs::is_symlink(dir + "/settings.toml"); }},
+       [](const std::string& dir) {
+         return isFifo(dir + "/pipe") && fs::is_symlink(dir + "/settings.toml");
+       }},
       {"a link to a directory",
        [](FileKindsTest&, const std::string& dir) {
          fs::create_directory(dir + "/sub");
          fs::create_directory_symlink("sub", dir + "/settings.toml");
        },
-       [](const std::string& dir) { return fs::is_directory(dir + "/sub") && fs::is_empty(dir + "/sub"); }},
+       [](const std::string& dir) {
+         return fs::is_directory(dir + "/sub") && fs::is_empty(dir + "/sub");
+       }},
       {"a link to nothing",
-       [](FileKindsTest&, const std::string& dir) { fs::create_symlink("elsewhere.toml", dir + "/settings.toml"); },
+       [](FileKindsTest&, const std::string& dir) {
+         fs::create_symlink("elsewhere.toml", dir + "/settings.toml");
+       },
        [](const std::string& dir) { return !fs::exists(dir + "/elsewhere.toml"); }},
       {"a directory",
        [](FileKindsTest&, const std::string& dir) { fs::create_directory(dir + "/settings.toml"); },
@@ -107,8 +112,8 @@ TEST_F(FileKindsTest, ReadersRefuseDevicesFifosAndHugeFilesWithoutBlocking) {
       {"a FIFO", [&] { makeFifo(settingsPath()); }, "not a regular file"},
       {"a link to a device", [&] { fs::create_symlink("/dev/null", settingsPath()); },
        "not a regular file"},
-      {"two mebibytes of comments",
-       [&] { writeFile(settingsPath(), std::string(2 << 20, '#')); }, "larger than"},
+      {"two mebibytes of comments", [&] { writeFile(settingsPath(), std::string(2 << 20, '#')); },
+       "larger than"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,7 +127,8 @@ TEST_F(FileKindsTest, ReadersRefuseDevicesFifosAndHugeFilesWithoutBlocking) {
     SettingsRead loaded = reading.get();
     ASSERT_TRUE(loaded.warning);
     EXPECT_NE(loaded.warning.message().find(c.want), std::string::npos) << loaded.warning.message();
-    EXPECT_NE(loaded.warning.message().find("settings.toml"), std::string::npos) << loaded.warning.message();
+    EXPECT_NE(loaded.warning.message().find("settings.toml"), std::string::npos)
+        << loaded.warning.message();
     EXPECT_FALSE(store.GetAutoBackup().has_value());
   }
 }
@@ -137,10 +143,13 @@ TEST_F(FileKindsTest, NextOpenRemovesWhatKilledWritersLeftButNotWhatLiveOnesHold
   if (gone == 0) ::_exit(0);
   ::waitpid(gone, nullptr, 0);
 
-  const std::string stale[] = {
-      "settings.toml.tmp", "data.db.bak.tmp", "settings.toml.bak.tmp", "weather-cache.json.tmp",
-      "notified.json.tmp",
-      "data.db.bak.tmp-" + std::to_string(gone) + "-0", "settings.toml.tmp-" + std::to_string(gone) + "-3"};
+  const std::string stale[] = {"settings.toml.tmp",
+                               "data.db.bak.tmp",
+                               "settings.toml.bak.tmp",
+                               "weather-cache.json.tmp",
+                               "notified.json.tmp",
+                               "data.db.bak.tmp-" + std::to_string(gone) + "-0",
+                               "settings.toml.tmp-" + std::to_string(gone) + "-3"};
   for (const auto& name : stale) writeFile(path(name), std::string(4096, 'x'));
   const std::string live = "data.db.bak.tmp-" + std::to_string(::getpid()) + "-0";
   writeFile(path(live), "x");

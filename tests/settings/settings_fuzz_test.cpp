@@ -11,25 +11,24 @@
 namespace vesk::db {
 namespace {
 
-const std::string kAlphabet = "[]{}='\"\\.,#\n\t 0123456789eE+-_:TZabcdefilnrstu\x01\x7f\xff\xc3\xa9";
-const char* const kValues[] = {"1e999",    "nan",  "-inf", "9223372036854775808", "0x7fffffff",
-                               "'text'",   "true", "[1, [2, [3]]]", "{ a = 1 }", "1979-05-27T07:32:00Z",
-                               "\"\\uD800\"", "-0",  "400",  "07"};
+const std::string kAlphabet =
+    "[]{}='\"\\.,#\n\t 0123456789eE+-_:TZabcdefilnrstu\x01\x7f\xff\xc3\xa9";
+const char* const kValues[] = {"1e999",       "nan",
+                               "-inf",        "9223372036854775808",
+                               "0x7fffffff",  "'text'",
+                               "true",        "[1, [2, [3]]]",
+                               "{ a = 1 }",   "1979-05-27T07:32:00Z",
+                               "\"\\uD800\"", "-0",
+                               "400",         "07"};
 
 std::string mutate(std::string text, std::mt19937& rng) {
   const int edits = 1 + static_cast<int>(rng() % 8);
   for (int i = 0; i < edits && !text.empty(); ++i) {
     size_t at = rng() % text.size();
     switch (rng() % 5) {
-      case 0:
-        text[at] = kAlphabet[rng() % kAlphabet.size()];
-        break;
-      case 1:
-        text.insert(at, 1, static_cast<char>(rng() % 256));
-        break;
-      case 2:
-        text.erase(at, 1 + rng() % 16);
-        break;
+      case 0: text[at] = kAlphabet[rng() % kAlphabet.size()]; break;
+      case 1: text.insert(at, 1, static_cast<char>(rng() % 256)); break;
+      case 2: text.erase(at, 1 + rng() % 16); break;
       case 3:
         text.insert(at, text.substr(rng() % text.size(), rng() % 64));  // a repeated piece
         break;
@@ -66,7 +65,8 @@ TEST(SettingsReaderFuzz, RandomAndMutatedFilesGiveNormalisedSettingsOrAnError) {
     AppSettings s = settingsFromFile(*parsed);
     EXPECT_TRUE(s.DefaultIntervalDays >= 1 && s.DefaultIntervalDays <= 365) << text;
     EXPECT_TRUE(s.WeatherRefreshMinutes >= 1 && s.WeatherRefreshMinutes <= 1440) << text;
-    EXPECT_TRUE(s.Language == model::Language::English || s.Language == model::Language::Russian) << text;
+    EXPECT_TRUE(s.Language == model::Language::English || s.Language == model::Language::Russian)
+        << text;
     // What was read writes out again and reads back the same.
     std::string again = renderSettingsFile(fileFromSettings(s));
     Result<settingsFile> reread = decodeSettingsTOML(again, "again.toml");

@@ -1,6 +1,7 @@
 // The settings file as the Store keeps it: created, normalised on read,
 // rewritten by the setters, and moved out of an older database.
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -8,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "db/settings.hpp"
 #include "db/settings_toml.hpp"
@@ -130,7 +129,9 @@ TEST_F(SettingsStoreTest, NotifyCommandIsWrittenOnlyWhenChosenAndAWrongKindSurvi
     std::string written;  // the line after a rewrite; empty for none
   } cases[] = {
       {"notify_command = ['notify-send', '--app-name=vesk']\n", DefaultNotifyCommand(), "", ""},
-      {"notify_command = ['mail', '-s', \"it's\"]\n", {"mail", "-s", "it's"}, "",
+      {"notify_command = ['mail', '-s', \"it's\"]\n",
+       {"mail", "-s", "it's"},
+       "",
        "notify_command = ['mail', '-s', \"it's\"]"},
       {"notify_command = []\n", {}, "", "notify_command = []"},
       {"notify_command = 42\n", DefaultNotifyCommand(), "42", "notify_command = 42"},
@@ -249,9 +250,9 @@ TEST_F(SettingsStoreTest, ParseBoolSettingAcceptsTheUsualYes) {
   struct Case {
     const char* text;
     bool want;
-  } cases[] = {{"Yes ", true}, {" ON", true},     {"1", true},  {"TRUE", true},
-               {"enabled", false}, {"0", false},  {"", false},  {"y", false},
-               {"yes please", false}};
+  } cases[] = {{"Yes ", true}, {" ON", true},      {"1", true},
+               {"TRUE", true}, {"enabled", false}, {"0", false},
+               {"", false},    {"y", false},       {"yes please", false}};
   for (const Case& c : cases) EXPECT_EQ(parseBoolSetting(c.text), c.want) << c.text;
 }
 
@@ -278,8 +279,8 @@ TEST_F(SettingsStoreTest, LegacyTableMovesIntoANewFileAndIsDropped) {
   want.Language = model::Language::English;
   want.AutoBackup = true;
   want.FastBoot = true;
-  want.WeatherCity = model::Location{"Saint Petersburg", "Saint Petersburg", "Russia",
-                                       59.9386, 30.3141, "Europe/Moscow"};
+  want.WeatherCity = model::Location{
+      "Saint Petersburg", "Saint Petersburg", "Russia", 59.9386, 30.3141, "Europe/Moscow"};
   want.WeatherRefreshMinutes = 30;
   want.WeatherPrecipAppliedDay = "2024-06-01";
   EXPECT_EQ(readFile(settingsPath()), asFile(want));
@@ -329,7 +330,8 @@ TEST_F(SettingsStoreTest, LegacyMigrationThatCannotWriteFailsOpenAndKeepsTheTabl
 
   auto opened = Store::Open(path("data.db"));
   ASSERT_FALSE(opened.has_value());
-  EXPECT_EQ(opened.error().message().rfind("migrate legacy settings: ", 0), 0u) << opened.error().message();
+  EXPECT_EQ(opened.error().message().rfind("migrate legacy settings: ", 0), 0u)
+      << opened.error().message();
   EXPECT_EQ(queryInt(path("data.db"), "SELECT COUNT(*) FROM settings"), 1);
 }
 

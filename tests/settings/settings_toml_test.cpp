@@ -1,16 +1,17 @@
 // The settings file's own format: the writer's exact layout and value forms,
 // and what the reader accepts or rejects.
 
+#include "db/settings_toml.hpp"
+
+#include <gtest/gtest.h>
+
 #include <cfloat>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "db/settings.hpp"
-#include "db/settings_toml.hpp"
 #include "fixtures.hpp"
 
 namespace vesk::db {
@@ -28,13 +29,21 @@ TEST(SettingsWriter, DecimalsUseTheShortestPlainForm) {
     double value;
     std::string want;
   } cases[] = {
-      {22, "22.0"},         {0.05, "0.05"},      {55.7558, "55.7558"},
-      {0, "0.0"},           {-0.0, "-0.0"},      {-3.5, "-3.5"},
-      {0.1 + 0.2, "0.30000000000000004"},        {1e21, "1000000000000000000000.0"},
-      {1e-7, "0.0000001"},  {nan, "nan"},        {inf, "inf"},
+      {22, "22.0"},
+      {0.05, "0.05"},
+      {55.7558, "55.7558"},
+      {0, "0.0"},
+      {-0.0, "-0.0"},
+      {-3.5, "-3.5"},
+      {0.1 + 0.2, "0.30000000000000004"},
+      {1e21, "1000000000000000000000.0"},
+      {1e-7, "0.0000001"},
+      {nan, "nan"},
+      {inf, "inf"},
       {-inf, "-inf"},
       // Too long for the reader in plain form: the exponent keeps the file readable.
-      {1e200, "1e+200"},    {-2.5e-150, "-2.5e-150"},
+      {1e200, "1e+200"},
+      {-2.5e-150, "-2.5e-150"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatTOMLFloat(c.value), c.want) << c.value;
 }
@@ -63,8 +72,10 @@ TEST(SettingsWriter, TextsAreQuotedByContent) {
       {"a\tb\nc\rd\be\ff", R"("a\tb\nc\rd\be\ff")"},
       {std::string("\x01\x1f\x7f", 3), R"("\u0001\u001F\u007F")"},
       {std::string("nul\0", 4), R"("nul\u0000")"},
-      {"a\xff" "b", R"("a\u00FFb")"},              // stray byte
-      {"\xc0\xaf", R"("\u00C0\u00AF")"},           // overlong form
+      {"a\xff"
+       "b",
+       R"("a\u00FFb")"},                            // stray byte
+      {"\xc0\xaf", R"("\u00C0\u00AF")"},            // overlong form
       {"\xed\xa0\x80", R"("\u00ED\u00A0\u0080")"},  // surrogate
       {"end\xe2\x82", R"("end\u00E2\u0082")"},      // cut sequence
       {"Kraków's \xe2\x82\xac", "\"Kraków's €\""},
@@ -111,9 +122,11 @@ TEST(SettingsWriter, WeekStartOnlyWhenMonday) {
   AppSettings s = defaultAppSettings();
   s.WeekStart = model::WeekStart::Monday;
   const std::string text = renderSettingsFile(fileFromSettings(s));
-  EXPECT_NE(text.find("weather_precip_applied_day = ''\nweek_start = 'monday'\n\n[model]\n"), std::string::npos)
+  EXPECT_NE(text.find("weather_precip_applied_day = ''\nweek_start = 'monday'\n\n[model]\n"),
+            std::string::npos)
       << text;
-  EXPECT_EQ(settingsFromFile(decodeSettingsTOML(text, "t").value()).WeekStart, model::WeekStart::Monday);
+  EXPECT_EQ(settingsFromFile(decodeSettingsTOML(text, "t").value()).WeekStart,
+            model::WeekStart::Monday);
 
   s.WeekStart = model::WeekStart::Sunday;
   EXPECT_EQ(renderSettingsFile(fileFromSettings(s)), vesk::testing::kDefaultSettingsFile);
@@ -150,7 +163,8 @@ TEST(SettingsReader, RejectsWhatTheRecordCannotHold) {
   for (const Case& c : cases) {
     Result<settingsFile> f = decodeSettingsTOML(c.text, "/d/settings.toml");
     EXPECT_FALSE(f.has_value()) << c.name;
-    EXPECT_NE(f.error().message().find("/d/settings.toml"), std::string::npos) << f.error().message();
+    EXPECT_NE(f.error().message().find("/d/settings.toml"), std::string::npos)
+        << f.error().message();
   }
 }
 

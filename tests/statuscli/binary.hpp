@@ -59,15 +59,17 @@ class BinaryTest : public ::testing::Test {
     std::string h = root_ + "/" + name;
     spit(h + "/.config/vesk/settings.toml",
          "language = '" + language +
-             "'\n[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\nforecast_url = 'http://127.0.0.1:1'\n");
+             "'\n[weather_api]\ngeocoding_url = 'http://127.0.0.1:1'\nforecast_url = "
+             "'http://127.0.0.1:1'\n");
     return h;
   }
   static std::string dataDir(const std::string& home) { return home + "/.config/vesk"; }
 
-  Outcome run(const std::string& home, std::vector<std::string> args, const std::string& input = "/dev/null") {
+  Outcome run(const std::string& home, std::vector<std::string> args,
+              const std::string& input = "/dev/null") {
     return vesk::testing::runBinary(
-        binary_, std::move(args), {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TZ=Europe/Moscow", "HOME=" + home}, root_,
-        input);
+        binary_, std::move(args),
+        {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TZ=Europe/Moscow", "HOME=" + home}, root_, input);
   }
 
   std::string binary_;

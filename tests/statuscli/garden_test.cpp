@@ -67,44 +67,55 @@ TEST(ParseGarden, NamesTheFirstProblemAndItsPlace) {
     std::string want;
     std::string text = "";
   } cases[] = {
-      {"", nullptr, "not JSON: line 1, column 2: syntax error while parsing value - invalid literal; last read: 'no'",
+      {"", nullptr,
+       "not JSON: line 1, column 2: syntax error while parsing value - invalid literal; last read: "
+       "'no'",
        "nope"},
-      {"", nullptr, "not JSON: line 1, column 2: syntax error while parsing value - unexpected end of input; "
-       "expected '[', '{', or a literal", " "},
+      {"", nullptr,
+       "not JSON: line 1, column 2: syntax error while parsing value - unexpected end of input; "
+       "expected '[', '{', or a literal",
+       " "},
       {"", nullptr, "not a vesk garden export: want a JSON object, got an array", "[]"},
       {"", nullptr, "not a vesk garden export: no \"format\"", R"({"plants": []})"},
       {"", nullptr, "plants[0].name: key given twice",
        R"({"version": 1, "plants": [{"name": "a", "name": "b"}], "format": "vesk-garden"})"},
-      {"/format", "calendar", "format: \"calendar\" is not a vesk garden export (want \"vesk-garden\")"},
+      {"/format", "calendar",
+       "format: \"calendar\" is not a vesk garden export (want \"vesk-garden\")"},
       {"/version", 2, "version: 2 is newer than this vesk reads (1)"},
       {"/version", "1", "version: want an integer, got a string"},
       {"/extra", 1, "extra: unknown key"},
       {"/settings/default_interval_days", 0, "settings.default_interval_days: 0 is outside 1…365"},
       {"/settings/fallback_temp_c", 41, "settings.fallback_temp_c: 41 is outside 1…40"},
-      {"/settings/weather_city/latitude", 91.5, "settings.weather_city.latitude: 91.5 is outside -90…90"},
+      {"/settings/weather_city/latitude", 91.5,
+       "settings.weather_city.latitude: 91.5 is outside -90…90"},
       {"/settings/weather_city/name", " ", "settings.weather_city.name: empty"},
       {"/plants", Json::array(), "plants: empty; a garden needs at least one plant"},
       {"/plants/1/base_interval_days", 0, "plants[1].base_interval_days: 0 is outside 1…365"},
       {"/plants/1/base_interval_days", -3, "plants[1].base_interval_days: -3 is outside 1…365"},
-      {"/plants/1/base_interval_days", 7.0, "plants[1].base_interval_days: want an integer, got a fraction"},
+      {"/plants/1/base_interval_days", 7.0,
+       "plants[1].base_interval_days: want an integer, got a fraction"},
       {"/plants/0/water_level", 100.5, "plants[0].water_level: 100.5 is outside 0…100"},
       {"/plants/0/water_level", "50", "plants[0].water_level: want a number, got a string"},
       {"/plants/0/is_outdoor", 1, "plants[0].is_outdoor: want true or false, got an integer"},
-      {"/plants/0/consecutive_postpones", 3000000000, "plants[0].consecutive_postpones: 3000000000 is outside "
+      {"/plants/0/consecutive_postpones", 3000000000,
+       "plants[0].consecutive_postpones: 3000000000 is outside "
        "0…2147483647"},
-      {"/plants/0/state", "wet", "plants[0].state: \"wet\" is not one of new, normal, water_now, shifted_by_rain"},
+      {"/plants/0/state", "wet",
+       "plants[0].state: \"wet\" is not one of new, normal, water_now, shifted_by_rain"},
       {"/plants/0/name", nullptr, "plants[0].name: want a string, got null"},
       {"/plants/0/name", {{"hex", "4"}}, "plants[0].name.hex: odd number of hex digits"},
       {"/plants/0/created_at", "yesterday",
        "plants[0].created_at: \"yesterday\" is not an RFC 3339 time stamp from 1678 to 2261"},
       {"/plants/0/created_at", "2300-01-01T00:00:00Z",
-       "plants[0].created_at: \"2300-01-01T00:00:00Z\" is not an RFC 3339 time stamp from 1678 to 2261"},
+       "plants[0].created_at: \"2300-01-01T00:00:00Z\" is not an RFC 3339 time stamp from 1678 to "
+       "2261"},
       {"/plants/0/nmae", "x", "plants[0].nmae: unknown key"},
       {"/plants/1/id", 4, "plants[1].id: 4 is used twice"},
       {"/plants/1/id", 0, "plants[1].id: 0 is outside 1…9223372036854775807"},
       {"/care_log/1/plant_id", 5, "care_log[1].plant_id: no plant 5 in the file"},
       {"/care_log/1/id", 1, "care_log[1].id: 1 is used twice"},
-      {"/care_log/0/created_at", 5, "care_log[0].created_at: want an RFC 3339 time stamp, got an integer"},
+      {"/care_log/0/created_at", 5,
+       "care_log[0].created_at: want an RFC 3339 time stamp, got an integer"},
       {"/care_log", Json::object(), "care_log: want an array, got an object"},
   };
   for (const Case& c : cases) {
@@ -126,7 +137,8 @@ TEST(ParseGarden, NamesTheFirstProblemAndItsPlace) {
 }
 
 // Sets text columns to exact bytes, which the program's own screens cannot type.
-void setColumn(const std::string& db, const std::string& sql, const std::string& value, int64_t id) {
+void setColumn(const std::string& db, const std::string& sql, const std::string& value,
+               int64_t id) {
   sqlite3* h = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
@@ -175,10 +187,11 @@ TEST_F(GardenMoveTest, HostileNamesRoundTripAsStored) {
   ASSERT_EQ(run(from, {"-status"}).status, 0);
   const std::string db = dataDir(from) + "/data.db";
   const std::vector<std::string> names = {
-      "\x1b[31mred\x1b[0m\a",         // escape sequences and a bell
-      std::string("nul\0byte", 8),    // SQLite keeps it; the program never writes one
-      "A\xff\xfe" "B\xc3",            // invalid UTF-8, a cut sequence at the end
-      "\xed\xa0\x80 surrogate",       // UTF-8 for a surrogate, which JSON refuses
+      "\x1b[31mred\x1b[0m\a",       // escape sequences and a bell
+      std::string("nul\0byte", 8),  // SQLite keeps it; the program never writes one
+      "A\xff\xfe"
+      "B\xc3",                   // invalid UTF-8, a cut sequence at the end
+      "\xed\xa0\x80 surrogate",  // UTF-8 for a surrogate, which JSON refuses
       "quote \" back\\slash 'apos' </script>&",
       "line\nbreak\ttab\u2028",
       "",
@@ -187,7 +200,10 @@ TEST_F(GardenMoveTest, HostileNamesRoundTripAsStored) {
     setColumn(db, "UPDATE plants SET name = ? WHERE id = ?", names[i], static_cast<int64_t>(i + 1));
   }
   setColumn(db, "UPDATE plants SET location = ? WHERE id = ?", "\xc0\xaf", 8);
-  setColumn(db, "UPDATE care_log SET message = ? WHERE id = ?", "\x9b" "2J", 2);
+  setColumn(db, "UPDATE care_log SET message = ? WHERE id = ?",
+            "\x9b"
+            "2J",
+            2);
 
   Outcome exported = run(from, {"-export"});
   ASSERT_EQ(exported.status, 0) << exported.err;
@@ -267,9 +283,11 @@ TEST_F(GardenMoveTest, BadInputLeavesTheGardenAsItWasAndWritesNoBackup) {
     std::string file;
     std::string want;  // the error line after "import error: "
   } cases[] = {
-      {root_ + "/notjson.json", "not JSON: line 1, column 2: syntax error while parsing value - invalid literal; "
-                                "last read: 'fo'"},
-      {root_ + "/other.json", "format: \"calendar\" is not a vesk garden export (want \"vesk-garden\")"},
+      {root_ + "/notjson.json",
+       "not JSON: line 1, column 2: syntax error while parsing value - invalid literal; "
+       "last read: 'fo'"},
+      {root_ + "/other.json",
+       "format: \"calendar\" is not a vesk garden export (want \"vesk-garden\")"},
       {root_ + "/newer.json", "version: 2 is newer than this vesk reads (1)"},
       {root_ + "/range.json", "plants[1].base_interval_days: 0 is outside 1…365"},
       {root_ + "/missing.json", "care_log[0].plant_id: no plant 99 in the file"},

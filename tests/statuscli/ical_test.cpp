@@ -25,7 +25,8 @@ void setName(const std::string& db, int64_t id, const std::string& name) {
   sqlite3* h = nullptr;
   ASSERT_EQ(sqlite3_open(db.c_str(), &h), SQLITE_OK);
   sqlite3_stmt* st = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(h, "UPDATE plants SET name = ? WHERE id = ?", -1, &st, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_prepare_v2(h, "UPDATE plants SET name = ? WHERE id = ?", -1, &st, nullptr),
+            SQLITE_OK);
   sqlite3_bind_text(st, 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int64(st, 2, id);
   EXPECT_EQ(sqlite3_step(st), SQLITE_DONE);
@@ -73,7 +74,8 @@ TEST_F(ICalTest, OneEventPerPlantOnItsWateringDayWithStableUIDs) {
   Json plants = Json::parse(json.out);
   ASSERT_EQ(events.size(), plants.size());
   for (const Json& p : plants) {
-    std::string day = p["needs_watering"].get<bool>() ? today : p["watering_due_date"].get<std::string>();
+    std::string day =
+        p["needs_watering"].get<bool>() ? today : p["watering_due_date"].get<std::string>();
     std::string compact = day.substr(0, 4) + day.substr(5, 2) + day.substr(8, 2);
     std::string uid = "vesk-plant-" + std::to_string(p["id"].get<int>()) + "-" + compact + "@vesk";
     SCOPED_TRACE(uid);
@@ -85,8 +87,8 @@ TEST_F(ICalTest, OneEventPerPlantOnItsWateringDayWithStableUIDs) {
     EXPECT_EQ(e["alarm_seconds"], 9 * 3600);
     EXPECT_NE(e["description"].get<std::string>().find("Water level: "), std::string::npos);
   }
-  EXPECT_EQ(events["vesk-plant-8-" + today.substr(0, 4) + today.substr(5, 2) + today.substr(8, 2) + "@vesk"]
-                ["summary"],
+  EXPECT_EQ(events["vesk-plant-8-" + today.substr(0, 4) + today.substr(5, 2) + today.substr(8, 2) +
+                   "@vesk"]["summary"],
             "Water Monstera");  // at level 0: today
   bool longSeen = false, hostileSeen = false;
   for (const auto& [uid, e] : events) {
@@ -112,7 +114,8 @@ TEST_F(ICalTest, KhalImportsTheFeedAndAnUpdateReplacesItsEvents) {
   spit(k + "/config",
        "[calendars]\n[[garden]]\npath = " + k +
            "/calendar\ntype = calendar\n[locale]\ntimeformat = %H:%M\ndateformat = %Y-%m-%d\n"
-           "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\nlongdatetimeformat = %Y-%m-%d %H:%M\n"
+           "longdateformat = %Y-%m-%d\ndatetimeformat = %Y-%m-%d %H:%M\nlongdatetimeformat = "
+           "%Y-%m-%d %H:%M\n"
            "[default]\ndefault_calendar = garden\n");
   const std::string env = "env -i PATH=/usr/bin:/bin LANG=C.UTF-8 TZ=Europe/Moscow HOME=" + k +
                           " XDG_DATA_HOME=" + k + "/data XDG_CONFIG_HOME=" + k + "/xdg ";
@@ -122,7 +125,8 @@ TEST_F(ICalTest, KhalImportsTheFeedAndAnUpdateReplacesItsEvents) {
     ASSERT_EQ(imported.status, 0) << imported.out;
   }
   size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(k + "/calendar")) files += entry.path().extension() == ".ics";
+  for (const auto& entry : fs::directory_iterator(k + "/calendar"))
+    files += entry.path().extension() == ".ics";
   EXPECT_EQ(files, 9u);  // imported twice, stored once
 
   Outcome listed = shell(khal + "list --format '{start-date} {title}' today 60d 2>&1");
@@ -130,7 +134,8 @@ TEST_F(ICalTest, KhalImportsTheFeedAndAnUpdateReplacesItsEvents) {
   const std::string today = shell("TZ=Europe/Moscow date +%F").out.substr(0, 10);
   EXPECT_NE(listed.out.find(today + " Water Monstera"), std::string::npos) << listed.out;
   for (const char* name : {"Juniper", "Cactus", "Aloe", "Begonia", "Rosemary", "Peace Lily"}) {
-    EXPECT_NE(listed.out.find(std::string(" Water ") + name), std::string::npos) << name << listed.out;
+    EXPECT_NE(listed.out.find(std::string(" Water ") + name), std::string::npos)
+        << name << listed.out;
   }
   EXPECT_NE(listed.out.find(" Water " + kLongName), std::string::npos) << listed.out;
 }

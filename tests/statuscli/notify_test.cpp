@@ -1,5 +1,7 @@
 // -notify against a real store, with a script in place of notify-send that
 // records the arguments it was given.
+#include "statuscli/notify.hpp"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <sstream>
 #include <thread>
 
-#include "statuscli/notify.hpp"
 #include "statuscli/report.hpp"
 #include "statuscli/statuscli.hpp"
 #include "statuscli/support.hpp"
@@ -89,10 +90,10 @@ TEST_F(NotifyTest, AnnouncesEachThirstyPlantOnceADayInBothLanguages) {
   add("Fine", 90, 7);
   ASSERT_FALSE(notify(now_));
   ASSERT_EQ(calls().size(), 1u);
-  EXPECT_EQ(calls()[0],
-            (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water", "• Dry (Office)"}));
-  EXPECT_EQ(slurp(memory()),
-            "{\"date\":\"" + now_.DateString() + "\",\"plants\":[" + std::to_string(dry.ID) + "]}\n");
+  EXPECT_EQ(calls()[0], (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water",
+                                                  "• Dry (Office)"}));
+  EXPECT_EQ(slurp(memory()), "{\"date\":\"" + now_.DateString() + "\",\"plants\":[" +
+                                 std::to_string(dry.ID) + "]}\n");
 
   // Nothing new: no call, and the memory is not rewritten.
   auto written = fs::last_write_time(memory());
@@ -104,8 +105,8 @@ TEST_F(NotifyTest, AnnouncesEachThirstyPlantOnceADayInBothLanguages) {
   model::Plant& later = add("Later", 0, 5, true, "normal", "terrace");
   ASSERT_FALSE(notify(now_));
   ASSERT_EQ(calls().size(), 2u);
-  EXPECT_EQ(calls()[1],
-            (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water", "• Later (Terrace)"}));
+  EXPECT_EQ(calls()[1], (std::vector<std::string>{"--app-name=vesk", "💧 1 plant needs water",
+                                                  "• Later (Terrace)"}));
 
   // The next day both are announced again, in Russian now.
   settings("ru");
@@ -148,8 +149,10 @@ TEST_F(NotifyTest, TitlePluralsAndALongListCutShort) {
   plants[0].Name = std::string(100, 'x');
   plants[2].Name = "--urgency=critical";  // never first on its line, so never an option
   Notification en = ComposeNotification(i18n::Catalog(model::Language::English), plants);
-  EXPECT_EQ(en.Body, "• " + std::string(57, 'x') + "…\n• P1\n• --urgency=critical\n• P3\n… and 3 more");
-  EXPECT_EQ(ComposeNotification(i18n::Catalog(model::Language::Russian), plants).Body.substr(en.Body.rfind('\n')),
+  EXPECT_EQ(en.Body,
+            "• " + std::string(57, 'x') + "…\n• P1\n• --urgency=critical\n• P3\n… and 3 more");
+  EXPECT_EQ(ComposeNotification(i18n::Catalog(model::Language::Russian), plants)
+                .Body.substr(en.Body.rfind('\n')),
             "\n… и ещё 3");
   plants.resize(5);
   EXPECT_EQ(ComposeNotification(i18n::Catalog(model::Language::English), plants).Body.find("more"),
@@ -184,8 +187,8 @@ TEST_F(NotifyTest, MemoryFilesThatAreNotTodaysAreEmpty) {
       "{\"date\":\"" + day(0) + "\",\"plants\":\"" + id + "\"}",
       "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + ", 1.5]}",
       "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + ", 99999999999999999999]}",
-      "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + "]," + std::string(NotifyMemoryMaxBytes, ' ') +
-          "\"x\":1}",
+      "{\"date\":\"" + day(0) + "\",\"plants\":[" + id + "]," +
+          std::string(NotifyMemoryMaxBytes, ' ') + "\"x\":1}",
   };
   size_t expected = 0;
   for (const std::string& text : cases) {
@@ -229,7 +232,8 @@ TEST_F(NotifyTest, AFailedCommandRemembersNothingAndIsTriedAgain) {
     std::chrono::milliseconds timeout;
     const char* want;
   } cases[] = {
-      {"exit status", "echo 'no  bus\n here' >&2; exit 3", 5s, "failed with exit status 3: no bus here"},
+      {"exit status", "echo 'no  bus\n here' >&2; exit 3", 5s,
+       "failed with exit status 3: no bus here"},
       {"signal", "kill -TERM $$", 5s, "was killed by signal 15"},
       {"time-out", "sleep 30 & echo $! > '" + (dir_ / "child").string() + "'; wait", 300ms,
        "did not finish within 0.3 s and was stopped"},
@@ -239,7 +243,8 @@ TEST_F(NotifyTest, AFailedCommandRemembersNothingAndIsTriedAgain) {
     useScript(c.tail);
     Error err = notify(now_, c.timeout);
     ASSERT_TRUE(err);
-    EXPECT_NE(err.message().find("command \"" + script_.string() + " --app-name=vesk\""), std::string::npos)
+    EXPECT_NE(err.message().find("command \"" + script_.string() + " --app-name=vesk\""),
+              std::string::npos)
         << err.message();
     EXPECT_NE(err.message().find(c.want), std::string::npos) << err.message();
     EXPECT_FALSE(fs::exists(memory()));

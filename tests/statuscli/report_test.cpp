@@ -1,3 +1,5 @@
+#include "statuscli/report.hpp"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 
@@ -10,7 +12,6 @@
 
 #include "db/store.hpp"
 #include "statuscli/jsonwriter.hpp"
-#include "statuscli/report.hpp"
 #include "statuscli/statuscli.hpp"
 #include "statuscli/support.hpp"
 #include "term/width.hpp"
@@ -30,9 +31,7 @@ class ReportTest : public testing::StoreTest {
     writeSettings("language = 'en'\n");
   }
 
-  void writeSettings(const std::string& text) {
-    std::ofstream(dir_ / "settings.toml") << text;
-  }
+  void writeSettings(const std::string& text) { std::ofstream(dir_ / "settings.toml") << text; }
 };
 
 TEST_F(ReportTest, NoPlantsInBothLanguages) {
@@ -44,9 +43,9 @@ TEST_F(ReportTest, NoPlantsInBothLanguages) {
 }
 
 TEST_F(ReportTest, TableLabelsAndPadding) {
-  add("Fern", 86, 2);      // 1.72 days left: due in 2, but freshly watered
-  add("Palm", 78, 2);      // due in 2
-  add("Dry", 0, 5, true);  // urgent
+  add("Fern", 86, 2);                  // 1.72 days left: due in 2, but freshly watered
+  add("Palm", 78, 2);                  // due in 2
+  add("Dry", 0, 5, true);              // urgent
   add("Sprout", 40, 0, false, "new");  // never brought up to date; due in the default 7
   EXPECT_EQ(run(Print),
             "PLANT            STATUS        WATERING       \n"
@@ -133,7 +132,9 @@ TEST_F(ReportTest, JSONShapeAndEscaping) {
   std::string due = Time::Now().AddDays(4).DateString();
   std::string expected =
       "[\n  {\n"
-      "    \"id\": " + std::to_string(p.ID) + ",\n"
+      "    \"id\": " +
+      std::to_string(p.ID) +
+      ",\n"
       "    \"name\": \"\\u003cIvy\\u003e \\u0026 \\\"co\\\"\\u0001\",\n"
       "    \"location\": \"office\",\n"
       "    \"base_interval_days\": 4,\n"
@@ -141,11 +142,13 @@ TEST_F(ReportTest, JSONShapeAndEscaping) {
   EXPECT_EQ(out.substr(0, expected.size()), expected);
   EXPECT_NE(out.find("\"water_level\": 100"), std::string::npos) << out;
   EXPECT_NE(out.find("\"consecutive_postpones\": 0,\n    \"state\": \"normal\",\n"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("Z\",\n    \"created_at\": \""), std::string::npos) << out;
   EXPECT_NE(out.find("\"needs_watering\": false,\n    \"watering_due_date\": \"" + due +
                      "\",\n    \"days_until_watering\": 4\n  }\n]\n"),
-            std::string::npos) << out;
+            std::string::npos)
+      << out;
   (void)today;
 }
 
@@ -153,8 +156,13 @@ TEST(JSONWriter, NumbersInShortestForm) {
   struct {
     double v;
     const char* text;
-  } cases[] = {{100, "100"}, {47.142857142857146, "47.142857142857146"}, {0, "0"},
-               {-0.5, "-0.5"}, {1e-7, "1e-7"}, {1e21, "1e+21"}, {123456789, "123456789"},
+  } cases[] = {{100, "100"},
+               {47.142857142857146, "47.142857142857146"},
+               {0, "0"},
+               {-0.5, "-0.5"},
+               {1e-7, "1e-7"},
+               {1e21, "1e+21"},
+               {123456789, "123456789"},
                {0.000001, "0.000001"}};
   for (auto c : cases) {
     std::string out;
@@ -175,10 +183,13 @@ TEST(JSONWriter, StringsEscapeLikeJSON) {
 // marks just outside the bidi ranges) stay text.
 TEST(JSONWriter, ControlsOutsideASCIIAreEscaped) {
   std::string out;
-  json::AppendString(out, "\xc2\x80\xc2\x85\xc2\x9b\xc2\x9f\xc2\xa0|\xe2\x80\xaa\xe2\x80\xae\xe2\x80\xaf|"
-                          "\xe2\x81\xa5\xe2\x81\xa6\xe2\x81\xa9\xe2\x81\xaa");
-  EXPECT_EQ(out, "\"\\u0080\\u0085\\u009b\\u009f\xc2\xa0|\\u202a\\u202e\xe2\x80\xaf|"
-                 "\xe2\x81\xa5\\u2066\\u2069\xe2\x81\xaa\"");
+  json::AppendString(
+      out,
+      "\xc2\x80\xc2\x85\xc2\x9b\xc2\x9f\xc2\xa0|\xe2\x80\xaa\xe2\x80\xae\xe2\x80\xaf|"
+      "\xe2\x81\xa5\xe2\x81\xa6\xe2\x81\xa9\xe2\x81\xaa");
+  EXPECT_EQ(out,
+            "\"\\u0080\\u0085\\u009b\\u009f\xc2\xa0|\\u202a\\u202e\xe2\x80\xaf|"
+            "\xe2\x81\xa5\\u2066\\u2069\xe2\x81\xaa\"");
 }
 
 TEST_F(ReportTest, HostileNameNeverReachesTheTerminalRaw) {
@@ -211,10 +222,9 @@ struct FakeWeather {
     server.Get("/v1/forecast", [this](const httplib::Request&, httplib::Response& res) {
       ++hits;
       res.status = status;
-      res.set_content(
-          R"({"current":{"temperature_2m":35,"precipitation":0,"weather_code":0},)"
-          R"("daily":{"time":["2026-12-14","2026-12-15"],"precipitation_sum":[0,0]}})",
-          "application/json");
+      res.set_content(R"({"current":{"temperature_2m":35,"precipitation":0,"weather_code":0},)"
+                      R"("daily":{"time":["2026-12-14","2026-12-15"],"precipitation_sum":[0,0]}})",
+                      "application/json");
     });
     port = server.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { server.listen_after_bind(); });

@@ -32,8 +32,9 @@ inline std::string slurp(const std::filesystem::path& path) {
 // inChild runs in the child after its output is redirected and before the
 // program starts (a session of its own, another folder, another user); it
 // may _exit. The capture files are scratch/.out and scratch/.err.
-inline Outcome runBinary(std::string binary, std::vector<std::string> args, std::vector<std::string> env,
-                         const std::filesystem::path& scratch, const std::string& input = "/dev/null",
+inline Outcome runBinary(std::string binary, std::vector<std::string> args,
+                         std::vector<std::string> env, const std::filesystem::path& scratch,
+                         const std::string& input = "/dev/null",
                          const std::function<void()>& inChild = {}) {
   const std::filesystem::path outPath = scratch / ".out", errPath = scratch / ".err";
   pid_t pid = ::fork();

@@ -60,12 +60,14 @@ TEST(AnsiTest, CutKeepsTheStylesInForce) {
       {"e\xcc\x81x", 0, 1, "e\xcc\x81"},  // combining accent stays with its letter
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Cut(c.in, c.left, c.right), c.want) << c.in << " [" << c.left << "," << c.right << ")";
+    EXPECT_EQ(Cut(c.in, c.left, c.right), c.want)
+        << c.in << " [" << c.left << "," << c.right << ")";
   }
 }
 
 TEST(AnsiTest, SplicedLineKeepsColoursOnBothSides) {
-  const std::string base = Style().Foreground("#dbbc7f").Render("aaaaaaaaaa", ColorProfile::TrueColor);
+  const std::string base =
+      Style().Foreground("#dbbc7f").Render("aaaaaaaaaa", ColorProfile::TrueColor);
   const std::string dialog = Style().Background("#272e33").Render("XX", ColorProfile::TrueColor);
   const std::string spliced = Cut(base, 0, 4) + dialog + Cut(base, 6, 10);
   const std::string yellow = "\x1b[38;2;219;188;127m";
@@ -104,9 +106,9 @@ TEST(AnsiTest, WrapLineBreaksAtSpacesAndCutsLongWords) {
   const Case cases[] = {
       {"aa bb cc", 5, {"aa bb", "cc"}},
       {"abcdefghij", 4, {"abcd", "efgh", "ij"}},
-      {"a  b", 10, {"a  b"}},               // fits: spacing untouched
-      {"a    b cc", 3, {"a", "b", "cc"}},   // runs of spaces at a break go away
-      {"   abc def", 5, {"abc", "def"}},    // indentation that cannot fit is dropped
+      {"a  b", 10, {"a  b"}},              // fits: spacing untouched
+      {"a    b cc", 3, {"a", "b", "cc"}},  // runs of spaces at a break go away
+      {"   abc def", 5, {"abc", "def"}},   // indentation that cannot fit is dropped
       {"ab cdefgh", 4, {"ab", "cdef", "gh"}},
       {"🌿🌿🌿", 4, {"🌿🌿", "🌿"}},
       {kRed + "aa bb cc" + kOff, 5, {kRed + "aa bb" + kOff, kRed + "cc" + kOff}},

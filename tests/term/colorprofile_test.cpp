@@ -23,7 +23,9 @@ TEST(ColorProfileTest, RulesFollowTheEnvironmentInOrder) {
   const EnvCase cases[] = {
       {"not a terminal", {false, "xterm-256color", "truecolor", false}, ColorProfile::NoColor},
       {"dumb terminal", {true, "dumb", "truecolor", false}, ColorProfile::NoColor},
-      {"NO_COLOR wins over truecolor", {true, "xterm-256color", "truecolor", true}, ColorProfile::NoColor},
+      {"NO_COLOR wins over truecolor",
+       {true, "xterm-256color", "truecolor", true},
+       ColorProfile::NoColor},
       {"COLORTERM truecolor", {true, "xterm", "truecolor", false}, ColorProfile::TrueColor},
       {"COLORTERM 24bit", {true, "xterm", "24bit", false}, ColorProfile::TrueColor},
       {"COLORTERM in capitals", {true, "", "TrueColor", false}, ColorProfile::TrueColor},

@@ -50,7 +50,8 @@ TEST_F(LayoutTest, PlaceWhitespaceTakesTheBackground) {
 }
 
 TEST_F(LayoutTest, BlockThatFillsTheAreaIsUnchanged) {
-  const std::string block = Style().Foreground("#d3c6aa").Background("#272e33").Width(6).Render("abc\ndef\nghi");
+  const std::string block =
+      Style().Foreground("#d3c6aa").Background("#272e33").Width(6).Render("abc\ndef\nghi");
   EXPECT_EQ(Place(6, 3, Center, Center, block, "#181c1f"), block);
 }
 

@@ -59,11 +59,11 @@ TEST(ColorTest, ReducedPalettesPickTheNearestEntry) {
     int index16;
   };
   const Case cases[] = {
-      {"#000000", 16, 0},    {"#ffffff", 231, 15},  {"#ff0000", 196, 9},
-      {"#808080", 244, 8},   // exact grey of the ramp
-      {"#272e33", 236, 0},   // dark surface: ramp beats cube
-      {"#a7c080", 144, 3},   {"#e67e80", 174, 9},   {"#83c092", 108, 6},
-      {"#d3c6aa", 187, 7},
+      {"#000000", 16, 0},  {"#ffffff", 231, 15},
+      {"#ff0000", 196, 9}, {"#808080", 244, 8},  // exact grey of the ramp
+      {"#272e33", 236, 0},                       // dark surface: ramp beats cube
+      {"#a7c080", 144, 3}, {"#e67e80", 174, 9},
+      {"#83c092", 108, 6}, {"#d3c6aa", 187, 7},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ANSI256Index(Color(c.hex)), c.index256) << c.hex;
@@ -161,8 +161,8 @@ TEST(StyleTest, FourBorderColoursOnTheirSides) {
                          .BorderForeground("#a7c080", "#95b172", "#83c092", "#8fa18a")
                          .BorderBackground("#272e33");
   const std::string bg = ";48;2;39;46;51m";
-  const std::string want = "\x1b[38;2;167;192;128" + bg + "┏━┓\x1b[0m\n" +
-                           "\x1b[38;2;143;161;138" + bg + "┃\x1b[0mx\x1b[38;2;149;177;114" + bg + "┃\x1b[0m\n" +
+  const std::string want = "\x1b[38;2;167;192;128" + bg + "┏━┓\x1b[0m\n" + "\x1b[38;2;143;161;138" +
+                           bg + "┃\x1b[0mx\x1b[38;2;149;177;114" + bg + "┃\x1b[0m\n" +
                            "\x1b[38;2;131;192;146" + bg + "┗━┛\x1b[0m";
   EXPECT_EQ(card.Render("x", kTrue), want);
 }
@@ -171,7 +171,8 @@ TEST(StyleTest, PaddingCarriesOnlyTheBackground) {
   const std::string bg = "\x1b[48;2;39;46;51m";
   // Text and fill differ, so the fill is a run of its own without underline.
   const Style underlined = Style().Foreground("#d3c6aa").Background("#272e33").Underline().Width(4);
-  EXPECT_EQ(underlined.Render("ab", kTrue), "\x1b[4;38;2;211;198;170;48;2;39;46;51mab\x1b[0m" + bg + "  \x1b[0m");
+  EXPECT_EQ(underlined.Render("ab", kTrue),
+            "\x1b[4;38;2;211;198;170;48;2;39;46;51mab\x1b[0m" + bg + "  \x1b[0m");
   // A background-only style is one run per line.
   EXPECT_EQ(Style().Background("#272e33").Padding(0, 1).Render("ab\nc", kTrue),
             bg + " ab \x1b[0m\n" + bg + " c  \x1b[0m");
@@ -213,7 +214,8 @@ TEST(StyleTest, EveryLineHasTheBlockWidth) {
                           .BorderBackground("#272e33")
                           .Background("#272e33")
                           .Padding(1, 2);
-  const std::string text = Style().Foreground("#a7c080").Render("🌿 Monstera") + "\nx\n日本語 and more";
+  const std::string text =
+      Style().Foreground("#a7c080").Render("🌿 Monstera") + "\nx\n日本語 and more";
   const std::string out = frame.Render(text, kTrue);
   for (const std::string& line : lines(out)) EXPECT_EQ(Width(line), 15 + 6) << line;
   EXPECT_EQ(lines(out).size(), 3u + 4u);

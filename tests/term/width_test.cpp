@@ -1,5 +1,4 @@
 #include "term/width.hpp"
-#include "base/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "base/utf8.hpp"
 
 namespace vesk::term {
 namespace {
@@ -75,9 +76,11 @@ TEST(WidthTest, LayoutIgnoresEscapesAndTakesWidestLine) {
   } cases[] = {
       {"\x1b[1;38;2;10;20;30mred\x1b[0m", 3},
       {"\x1b]8;;http://example.com\x07link\x1b]8;;\x1b\\", 4},
-      {"a\x1b" "cb", 2},           // two-byte escape
-      {"\x1b(Bx", 1},              // escape with an intermediate byte
-      {"\x1b[31Кот", 3},           // malformed CSI does not swallow the text
+      {"a\x1b"
+       "cb",
+       2},                // two-byte escape
+      {"\x1b(Bx", 1},     // escape with an intermediate byte
+      {"\x1b[31Кот", 3},  // malformed CSI does not swallow the text
       {"ab\nlonger\nx", 6},
       {"\x1b[7mab\x1b[0m\n\x1b[7mabc", 3},
       {"日本\r\nabc", 4},
@@ -107,7 +110,9 @@ TEST(WidthTest, FirstClusterKeepsSequencesWhole) {
       {"\r\nx", 2, 0, 0},
       {"\x1b[0m", 1, 0, 0},
       {"\u2764\uFE0Fx", 6, 2, 1},
-      {"\xe2\x82" "a", 1, 1, 1},
+      {"\xe2\x82"
+       "a",
+       1, 1, 1},
       {"", 0, 0, 0},
   };
   for (const auto& c : cases) {
@@ -149,14 +154,9 @@ TEST(WidthTest, OverflowEndIsWhereALineFirstGrowsPastTheLimit) {
     int max;
     std::size_t end;
   } cases[] = {
-      {"hello", 3, 4},
-      {"hello", 5, 5},
-      {"日本", 3, 6},
-      {"ab\ncdef", 3, 7},
-      {"\x1b[31mabcd", 2, 8},
-      {"a\u2600\uFE0Fb", 2, 7},  // the FE0F that widens the pictograph
-      {"ab#\uFE0F\u20E3", 3, 6},
-      {"e\u0301\u0301", 1, 5},
+      {"hello", 3, 4},           {"hello", 5, 5},          {"日本", 3, 6}, {"ab\ncdef", 3, 7},
+      {"\x1b[31mabcd", 2, 8},    {"a\u2600\uFE0Fb", 2, 7},  // the FE0F that widens the pictograph
+      {"ab#\uFE0F\u20E3", 3, 6}, {"e\u0301\u0301", 1, 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " max " + std::to_string(c.max));
@@ -183,7 +183,9 @@ TEST(WidthTest, EscapeLength) {
       {"\x1b]0;title\x07x", 10},
       {"\x1b]0;title\x1b\\x", 11},
       {"\x1b]0;unterminated", 16},
-      {"\x1b" "7x", 2},
+      {"\x1b"
+       "7x",
+       2},
       {"\x1b(Bx", 3},
       {"\x1b\x01", 1},
   };
@@ -240,9 +242,10 @@ TEST(WidthTest, DecodingASequenceTellsTruncatedFromInvalid) {
     std::size_t size;
     bool valid, truncated;
   } cases[] = {
-      {"é", 2, true, false},           {"😀!", 4, true, false},     {"\xe2\x82", 2, false, true},
-      {"\xf0\x9f", 2, false, true},    {"\xe2(\xac", 1, false, false}, {"\xf0\x9f(", 2, false, false},
-      {"\xff", 1, false, false},        {"\xed\xa0\x80", 1, false, false},
+      {"é", 2, true, false},          {"😀!", 4, true, false},
+      {"\xe2\x82", 2, false, true},   {"\xf0\x9f", 2, false, true},
+      {"\xe2(\xac", 1, false, false}, {"\xf0\x9f(", 2, false, false},
+      {"\xff", 1, false, false},      {"\xed\xa0\x80", 1, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -262,12 +265,16 @@ TEST(WidthTest, SanitizeControlsNeutralisesC0C1AndDel) {
       {"Фикус 🌿", "Фикус 🌿"},
       {"a\x1b[2Jb", "a\uFFFD[2Jb"},
       {"\t\n\r\x7f", "\uFFFD\uFFFD\uFFFD\uFFFD"},
-      {"x\xc2\x9b" "31m", "x\uFFFD31m"},  // C1 CSI
+      {"x\xc2\x9b"
+       "31m",
+       "x\uFFFD31m"},  // C1 CSI
       {"\xc2\x80\xc2\x9f", "\uFFFD\uFFFD"},
-      {"\xc2\xa0", "\xc2\xa0"},  // no-break space is text
-      {"\xff\xc2", "\uFFFD\uFFFD"},     // invalid bytes, one replacement each
-      {"a\x9b" "2Jb", "a\uFFFD2Jb"},  // a lone 8-bit CSI
-      {"\xef\xbf\xbd", "\uFFFD"},      // an honest replacement character stays one
+      {"\xc2\xa0", "\xc2\xa0"},      // no-break space is text
+      {"\xff\xc2", "\uFFFD\uFFFD"},  // invalid bytes, one replacement each
+      {"a\x9b"
+       "2Jb",
+       "a\uFFFD2Jb"},              // a lone 8-bit CSI
+      {"\xef\xbf\xbd", "\uFFFD"},  // an honest replacement character stays one
       {std::string("a\0b", 3), "a\uFFFDb"},
       // Bidi embeddings, overrides and isolates, but not their neighbours.
       {"\u202Aa\u202Eb\u2066c\u2069", "\uFFFDa\uFFFDb\uFFFDc\uFFFD"},
@@ -284,11 +291,20 @@ TEST(WidthTest, EastAsianLocaleNames) {
     const char* locale;
     bool east_asian;
   } cases[] = {
-      {"ja_JP.UTF-8", true}, {"zh_CN.GB18030", true}, {"zh_TW.Big5", true},
-      {"ko", true},          {"JA_jp", true},         {"en_US.EUC-JP", true},
-      {"C.SJIS", true},      {"x.Shift_JIS", true},   {"C.UTF-8", false},
-      {"ru_RU.UTF-8", false}, {"POSIX", false},       {"jam_JM.UTF-8", false},
-      {"de_DE.UTF-8@euro", false}, {"", false},
+      {"ja_JP.UTF-8", true},
+      {"zh_CN.GB18030", true},
+      {"zh_TW.Big5", true},
+      {"ko", true},
+      {"JA_jp", true},
+      {"en_US.EUC-JP", true},
+      {"C.SJIS", true},
+      {"x.Shift_JIS", true},
+      {"C.UTF-8", false},
+      {"ru_RU.UTF-8", false},
+      {"POSIX", false},
+      {"jam_JM.UTF-8", false},
+      {"de_DE.UTF-8@euro", false},
+      {"", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.locale);
@@ -354,8 +370,12 @@ namespace {
 
 TEST(ToLower, FoldsEveryScriptCharacterByCharacter) {
   const std::pair<std::string_view, std::string_view> cases[] = {
-      {"Moscow", "moscow"}, {"МОСКВА", "москва"}, {"Ñandú ÄÖ", "ñandú äö"},
-      {"東京 123", "東京 123"}, {"", ""},         {"a\xff", "a\uFFFD"},
+      {"Moscow", "moscow"},
+      {"МОСКВА", "москва"},
+      {"Ñandú ÄÖ", "ñandú äö"},
+      {"東京 123", "東京 123"},
+      {"", ""},
+      {"a\xff", "a\uFFFD"},
   };
   for (const auto& [in, want] : cases) EXPECT_EQ(ToLower(in), want) << in;
 }

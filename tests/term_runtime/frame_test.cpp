@@ -36,18 +36,21 @@ TEST(FrameRenderer, WritesOnlyTheLinesThatChanged) {
   next.replace(next.find("line number 7 "), 13, "LINE NUMBER 7");
   std::string out = r.Render(next);
   EXPECT_TRUE(synchronized(out));
-  EXPECT_EQ(out, std::string(kBegin) + "\x1b[8;1H\x1b[2KLINE NUMBER 7 with some text" + std::string(kEnd));
+  EXPECT_EQ(out, std::string(kBegin) + "\x1b[8;1H\x1b[2KLINE NUMBER 7 with some text" +
+                     std::string(kEnd));
 
   // A styled line leaves no style open behind it.
   out = r.Render("\x1b[1mbold\x1b[0m\n" + next.substr(next.find('\n') + 1));
-  EXPECT_EQ(out, std::string(kBegin) + "\x1b[1;1H\x1b[2K\x1b[1mbold\x1b[0m\x1b[0m" + std::string(kEnd));
+  EXPECT_EQ(out,
+            std::string(kBegin) + "\x1b[1;1H\x1b[2K\x1b[1mbold\x1b[0m\x1b[0m" + std::string(kEnd));
 }
 
 TEST(FrameRenderer, ShorterFramesEraseTheRestAndHeightCutsTheFrame) {
   FrameRenderer r;
   r.Resize(24);
   r.Render("a\nb\nc\nd");
-  EXPECT_EQ(r.Render("a\nB"), std::string(kBegin) + "\x1b[2;1H\x1b[2KB\x1b[3;1H\x1b[J" + std::string(kEnd));
+  EXPECT_EQ(r.Render("a\nB"),
+            std::string(kBegin) + "\x1b[2;1H\x1b[2KB\x1b[3;1H\x1b[J" + std::string(kEnd));
   EXPECT_EQ(r.Render("a\nB\nc"), std::string(kBegin) + "\x1b[3;1H\x1b[2Kc" + std::string(kEnd));
 
   r.Resize(2);  // smaller terminal: everything again, and no more lines than fit

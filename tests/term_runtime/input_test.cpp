@@ -171,7 +171,7 @@ TEST(InputDecoder, CharactersArrivingTogetherAreOneKeyButARepeatedKeyRepeats) {
     Events want;
   } cases[] = {
       {"w", {"key:w"}},
-      {"yqs", {"key:yqs"}},                          // an unbracketed paste
+      {"yqs", {"key:yqs"}},  // an unbracketed paste
       {"wq й", {"key:wq й"}},
       {"jjjj", {"key:j", "key:j", "key:j", "key:j"}},  // auto-repeat: one move each
       {"  ", {"key: ", "key: "}},
@@ -219,8 +219,9 @@ TEST(InputDecoder, InvalidUtf8BecomesReplacementCharacters) {
       {"\xff", {"key:\xef\xbf\xbd"}},
       {"a\x80z", {"key:a\xef\xbf\xbdz"}},
       {"\xc3(", {"key:\xef\xbf\xbd("}},
-      {"\xed\xa0\x80", {"key:\xef\xbf\xbd", "key:\xef\xbf\xbd", "key:\xef\xbf\xbd"}},  // a surrogate
-      {"\xe2\x82", {"key:\xef\xbf\xbd"}},                                                // cut at the end
+      {"\xed\xa0\x80",
+       {"key:\xef\xbf\xbd", "key:\xef\xbf\xbd", "key:\xef\xbf\xbd"}},  // a surrogate
+      {"\xe2\x82", {"key:\xef\xbf\xbd"}},                              // cut at the end
   };
   for (const auto& c : cases) EXPECT_EQ(Describe(DecodeInput(c.bytes)), c.want) << c.bytes;
 }
@@ -297,7 +298,8 @@ TEST(InputDecoder, HugePasteArrivesInBoundedPiecesWithNothingLost) {
   while (text.size() < InputDecoder::kMaxPasteBytes * 2 + 100) text += "ёлка ";  // 2-byte letters
   InputDecoder d;
   std::vector<InputEvent> events = d.Feed("\x1b[200~");
-  for (std::size_t i = 0; i < text.size(); i += 4093) d.Feed(std::string_view(text).substr(i, 4093), events);
+  for (std::size_t i = 0; i < text.size(); i += 4093)
+    d.Feed(std::string_view(text).substr(i, 4093), events);
   d.Feed("\x1b[201~", events);
   ASSERT_GE(events.size(), 3u);
   std::string joined;
@@ -356,23 +358,25 @@ TEST(InputDecoder, UnknownAndMalformedSequencesAreDroppedWhole) {
     std::string bytes;
     Events want;
   } cases[] = {
-      {"\x1b[?1;2cq", {"key:q"}},            // a device-attributes reply
-      {"\x1b[Iq\x1b[O", {"key:q"}},          // focus in and out
-      {"\x1b[999~q", {"key:q"}},             // no such key
-      {"\x1b[201~q", {"key:q"}},             // a stray paste end
-      {"\x1b[97;5:3uq", {"key:q"}},          // a kitty key release
-      {"\x1b[57399uq", {"key:q"}},           // a kitty keypad key
+      {"\x1b[?1;2cq", {"key:q"}},                 // a device-attributes reply
+      {"\x1b[Iq\x1b[O", {"key:q"}},               // focus in and out
+      {"\x1b[999~q", {"key:q"}},                  // no such key
+      {"\x1b[201~q", {"key:q"}},                  // a stray paste end
+      {"\x1b[97;5:3uq", {"key:q"}},               // a kitty key release
+      {"\x1b[57399uq", {"key:q"}},                // a kitty keypad key
       {"\x1b[12\x03q", {"key:ctrl+c", "key:q"}},  // cut by a control byte
       {"\x1b[\x1bq", {"key:alt+[", "key:alt+q"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(Describe(DecodeInput(c.bytes)), c.want) << c.bytes.substr(1);
+  for (const auto& c : cases)
+    EXPECT_EQ(Describe(DecodeInput(c.bytes)), c.want) << c.bytes.substr(1);
 
   // A sequence that never ends is not waited for without bound.
   InputDecoder d;
   auto events = d.Feed("\x1b[" + std::string(100, '1') + "A");
   EXPECT_FALSE(d.Pending());
   ASSERT_FALSE(events.empty());
-  EXPECT_TRUE(Describe(events.back()).ends_with("A")) << Describe(events.back());  // the rest is text
+  EXPECT_TRUE(Describe(events.back()).ends_with("A"))
+      << Describe(events.back());  // the rest is text
 }
 
 // Events with every typed character as a key of its own.
@@ -398,7 +402,8 @@ Events DescribeCharacterwise(const std::vector<InputEvent>& events) {
 // the stream is cut, and make only events that name themselves sanely.
 TEST(InputDecoder, RandomStreamsNeverCrashHangOrDependOnHowTheyAreCut) {
   std::mt19937 rng(20240611);
-  const std::string alphabet = "\x1b\x1b\x1b[[[O<;;;0123456789~~MmAZu$^@\x7f\r\x03 q\xd0\xb9\xff\x80:?";
+  const std::string alphabet =
+      "\x1b\x1b\x1b[[[O<;;;0123456789~~MmAZu$^@\x7f\r\x03 q\xd0\xb9\xff\x80:?";
   for (int round = 0; round < 300; ++round) {
     std::string stream;
     std::size_t len = rng() % 400;

@@ -1,14 +1,13 @@
 #include "term/program.hpp"
 
-#include <gtest/gtest.h>
-
-#include <csignal>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <csignal>
 #include <future>
 
 #include "support.hpp"
@@ -88,7 +87,8 @@ TEST(Program, TakesTheTerminalRunsAndGivesItBack) {
   termios during{};
   ASSERT_EQ(tcgetattr(pty.slave(), &during), 0);
   EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
-  EXPECT_EQ(pty.Output().rfind(EnterSequence({true, true, true}), 0), 0u) << "enter sequences come first";
+  EXPECT_EQ(pty.Output().rfind(EnterSequence({true, true, true}), 0), 0u)
+      << "enter sequences come first";
 
   pty.Write("x\x1b[<0;3;2M\x1b[200~q pasted\x1b[201~");
   ASSERT_TRUE(pty.WaitFor("paste:q pasted"));
@@ -182,7 +182,8 @@ struct FramesSeenModel {
   }
   std::pair<FramesSeenModel, TestCmd> Update(const Msg& msg) const {
     FramesSeenModel next = *this;
-    if (const auto* d = std::get_if<DoneMsg>(&msg)) next.log.push_back("done:" + std::to_string(d->id));
+    if (const auto* d = std::get_if<DoneMsg>(&msg))
+      next.log.push_back("done:" + std::to_string(d->id));
     if (std::holds_alternative<KeyMsg>(msg)) return {std::move(next), TestCmd::Quit()};
     return {std::move(next), {}};
   }
@@ -209,7 +210,8 @@ TEST(Program, MessagesSentBeforeTheRunAreInTheFirstFrameAndCommandsFollowIt) {
   EXPECT_EQ(program.model().log, (std::vector<std::string>{"done:-1", "done:1"}));
   std::string out = pty.Output();
   EXPECT_NE(out.find("done:-1"), std::string::npos);
-  EXPECT_LT(out.find("done:-1"), out.find("\x1b[?2026l")) << "the sent message is in the first frame";
+  EXPECT_LT(out.find("done:-1"), out.find("\x1b[?2026l"))
+      << "the sent message is in the first frame";
 }
 
 TEST(Program, ErrorsEndTheRunAndStillGiveTheTerminalBack) {
@@ -238,7 +240,8 @@ TEST(Program, ErrorsEndTheRunAndStillGiveTheTerminalBack) {
     ::close(slave);
   }
   {
-    Program<LogModel, Msg> program(LogModel{}, {.inputFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)});
+    Program<LogModel, Msg> program(LogModel{},
+                                   {.inputFd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)});
     EXPECT_TRUE(program.Run());  // not a terminal
   }
 }

@@ -2,11 +2,10 @@
 // Shared by the runtime tests: a readable form of input events, a model that
 // logs what reaches it, and a pseudo-terminal whose master side the test holds.
 
-#include <pty.h>
 #include <poll.h>
-#include <unistd.h>
-
+#include <pty.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -76,7 +75,8 @@ struct LogModel {
       if (name == "s") *gNowhere = 1;
       if (name == "e") throw std::runtime_error("boom");
     } else if (auto* m = std::get_if<MouseMsg>(&msg)) {
-      next.log.push_back("mouse:" + m->String() + "@" + std::to_string(m->x) + "," + std::to_string(m->y));
+      next.log.push_back("mouse:" + m->String() + "@" + std::to_string(m->x) + "," +
+                         std::to_string(m->y));
     } else if (auto* s = std::get_if<WindowSizeMsg>(&msg)) {
       next.log.push_back("size:" + std::to_string(s->width) + "x" + std::to_string(s->height));
     } else if (auto* p = std::get_if<PasteMsg>(&msg)) {
@@ -105,7 +105,8 @@ class Pty {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
     ws.ws_row = static_cast<unsigned short>(rows);
-    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
+    if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0)
+      throw std::runtime_error("openpty");
     reader_ = std::thread([this] { read(); });
   }
   ~Pty() {
@@ -122,7 +123,9 @@ class Pty {
     slave_ = -1;
   }
 
-  void Write(std::string_view bytes) { [[maybe_unused]] auto n = ::write(master_, bytes.data(), bytes.size()); }
+  void Write(std::string_view bytes) {
+    [[maybe_unused]] auto n = ::write(master_, bytes.data(), bytes.size());
+  }
   void Resize(int cols, int rows) {
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(cols);
@@ -157,8 +160,10 @@ class Pty {
       ssize_t n = ::read(master_, buf, sizeof buf);
       {
         std::lock_guard lock(mu_);
-        if (n > 0) out_.append(buf, static_cast<std::size_t>(n));
-        else ended_ = true;
+        if (n > 0)
+          out_.append(buf, static_cast<std::size_t>(n));
+        else
+          ended_ = true;
       }
       cv_.notify_all();
       // No slave is open (EIO): wait for one, or for the end of the test.

@@ -1,8 +1,7 @@
 #include "term/terminal.hpp"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -17,7 +16,8 @@ namespace {
 // A pipe holds far less than we write, so the writer meets short writes,
 // EAGAIN (non-blocking) or EINTR (a signal without SA_RESTART) on the way.
 TEST(WriteAll, SurvivesShortWritesFullBuffersAndInterruptions) {
-  struct sigaction quiet {}, old{};
+  struct sigaction quiet {
+  }, old{};
   quiet.sa_handler = [](int) {};
   sigemptyset(&quiet.sa_mask);
   ASSERT_EQ(sigaction(SIGUSR1, &quiet, &old), 0);
@@ -62,7 +62,8 @@ TEST(WriteAll, ReportsAClosedTerminal) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   close(fds[0]);
-  struct sigaction ignore {}, old{};
+  struct sigaction ignore {
+  }, old{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGPIPE, &ignore, &old);
   Error err = WriteAll(fds[1], "hello");

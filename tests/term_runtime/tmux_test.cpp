@@ -3,7 +3,6 @@
 // the terminal is whole again after quitting and after SIGTERM.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <chrono>
@@ -59,9 +58,11 @@ class Tmux : public ::testing::Test {
   void keys(const std::string& args) { run(tmux_ + " send-keys -t demo " + args); }
   std::string screen() { return run(tmux_ + " capture-pane -p -t demo"); }
   std::string modes() {
-    return run(tmux_ + " display-message -p -t demo "
-                       "'alt=#{alternate_on} cursor=#{cursor_flag} mouse=#{mouse_any_flag}#{mouse_all_flag}#{mouse_button_flag}"
-                       "#{mouse_sgr_flag} wrap=#{wrap_flag}'");
+    return run(tmux_ +
+               " display-message -p -t demo "
+               "'alt=#{alternate_on} cursor=#{cursor_flag} "
+               "mouse=#{mouse_any_flag}#{mouse_all_flag}#{mouse_button_flag}"
+               "#{mouse_sgr_flag} wrap=#{wrap_flag}'");
   }
   // Polls the screen until it shows `text`; the deadline only guards a hang.
   bool waitFor(const std::string& text) {
@@ -79,8 +80,9 @@ class Tmux : public ::testing::Test {
     fs::remove(dir_ / "status");
     // The status file is written last and whole, so once it is there the
     // settings after the run are too (the screen may still show an earlier run's).
-    keys(quote("stty -g > " + d + "/before; " + demo_ + "; s=$?; stty -g > " + d + "/after; echo exit=$s; echo $s > " +
-               d + "/status.tmp; mv " + d + "/status.tmp " + d + "/status") +
+    keys(quote("stty -g > " + d + "/before; " + demo_ + "; s=$?; stty -g > " + d +
+               "/after; echo exit=$s; echo $s > " + d + "/status.tmp; mv " + d + "/status.tmp " +
+               d + "/status") +
          " Enter");
     ASSERT_TRUE(waitFor("size 80x24"));
     EXPECT_NE(modes().find("alt=1 cursor=0 mouse=1011 wrap=0"), std::string::npos) << modes();
@@ -131,7 +133,8 @@ TEST_F(Tmux, KeysMousePasteResizeAndTicksArriveAndQuitRestores) {
   keys("Up BTab");
   EXPECT_TRUE(waitFor("key shift+tab"));
   EXPECT_TRUE(waitFor("key up"));
-  keys("-H 1b 5b 3c 30 3b 35 3b 33 4d 1b 5b 3c 30 3b 35 3b 33 6d");  // left click at column 5, row 3
+  keys(
+      "-H 1b 5b 3c 30 3b 35 3b 33 4d 1b 5b 3c 30 3b 35 3b 33 6d");  // left click at column 5, row 3
   EXPECT_TRUE(waitFor("mouse left press 4,2"));
   EXPECT_TRUE(waitFor("mouse left release 4,2"));
   keys("-H 1b 5b 3c 36 35 3b 31 30 3b 34 4d");  // wheel down

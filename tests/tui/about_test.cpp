@@ -1,9 +1,10 @@
 // The About tab: its timer chains, the fog pattern and the screen.
+#include "tui/about.hpp"
+
 #include <gtest/gtest.h>
 
 #include "dashboard_fixture.hpp"
 #include "term/ansi.hpp"
-#include "tui/about.hpp"
 
 namespace vesk::tui {
 namespace {
@@ -59,7 +60,8 @@ TEST(ProceduralFog, CellsFollowThePatternAndShareSequences) {
       EXPECT_EQ(plain, want);
       // One sequence per run of equal style (blanks join any run), and one reset.
       int sequences = 0;
-      for (std::size_t i = row.find('\x1b'); i != std::string::npos; i = row.find('\x1b', i + 1)) ++sequences;
+      for (std::size_t i = row.find('\x1b'); i != std::string::npos; i = row.find('\x1b', i + 1))
+        ++sequences;
       EXPECT_EQ(sequences, changes + 1) << r;
     }
   }
@@ -82,7 +84,8 @@ TEST_F(DashboardTest, AboutScreenShowsTheCardOverTheFogAndItsFooter) {
   };
   const Case cases[] = {
       {80, 24, model::Language::English, "Tab switch tabs │ 1–5 jump to tab │ q quit"},
-      {200, 60, model::Language::Russian, "  ⌨ Tab переключить вкладку │ 1–5 перейти к вкладке │ q выход"},
+      {200, 60, model::Language::Russian,
+       "  ⌨ Tab переключить вкладку │ 1–5 перейти к вкладке │ q выход"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.w);

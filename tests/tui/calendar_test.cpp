@@ -25,13 +25,14 @@ TEST(CalendarGeometry, WeekCounts) {
   struct Case {
     int year, month, weeks;
   } cases[] = {
-      {2026, 2, 4},   // 28 days from a Sunday
-      {2026, 5, 6},   // 31 days from a Friday
-      {2026, 8, 6},   // 31 days from a Saturday
-      {2025, 11, 6},  // 30 days from a Saturday
-      {2026, 1, 5},   {2024, 2, 5},  // leap February from a Thursday
+      {2026, 2, 4},                 // 28 days from a Sunday
+      {2026, 5, 6},                 // 31 days from a Friday
+      {2026, 8, 6},                 // 31 days from a Saturday
+      {2025, 11, 6},                // 30 days from a Saturday
+      {2026, 1, 5},  {2024, 2, 5},  // leap February from a Thursday
   };
-  for (const Case& c : cases) EXPECT_EQ(calWeekCount(c.year, c.month), c.weeks) << c.year << "-" << c.month;
+  for (const Case& c : cases)
+    EXPECT_EQ(calWeekCount(c.year, c.month), c.weeks) << c.year << "-" << c.month;
 }
 
 TEST(CalendarGeometry, CellTextsAreSevenColumns) {
@@ -125,8 +126,8 @@ TEST_F(CalendarTest, CellModeFollowsTheHeight) {
     int height, weeks;
     CalCellMode mode;
   } cases[] = {
-      {0, 4, CalCellMode::Tall},      {24, 4, CalCellMode::Tall},    {23, 4, CalCellMode::Compact},
-      {24, 5, CalCellMode::Compact},  {26, 5, CalCellMode::Compact}, {27, 5, CalCellMode::Tall},
+      {0, 4, CalCellMode::Tall},     {24, 4, CalCellMode::Tall},    {23, 4, CalCellMode::Compact},
+      {24, 5, CalCellMode::Compact}, {26, 5, CalCellMode::Compact}, {27, 5, CalCellMode::Tall},
       {60, 6, CalCellMode::Compact},
   };
   for (const Case& c : cases) {
@@ -161,11 +162,13 @@ TEST_F(CalendarTest, CompactMonthKeepsTheFrameExact) {
     int width, height;
     bool compact, sideBySide;
   } cases[] = {
-      {40, 10, true, false}, {53, 24, true, false}, {80, 24, true, true}, {97, 24, true, true}, {98, 24, false, false},
+      {40, 10, true, false}, {53, 24, true, false},  {80, 24, true, true},
+      {97, 24, true, true},  {98, 24, false, false},
   };
   for (const char* lang : {"en", "ru"}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(lang) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+      SCOPED_TRACE(std::string(lang) + " " + std::to_string(c.width) + "x" +
+                   std::to_string(c.height));
       Model m = calendarModel();
       m.lang = model::ParseLanguage(lang);
       m = send(m, term::WindowSizeMsg{c.width, c.height}).first;
@@ -175,7 +178,8 @@ TEST_F(CalendarTest, CompactMonthKeepsTheFrameExact) {
       }
       const std::vector<std::string> screen = splitLines(View(m));
       ASSERT_EQ(static_cast<int>(screen.size()), c.height);
-      for (const std::string& line : screen) EXPECT_EQ(term::Width(line), c.width) << term::ansi::Strip(line);
+      for (const std::string& line : screen)
+        EXPECT_EQ(term::Width(line), c.width) << term::ansi::Strip(line);
       const std::string text = term::ansi::Strip(View(m));
       if (!c.compact) {
         EXPECT_NE(text.find("╭───────┬"), std::string::npos);
@@ -184,7 +188,9 @@ TEST_F(CalendarTest, CompactMonthKeepsTheFrameExact) {
       EXPECT_EQ(calendarCompactLayout(m).sideBySide, c.sideBySide);
       if (c.height >= 24) {
         // July 2026 whole: its last day, today's urgent mark, the task beside or below.
-        EXPECT_NE(text.find(std::string(lang) == "en" ? "Su   Mo   Tu" : "Вс   Пн   Вт"), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(lang) == "en" ? "Su   Mo   Tu" : "Вс   Пн   Вт"),
+                  std::string::npos)
+            << text;
         EXPECT_NE(text.find("31"), std::string::npos) << text;
         EXPECT_NE(text.find("❗"), std::string::npos) << text;
       }
@@ -211,7 +217,8 @@ TEST_F(CalendarTest, AWeekFromMonday) {
   EXPECT_NE(term::ansi::Strip(renderCalendarTab(m)).find("│  Mon  │  Tue"), std::string::npos);
   m.lang = model::Language::Russian;
   m = send(m, term::WindowSizeMsg{80, 24}).first;
-  EXPECT_NE(term::ansi::Strip(renderCalendarTab(m)).find("Пн   Вт   Ср   Чт   Пт   Сб   Вс"), std::string::npos);
+  EXPECT_NE(term::ansi::Strip(renderCalendarTab(m)).find("Пн   Вт   Ср   Чт   Пт   Сб   Вс"),
+            std::string::npos);
 }
 
 TEST_F(CalendarTest, GridMarksTheEnginesDueDaysOnly) {
@@ -228,7 +235,8 @@ TEST_F(CalendarTest, GridMarksTheEnginesDueDaysOnly) {
         if (cell.day == 0) continue;
         bool due = false, urgent = false;
         for (const auto& p : m.plants) {
-          auto r = model::IsDueOnDateWithConfig(p, localDate(2026, month, cell.day), now, cfg, 31.0);
+          auto r =
+              model::IsDueOnDateWithConfig(p, localDate(2026, month, cell.day), now, cfg, 31.0);
           due = due || r.due;
           urgent = urgent || (r.due && r.urgent);
         }
@@ -310,7 +318,8 @@ TEST_F(CalendarTest, TickingATaskWatersThePlant) {
       if (e.EventType == "task_done") marks.push_back(e);
     }
     ASSERT_EQ(marks.size(), 1u);
-    EXPECT_EQ(marks[0].Message, en ? "Task completed: water Monstera" : "Задача выполнена: полить Monstera");
+    EXPECT_EQ(marks[0].Message,
+              en ? "Task completed: water Monstera" : "Задача выполнена: полить Monstera");
     EXPECT_EQ(marks[0].CreatedAt.FormatRFC3339(), localDate(2026, 7, 15, 12).FormatRFC3339());
     // Watered, Monstera is no longer due today.
     EXPECT_EQ(calendarEventCount(reload(ticked, cmd)), 0);
@@ -335,7 +344,9 @@ TEST_F(CalendarTest, TheNewerOfAWateringAndAMarkDecides) {
       {{otherDay}, {false, false}, "✓ Task completed: Ficus"},
       {{mark, watered}, {true, true}, "Task unchecked: Ficus"},
       {{watered, mark}, {true, false}, "Already watered today: Ficus"},
-      {{entry(id, "note", "2026-07-16T09:00:00Z"), watered}, {true, false}, "Already watered today: Ficus"},
+      {{entry(id, "note", "2026-07-16T09:00:00Z"), watered},
+       {true, false},
+       "Already watered today: Ficus"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
@@ -379,7 +390,9 @@ TEST_F(CalendarTest, UntickingRemovesTheMarkAndKeepsTheLevel) {
 TEST_F(CalendarTest, AFailedTickStoresNeitherMarkNorWatering) {
   Model m = calendarModel();
   const int64_t id = plantNamed(m, "Monstera")->ID;
-  exec("CREATE TRIGGER refuse BEFORE UPDATE ON plants BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END");
+  exec(
+      "CREATE TRIGGER refuse BEFORE UPDATE ON plants BEGIN SELECT RAISE(ABORT, 'plant is pinned'); "
+      "END");
   m.calendar.calFocus = CalFocus::Tasks;
   m.status = "before";
   EXPECT_FALSE(toggleSelectedTask(m));
@@ -399,7 +412,8 @@ TEST_F(CalendarTest, TaskListLines) {
   EXPECT_NE(plain().find("○  Water Monstera !"), std::string::npos) << plain();
   for (const char* day : {"Sun", "Mon", "Sat"}) EXPECT_NE(plain().find(day), std::string::npos);
 
-  m.careLog.insert(m.careLog.begin(), entry(plantNamed(m, "Monstera")->ID, "watered", "2026-07-15T09:00:00Z"));
+  m.careLog.insert(m.careLog.begin(),
+                   entry(plantNamed(m, "Monstera")->ID, "watered", "2026-07-15T09:00:00Z"));
   EXPECT_NE(plain().find("●  Water Monstera "), std::string::npos);
   EXPECT_EQ(plain().find("Monstera !"), std::string::npos);
 

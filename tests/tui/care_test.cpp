@@ -100,8 +100,9 @@ TEST_F(CareTest, WateredTwoDaysAgoIsTheEnginesWateringThenTheLossToNow) {
   EXPECT_EQ(model::StateText(stored->State), "normal");
   EXPECT_EQ(stored->ConsecutivePostpones, 0);
   EXPECT_EQ(model::FormatStamp(stored->LastUpdatedAt), model::FormatStamp(now_));
-  EXPECT_EQ(queryText("SELECT created_at FROM care_log WHERE plant_id = 2 AND event_type = 'watered'"),
-            model::FormatStamp(at));
+  EXPECT_EQ(
+      queryText("SELECT created_at FROM care_log WHERE plant_id = 2 AND event_type = 'watered'"),
+      model::FormatStamp(at));
   EXPECT_EQ(m.status.rfind("Watered Spider Plant on ", 0), 0u) << m.status;
 }
 
@@ -127,10 +128,14 @@ TEST_F(CareTest, EarlierWateringRefusalsStayInTheDialogAndStoreNothing) {
       {"half a date", {"W", "2", "0", "2", "enter"}, "", "Not a date"},
       {"far future", {"W", "9", "9", "9", "9", "1", "2", "3", "1", "enter"}, "", "in the future"},
       {"tomorrow", typed(tomorrow), "", "in the future"},
-      {"before it was added", {"W", "enter"}, "UPDATE plants SET created_at = '" + model::FormatStamp(now_) + "'",
+      {"before it was added",
+       {"W", "enter"},
+       "UPDATE plants SET created_at = '" + model::FormatStamp(now_) + "'",
        "added after"},
-      {"before its newest watering", {"W", "enter"},
-       "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (2, 'task_done', 't', '" +
+      {"before its newest watering",
+       {"W", "enter"},
+       "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (2, 'task_done', "
+       "'t', '" +
            model::FormatStamp(now_.AddDays(-1).Add(std::chrono::hours(1))) + "')",
        "watered later"},
   };
@@ -170,8 +175,9 @@ TEST_F(CareTest, EachActionIsUndoneRowForRow) {
     ASSERT_NO_FATAL_FAILURE(freshStore());
     // Begonia's history is long and odd, so that "exactly" means something.
     for (int i = 0; i < 30; ++i) {
-      exec("INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (5, 'note', 'n" +
-           std::to_string(i) + "', '2025-0" + std::to_string(1 + i % 9) + "-01T10:00:00-05:00')");
+      exec(
+          "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (5, 'note', 'n" +
+          std::to_string(i) + "', '2025-0" + std::to_string(1 + i % 9) + "-01T10:00:00-05:00')");
     }
     Model m = focus(start(), kBegonia);
     const std::string before = dump();
@@ -223,7 +229,8 @@ TEST_F(CareTest, UndoOfACalendarTickAndUntickIsExact) {
   m.calendar.calSelectedDay = due.day;
   m.calendar.calFocus = CalFocus::Tasks;
   const std::vector<CalendarTask> tasks = tasksForDate(m, calSelectedDate(m));
-  auto task = std::find_if(tasks.begin(), tasks.end(), [](const CalendarTask& t) { return t.PlantID == 1; });
+  auto task = std::find_if(tasks.begin(), tasks.end(),
+                           [](const CalendarTask& t) { return t.PlantID == 1; });
   ASSERT_NE(task, tasks.end());
   m.calendar.taskCursor = static_cast<int>(task - tasks.begin());
 
@@ -249,8 +256,11 @@ TEST_F(CareTest, UndoIsRefusedWhenTheRowsChangedSince) {
   };
   const std::vector<Case> cases = {
       {"a report stored the loss", "UPDATE plants SET water_level = 93.5 WHERE id = 5"},
-      {"another vesk logged", "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (5, 'note', 'x', 'y')"},
-      {"another vesk deleted it", "DELETE FROM care_log WHERE plant_id = 5; DELETE FROM plants WHERE id = 5"},
+      {"another vesk logged",
+       "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (5, 'note', 'x', "
+       "'y')"},
+      {"another vesk deleted it",
+       "DELETE FROM care_log WHERE plant_id = 5; DELETE FROM plants WHERE id = 5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,7 +274,9 @@ TEST_F(CareTest, UndoIsRefusedWhenTheRowsChangedSince) {
     }
     const std::string changed = dump();
     m = keys(std::move(m), {"u"});
-    EXPECT_EQ(m.status, "Cannot undo watering of Begonia: the plant changed since (another vesk or a report)");
+    EXPECT_EQ(
+        m.status,
+        "Cannot undo watering of Begonia: the plant changed since (another vesk or a report)");
     EXPECT_FALSE(m.err);
     EXPECT_EQ(dump(), changed);
     m = keys(std::move(m), {"u"});
@@ -304,7 +316,8 @@ TEST_F(CareTest, DatabaseFailureStoresNothingOfTheAction) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(freshStore());
     Model m = keys(focus(start(), kBegonia), c.first);
-    exec("CREATE TRIGGER refuse BEFORE " + c.refused + " BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    exec("CREATE TRIGGER refuse BEFORE " + c.refused +
+         " BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     const std::string before = dump();
     m = keys(std::move(m), c.refusedKeys);
     ASSERT_TRUE(m.err);
@@ -320,7 +333,8 @@ TEST_F(CareTest, JournalTextIsStoredAsTypedWithoutControlsAndNeverRawOnScreen) {
   m = send(std::move(m), paste(U"\x1b[31mred\x07 leaf")).first;
   EXPECT_NE(dialogText(m).find("Text: [31mred leaf▌"), std::string::npos) << dialogText(m);
   m = keys(std::move(m), {"enter"});
-  EXPECT_EQ(queryText("SELECT message FROM care_log WHERE plant_id = 7 AND event_type = 'note' ORDER BY id DESC"),
+  EXPECT_EQ(queryText("SELECT message FROM care_log WHERE plant_id = 7 AND event_type = 'note' "
+                      "ORDER BY id DESC"),
             "[31mred leaf");
   m.tab = Tab::CareLog;
   const std::string screen = View(m);
@@ -331,14 +345,18 @@ TEST_F(CareTest, JournalTextIsStoredAsTypedWithoutControlsAndNeverRawOnScreen) {
   // reader's language.
   m.tab = Tab::Plants;
   m = keys(std::move(m), {"n", "tab", "l", "l", "enter"});
-  EXPECT_EQ(queryText("SELECT message || '|' || event_type FROM care_log WHERE plant_id = 7 ORDER BY id DESC"),
-            "Repotted|repotted");
+  EXPECT_EQ(
+      queryText(
+          "SELECT message || '|' || event_type FROM care_log WHERE plant_id = 7 ORDER BY id DESC"),
+      "Repotted|repotted");
   m.lang = model::Language::Russian;
-  auto repotted = std::find_if(m.careLog.begin(), m.careLog.end(),
-                               [](const model::CareLogEntry& e) { return e.EventType == "repotted"; });
+  auto repotted =
+      std::find_if(m.careLog.begin(), m.careLog.end(),
+                   [](const model::CareLogEntry& e) { return e.EventType == "repotted"; });
   ASSERT_NE(repotted, m.careLog.end());
   EXPECT_EQ(careEventText(m, *repotted), "🌱 Пересадка");
-  EXPECT_NE(lastLogText(m, {*repotted}).find("🌱 Пересадка"), std::string::npos) << lastLogText(m, {*repotted});
+  EXPECT_NE(lastLogText(m, {*repotted}).find("🌱 Пересадка"), std::string::npos)
+      << lastLogText(m, {*repotted});
 
   // At most 200 characters.
   m = keys(std::move(m), {"n"});
@@ -350,7 +368,8 @@ TEST_F(CareTest, MarksShowOnCardsAndEscClearsThem) {
   Model m = focus(start(), kBegonia);
   m = keys(std::move(m), {"m"});
   EXPECT_EQ(m.grid.marked, std::vector<int64_t>{kBegonia});
-  EXPECT_NE(term::ansi::Strip(renderGrid(m)).find("✓ 🌿 Begonia"), std::string::npos) << term::ansi::Strip(renderGrid(m));
+  EXPECT_NE(term::ansi::Strip(renderGrid(m)).find("✓ 🌿 Begonia"), std::string::npos)
+      << term::ansi::Strip(renderGrid(m));
   m = keys(std::move(m), {"esc"});
   EXPECT_TRUE(m.grid.marked.empty());
   EXPECT_EQ(term::ansi::Strip(renderGrid(m)).find("✓"), std::string::npos);

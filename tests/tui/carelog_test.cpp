@@ -1,9 +1,10 @@
 // The care log tab: sizes, scrolling by keys and wheel, columns and rows.
+#include "tui/carelog.hpp"
+
 #include <gtest/gtest.h>
 
 #include "dashboard_fixture.hpp"
 #include "term/ansi.hpp"
-#include "tui/carelog.hpp"
 #include "tui/styles.hpp"
 
 namespace vesk::tui {
@@ -13,7 +14,8 @@ using term::ansi::Strip;
 using testing::DashboardTest;
 using testing::splitLines;
 
-model::CareLogEntry entry(int i, std::string plant = "Fern", std::string message = "Полив отложен (+1 день)") {
+model::CareLogEntry entry(int i, std::string plant = "Fern",
+                          std::string message = "Полив отложен (+1 день)") {
   model::CareLogEntry e;
   e.ID = i;
   e.PlantName = std::move(plant);
@@ -52,7 +54,8 @@ TEST_F(DashboardTest, CareLogSizesAtHeight24) {
     int visible;
     std::string indicator;  // empty: none shown
   };
-  for (const Case& c : {Case{0, 12, ""}, Case{12, 12, ""}, Case{13, 11, "1–11 / 13"}, Case{50, 11, "1–11 / 50"}}) {
+  for (const Case& c :
+       {Case{0, 12, ""}, Case{12, 12, ""}, Case{13, 11, "1–11 / 13"}, Case{50, 11, "1–11 / 50"}}) {
     SCOPED_TRACE(c.entries);
     for (int height : {0, 24}) {
       Model m = newModel();
@@ -107,8 +110,8 @@ TEST_F(DashboardTest, CareLogPagesThroughFiftyEntries) {
     std::string key;
     int offset;
   };
-  for (const Step& s : {Step{"k", 38}, Step{"up", 37}, Step{"ctrl+u", 26}, Step{"down", 27}, Step{"ctrl+d", 38},
-                        Step{"x", 38}}) {
+  for (const Step& s : {Step{"k", 38}, Step{"up", 37}, Step{"ctrl+u", 26}, Step{"down", 27},
+                        Step{"ctrl+d", 38}, Step{"x", 38}}) {
     m = press(std::move(m), s.key);
     EXPECT_EQ(m.careLogView.careLogOffset, s.offset) << s.key;
   }
@@ -140,7 +143,8 @@ TEST(CareLogColumns, WidthsFollowTheInnerWidth) {
     int inner;
     CareLogColumns want;
   };
-  for (Case c : {Case{44, {15, 15, 10}}, Case{45, {15, 16, 10}}, Case{100, {15, 16, 65}}, Case{30, {15, 8, 10}}}) {
+  for (Case c : {Case{44, {15, 15, 10}}, Case{45, {15, 16, 10}}, Case{100, {15, 16, 65}},
+                 Case{30, {15, 8, 10}}}) {
     EXPECT_EQ(careLogColWidths(c.inner), c.want) << c.inner;
   }
 }
@@ -149,11 +153,13 @@ TEST_F(DashboardTest, CareLogRowsAreTranslatedCutAndSanitized) {
   Model m = newModel();
   m.lang = model::Language::English;
   const int w = 45;  // plant 16, event 10
-  const std::string row = Strip(renderCareLogRow(m, w, entry(1, "Sixteen cells ok", "Полив отложен (+1 день)")));
+  const std::string row =
+      Strip(renderCareLogRow(m, w, entry(1, "Sixteen cells ok", "Полив отложен (+1 день)")));
   EXPECT_EQ(row, "May 3 09:07  Sixteen cells ok  Watering …");
 
   m.lang = model::Language::Russian;
-  EXPECT_EQ(Strip(renderCareLogRow(m, w, entry(1, "Seventeen cells x", "Полив"))), "3 май 09:07  Seventeen cells…  Полив");
+  EXPECT_EQ(Strip(renderCareLogRow(m, w, entry(1, "Seventeen cells x", "Полив"))),
+            "3 май 09:07  Seventeen cells…  Полив");
 
   // Text from the database never reaches the terminal as a control sequence.
   const std::string hostile = renderCareLogRow(m, 100, entry(1, "Fern\x1b[2J", "note\x1b]0;x\x07"));
@@ -161,7 +167,8 @@ TEST_F(DashboardTest, CareLogRowsAreTranslatedCutAndSanitized) {
   EXPECT_EQ(Strip(hostile).find('\x07'), std::string::npos);
 
   // Wide characters: every box line keeps the box's width.
-  m.careLog = {entry(1, "樱花樱花樱花樱花樱花", "水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水")};
+  m.careLog = {entry(1, "樱花樱花樱花樱花樱花",
+                     "水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水水")};
   for (const std::string& line : splitLines(renderCareLogTab(m))) {
     EXPECT_EQ(term::Width(line), headerTextWidth(m)) << Strip(line);
   }

@@ -24,8 +24,8 @@
 #include "tui/keys.hpp"
 #include "tui/layout.hpp"
 #include "tui/model.hpp"
-#include "tui/view.hpp"
 #include "tui/theme.hpp"
+#include "tui/view.hpp"
 #include "weather/service.hpp"
 
 namespace vesk::tui::testing {
@@ -40,9 +40,11 @@ class FakeWeather : public weather::Service {
   }
   Result<std::vector<weather::Location>> SearchCities(std::stop_token, weather::Deadline,
                                                       std::string_view query,
-                                                      std::string_view language, int count) const override {
+                                                      std::string_view language,
+                                                      int count) const override {
     std::lock_guard lock(mu_);
-    calls_.push_back("search " + std::string(query) + " " + std::string(language) + " " + std::to_string(count));
+    calls_.push_back("search " + std::string(query) + " " + std::string(language) + " " +
+                     std::to_string(count));
     return cities;
   }
   std::vector<std::string> calls() const {
@@ -95,20 +97,46 @@ struct FooterClicks {
 };
 inline const std::vector<FooterClicks>& footerClickCases() {
   static const std::vector<FooterClicks> cases = {
-      {"plants", Tab::Plants, Overlay::None,
-       {{"a", "a"}, {"e", "e"}, {"w", "w"}, {"s", "s"}, {"d", "d"}, {"q", "q"}, {"W", "W"}, {"n", "n"}, {"m", "m"}, {"u", "u"}, {"?", "?"}}},
-      {"calendar", Tab::Calendar, Overlay::None,
+      {"plants",
+       Tab::Plants,
+       Overlay::None,
+       {{"a", "a"},
+        {"e", "e"},
+        {"w", "w"},
+        {"s", "s"},
+        {"d", "d"},
+        {"q", "q"},
+        {"W", "W"},
+        {"n", "n"},
+        {"m", "m"},
+        {"u", "u"},
+        {"?", "?"}}},
+      {"calendar",
+       Tab::Calendar,
+       Overlay::None,
        {{"Enter/Space", "enter"}, {"Space", " "}, {"Esc", "esc"}, {"q", "q"}, {"?", "?"}}},
       {"care log", Tab::CareLog, Overlay::None, {{"q", "q"}, {"?", "?"}}},
-      {"settings", Tab::Settings, Overlay::None, {{"Space", " "}, {"b", "b"}, {"q", "q"}, {"?", "?"}}},
+      {"settings",
+       Tab::Settings,
+       Overlay::None,
+       {{"Space", " "}, {"b", "b"}, {"q", "q"}, {"?", "?"}}},
       {"about", Tab::About, Overlay::None, {{"q", "q"}, {"?", "?"}}},
-      {"backup", Tab::Settings, Overlay::BackupConfirm, {{"Enter/y", "enter"}, {"n/Esc", "n"}, {"?", "?"}}},
+      {"backup",
+       Tab::Settings,
+       Overlay::BackupConfirm,
+       {{"Enter/y", "enter"}, {"n/Esc", "n"}, {"?", "?"}}},
       // The form types "?" into its fields: no help hint there.
       {"form", Tab::Plants, Overlay::AddPlant, {{"Esc", "esc"}}},
       {"delete", Tab::Plants, Overlay::DeleteConfirm, {{"Esc", "esc"}, {"?", "?"}}},
-      {"earlier", Tab::Plants, Overlay::WateredEarlier, {{"Enter", "enter"}, {"Esc", "esc"}, {"?", "?"}}},
+      {"earlier",
+       Tab::Plants,
+       Overlay::WateredEarlier,
+       {{"Enter", "enter"}, {"Esc", "esc"}, {"?", "?"}}},
       // The journal opens with its text focused, which types "?".
-      {"journal", Tab::Plants, Overlay::JournalEntry, {{"Tab", "tab"}, {"Enter", "enter"}, {"Esc", "esc"}}},
+      {"journal",
+       Tab::Plants,
+       Overlay::JournalEntry,
+       {{"Tab", "tab"}, {"Enter", "enter"}, {"Esc", "esc"}}},
   };
   return cases;
 }
@@ -203,8 +231,8 @@ class DashboardTest : public ::testing::Test {
 
   // Settings in English with fast boot on and the given [weather_city] name.
   void writeSettings(const std::string& city, const std::string& extra = "") {
-    std::ofstream(dir_ / "settings.toml") << "language = \"en\"\nfast_boot = true\n" << extra
-                                          << "\n[weather_city]\nname = \"" << city
+    std::ofstream(dir_ / "settings.toml") << "language = \"en\"\nfast_boot = true\n"
+                                          << extra << "\n[weather_city]\nname = \"" << city
                                           << "\"\nlatitude = 59.9127\nlongitude = 10.7461\n";
   }
 
@@ -269,7 +297,9 @@ class DashboardTest : public ::testing::Test {
   }
 
   static std::pair<Model, Cmd> send(Model m, const Msg& msg) { return Update(std::move(m), msg); }
-  static Model press(Model m, std::string_view name) { return Update(std::move(m), key(name)).first; }
+  static Model press(Model m, std::string_view name) {
+    return Update(std::move(m), key(name)).first;
+  }
 
   std::filesystem::path dir_;
   std::unique_ptr<db::Store> store_;

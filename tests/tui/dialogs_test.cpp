@@ -1,6 +1,8 @@
 // Plant actions, the plant form, the delete and backup dialogs, and how a
 // dialog is laid over the screen; on a real store.
 
+#include "tui/dialogs.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +12,6 @@
 #include "term/ansi.hpp"
 #include "tui/actions.hpp"
 #include "tui/dashboard_fixture.hpp"
-#include "tui/dialogs.hpp"
 #include "tui/plants.hpp"
 
 namespace vesk::tui {
@@ -23,12 +24,14 @@ term::PasteMsg paste(std::u32string text) { return term::PasteMsg{std::move(text
 class DialogTest : public testing::DashboardTest {
  protected:
   Model reload(Model m) {
-    for (const Msg& msg : testing::runCommands(loadPlants(store_.get()))) m = send(std::move(m), msg).first;
+    for (const Msg& msg : testing::runCommands(loadPlants(store_.get())))
+      m = send(std::move(m), msg).first;
     return m;
   }
 
   // The add form filled in: each field cleared and then pasted.
-  Model fillForm(Model m, const std::u32string& name, const std::u32string& location, const std::u32string& interval) {
+  Model fillForm(Model m, const std::u32string& name, const std::u32string& location,
+                 const std::u32string& interval) {
     m = send(std::move(m), paste(name)).first;
     m = press(std::move(m), "tab");
     m = send(std::move(m), paste(location)).first;
@@ -72,14 +75,16 @@ TEST_F(DialogTest, AddPlantValidatesInOrder) {
     if (!c.status.empty()) {
       EXPECT_EQ(after.overlay(), Overlay::AddPlant);
       EXPECT_EQ(after.status, c.status);
-      EXPECT_NE(term::ansi::Strip(View(after)).find(c.status), std::string::npos);  // inside the form
+      EXPECT_NE(term::ansi::Strip(View(after)).find(c.status),
+                std::string::npos);  // inside the form
       EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 9);
       continue;
     }
     EXPECT_EQ(after.overlay(), Overlay::None);
     EXPECT_EQ(after.status, "Plant added: Fern");
     EXPECT_EQ(count("SELECT base_interval_days FROM plants WHERE name = 'Fern'"), c.storedInterval);
-    EXPECT_EQ(queryText("SELECT event_type FROM care_log WHERE plant_id = (SELECT id FROM plants WHERE name = 'Fern')"),
+    EXPECT_EQ(queryText("SELECT event_type FROM care_log WHERE plant_id = (SELECT id FROM plants "
+                        "WHERE name = 'Fern')"),
               "added");
     after = reload(std::move(after));
     EXPECT_EQ(after.plants.size(), 10u);
@@ -106,8 +111,8 @@ TEST_F(DialogTest, PasteObeysTheTypedRules) {
 
 TEST_F(DialogTest, TypedKeysFillTheForm) {
   Model m = press(loadedModel(), "a");
-  for (const char* k : {"F", "e", "r", "n", "backspace", "tab", "H", "down", "backspace", "backspace",
-                        "1", "x", "2", "3", "4", "tab", " ", "shift+tab", "up"}) {
+  for (const char* k : {"F", "e", "r", "n", "backspace", "tab", "H", "down", "backspace",
+                        "backspace", "1", "x", "2", "3", "4", "tab", " ", "shift+tab", "up"}) {
     m = press(std::move(m), k);
   }
   const PlantForm& f = std::get<PlantFormDialog>(m.dialog).plantForm;
@@ -142,7 +147,8 @@ TEST_F(DialogTest, EditKeepsOrResetsThePostponeStreak) {
     auto stored = store_->GetPlant(id);
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->ConsecutivePostpones, c.postpones);
-    EXPECT_EQ(queryText("SELECT message FROM care_log WHERE plant_id = " + std::to_string(id) + " ORDER BY id DESC"),
+    EXPECT_EQ(queryText("SELECT message FROM care_log WHERE plant_id = " + std::to_string(id) +
+                        " ORDER BY id DESC"),
               "Plant settings updated (cycle: " + term::PasteMsg{c.interval}.String() + " days)");
   }
   // esc leaves the plant as it was.
@@ -157,9 +163,11 @@ TEST_F(DialogTest, WaterAndPostponeStoreTheirEntries) {
   EXPECT_EQ(postponed.status, "Watering postponed: " + selectedPlant(postponed)->Name);
   EXPECT_EQ(testing::runCommands(cmd).size(), 2u);  // recent log and the plant's log
   // Newest first: the suggestion after the postponement.
-  EXPECT_EQ(queryText("SELECT group_concat(event_type || ':' || message, '|') FROM (SELECT * FROM care_log WHERE plant_id = " +
-                  id + " ORDER BY id DESC LIMIT 2)"),
-            "suggestion:Recommendation: increase cycle to 8 days|postponed:Watering postponed (+1 day)");
+  EXPECT_EQ(
+      queryText("SELECT group_concat(event_type || ':' || message, '|') FROM (SELECT * FROM "
+                "care_log WHERE plant_id = " +
+                id + " ORDER BY id DESC LIMIT 2)"),
+      "suggestion:Recommendation: increase cycle to 8 days|postponed:Watering postponed (+1 day)");
   EXPECT_EQ(count("SELECT consecutive_postpones FROM plants WHERE id = " + id), 6);
 
   Model watered = press(std::move(postponed), "w");
@@ -186,17 +194,22 @@ TEST_F(DialogTest, AnActionIsStoredWholeOrNotAtAll) {
     SCOPED_TRACE(c.name);
     Model m = withFocused(loadedModel(), 7, 5);
     const model::Plant before = *selectedPlant(m);
-    const std::string plants = queryText("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants");
+    const std::string plants =
+        queryText("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants");
     const int64_t entries = count("SELECT COUNT(*) FROM care_log");
-    exec("CREATE TRIGGER refuse BEFORE " + c.refused + " BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
+    exec("CREATE TRIGGER refuse BEFORE " + c.refused +
+         " BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     for (const std::string& k : c.keys) m = press(std::move(m), k);
     exec("DROP TRIGGER refuse");
 
     ASSERT_TRUE(m.err);
     EXPECT_NE(m.err.message().find("disk is full"), std::string::npos);
-    EXPECT_EQ(queryText("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants"), plants);
+    EXPECT_EQ(
+        queryText("SELECT group_concat(name || water_level || consecutive_postpones) FROM plants"),
+        plants);
     EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), entries);
-    EXPECT_EQ(selectedPlant(m)->ConsecutivePostpones, before.ConsecutivePostpones);  // memory as stored
+    EXPECT_EQ(selectedPlant(m)->ConsecutivePostpones,
+              before.ConsecutivePostpones);  // memory as stored
     EXPECT_EQ(selectedPlant(m)->Name, before.Name);
     EXPECT_NE(term::ansi::Strip(View(m)).find("Error: disk is full"), std::string::npos);
     EXPECT_TRUE(testing::isQuit(send(std::move(m), testing::key("q")).second));
@@ -208,13 +221,14 @@ TEST_F(DialogTest, DeleteConfirmationKeys) {
     std::string key;
     bool deletes;
   };
-  for (Case c : {Case{"y", true}, Case{"Y", true}, Case{"enter", true}, Case{"n", false}, Case{"N", false},
-                 Case{"esc", false}, Case{"q", false}}) {
+  for (Case c : {Case{"y", true}, Case{"Y", true}, Case{"enter", true}, Case{"n", false},
+                 Case{"N", false}, Case{"esc", false}, Case{"q", false}}) {
     SCOPED_TRACE(c.key);
     Model m = press(loadedModel(), "d");
     ASSERT_EQ(m.overlay(), Overlay::DeleteConfirm);
     const model::Plant p = *selectedPlant(m);
-    EXPECT_NE(term::ansi::Strip(View(m)).find("Delete plant \"" + p.Name + "\"?"), std::string::npos);
+    EXPECT_NE(term::ansi::Strip(View(m)).find("Delete plant \"" + p.Name + "\"?"),
+              std::string::npos);
     m = press(std::move(m), "x");  // ignored
     ASSERT_EQ(m.overlay(), Overlay::DeleteConfirm);
     m = press(std::move(m), c.key);
@@ -252,11 +266,13 @@ TEST_F(DialogTest, DialogGeometry) {
     SCOPED_TRACE(c.width);
     Model m = loadedModel(c.width, 30);
     EXPECT_EQ(modalTextWidth(m), c.box - 6);
-    for (Overlay o : {Overlay::AddPlant, Overlay::EditPlant, Overlay::DeleteConfirm, Overlay::BackupConfirm}) {
+    for (Overlay o :
+         {Overlay::AddPlant, Overlay::EditPlant, Overlay::DeleteConfirm, Overlay::BackupConfirm}) {
       m.dialog = testing::dialogOf(o);
       m.plants[0].Name = "A name far too long to fit into any dialog box title at all, really";
       const std::vector<std::string> lines = splitLines(renderOverlay(m));
-      for (const std::string& line : lines) EXPECT_EQ(term::Width(line), c.box + 2) << term::ansi::Strip(line);
+      for (const std::string& line : lines)
+        EXPECT_EQ(term::Width(line), c.box + 2) << term::ansi::Strip(line);
       for (const std::string& line : splitLines(View(m))) EXPECT_EQ(term::Width(line), c.width);
     }
   }
@@ -270,8 +286,8 @@ TEST_F(DialogTest, OverlayLineKeepsTheColoursAroundTheSplice) {
   const std::size_t at = line.find("XX");
   EXPECT_NE(line.substr(0, at).find("38;2;255;0;0"), std::string::npos) << line;
   EXPECT_NE(line.substr(at).find("38;2;0;0;255"), std::string::npos) << line;
-  EXPECT_EQ(overlayLine("abc", "XX", 3), "abc");                 // past the end
-  EXPECT_EQ(term::Width(overlayLine("ab羊羊c", "X", 3)), 7);      // a cut wide character
+  EXPECT_EQ(overlayLine("abc", "XX", 3), "abc");              // past the end
+  EXPECT_EQ(term::Width(overlayLine("ab羊羊c", "X", 3)), 7);  // a cut wide character
 }
 
 TEST_F(DialogTest, ATallDialogIsNotDrawnButItsKeysWork) {
@@ -293,7 +309,8 @@ TEST_F(DialogTest, ATallDialogIsNotDrawnButItsKeysWork) {
 }
 
 TEST_F(DialogTest, BackupConfirmation) {
-  const std::filesystem::path dbBak = dir_ / "data.db.bak", settingsBak = dir_ / "settings.toml.bak";
+  const std::filesystem::path dbBak = dir_ / "data.db.bak",
+                              settingsBak = dir_ / "settings.toml.bak";
   Model m = loadedModel();
   m.status = "old";
   openBackupConfirm(m);
@@ -327,7 +344,8 @@ TEST_F(DialogTest, TransparentModeKeepsTheDialogOpaqueButNotItsButtons) {
   const std::string box = renderBackupConfirm(m);
   EXPECT_NE(box.find("48;2;39;46;51"), std::string::npos);
   EXPECT_EQ(renderConfirmButtons(m).find("48;"), std::string::npos);
-  EXPECT_EQ(overlayCenter("base", "box", 20, 3).find("48;"), std::string::npos);  // no backdrop painted
+  EXPECT_EQ(overlayCenter("base", "box", 20, 3).find("48;"),
+            std::string::npos);  // no backdrop painted
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 namespace vesk::tui {
 namespace {
 
+using term::ansi::Strip;
 using testing::DashboardTest;
 using testing::splitLines;
-using term::ansi::Strip;
 
 TEST_F(DashboardTest, FrameFillsTheTerminalExactly) {
   struct Case {
@@ -86,7 +86,8 @@ TEST_F(DashboardTest, StatusLineIsCutAndHiddenUnderADialog) {
 }
 
 TEST_F(DashboardTest, FooterDropsHintsThatDoNotFit) {
-  const std::vector<i18n::FooterHint> hints = {{"a", "add", "a"}, {"h/l", "move"}, {"q", "quit", "q"}};
+  const std::vector<i18n::FooterHint> hints = {
+      {"a", "add", "a"}, {"h/l", "move"}, {"q", "quit", "q"}};
   struct Case {
     int width;
     std::string text;
@@ -148,7 +149,8 @@ TEST_F(DashboardTest, FooterClickKeys) {
       m.dialog = testing::dialogOf(c.overlay);
       std::vector<std::pair<std::string, std::string>> clicks;
       for (const i18n::FooterHint& hint : currentFooterHints(m)) {
-        if (!footerHintClickKey(hint).empty()) clicks.emplace_back(hint.Key, footerHintClickKey(hint));
+        if (!footerHintClickKey(hint).empty())
+          clicks.emplace_back(hint.Key, footerHintClickKey(hint));
       }
       EXPECT_EQ(clicks, c.clicks) << lang << " " << c.name;
     }

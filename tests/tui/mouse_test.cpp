@@ -1,10 +1,11 @@
 // The mouse: the gate, tab labels, footer hints, plant cards and the wheel.
+#include "tui/mouse.hpp"
+
 #include <gtest/gtest.h>
 
 #include "dashboard_fixture.hpp"
 #include "term/ansi.hpp"
 #include "tui/carelog.hpp"
-#include "tui/mouse.hpp"
 
 namespace vesk::tui {
 namespace {
@@ -48,8 +49,9 @@ TEST_F(MouseTest, IgnoredDuringTheSplashAndOnTooSmallTerminals) {
     bool acts;
   };
   const Case cases[] = {
-      {"splash", 80, 24, true, false}, {"39 columns", 39, 24, false, false}, {"9 rows", 80, 9, false, false},
-      {"40 x 10", 40, 10, false, true}, {"size unknown", 0, 0, false, true},
+      {"splash", 80, 24, true, false},     {"39 columns", 39, 24, false, false},
+      {"9 rows", 80, 9, false, false},     {"40 x 10", 40, 10, false, true},
+      {"size unknown", 0, 0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -73,7 +75,8 @@ TEST_F(MouseTest, TabRegionsFollowTheLabelsInBothLanguages) {
     int x = 4;
     for (int t = 0; t < 5; ++t) {
       const tabRegion& r = regions[static_cast<std::size_t>(t)];
-      EXPECT_EQ(r, (tabRegion{static_cast<Tab>(t), x, x + term::ansi::Width(labels[static_cast<std::size_t>(t)])}));
+      EXPECT_EQ(r, (tabRegion{static_cast<Tab>(t), x,
+                              x + term::ansi::Width(labels[static_cast<std::size_t>(t)])}));
       EXPECT_EQ(tabAt(m, r.x0, 1), r.tab);
       EXPECT_EQ(tabAt(m, r.x1 - 1, 1), r.tab);
       EXPECT_EQ(tabAt(m, r.x1, 1), std::nullopt);  // the gap
@@ -133,7 +136,8 @@ TEST_F(MouseTest, ClickableFooterHintsAndTheirKeys) {
       m.tab = c.tab;
       m.dialog = dialogOf(c.overlay);
       std::vector<std::string> keys, want;
-      for (const FooterRegion& r : footerHintLayout(currentFooterHints(m), 500).regions) keys.push_back(r.Key);
+      for (const FooterRegion& r : footerHintLayout(currentFooterHints(m), 500).regions)
+        keys.push_back(r.Key);
       for (const auto& click : c.clicks) want.push_back(click.second);
       EXPECT_EQ(keys, want);
     }
@@ -182,10 +186,12 @@ TEST_F(MouseTest, ClickedKeysGoToTheRoomsNeverToTheTabs) {
     std::u32string runes;
   };
   const Case cases[] = {
-      {" ", term::Key::Runes, U" "}, {"q", term::Key::Runes, U"q"}, {"ж", term::Key::Runes, U"ж"},
-      {"enter", term::Key::Enter, U""}, {"esc", term::Key::Esc, U""},  {"tab", term::Key::Tab, U""},
-      {"up", term::Key::Up, U""},       {"ab", std::nullopt, U""},     {"", std::nullopt, U""},
-      {"ctrl+c", std::nullopt, U""},    {"pgup", std::nullopt, U""},
+      {" ", term::Key::Runes, U" "}, {"q", term::Key::Runes, U"q"},
+      {"ж", term::Key::Runes, U"ж"}, {"enter", term::Key::Enter, U""},
+      {"esc", term::Key::Esc, U""},  {"tab", term::Key::Tab, U""},
+      {"up", term::Key::Up, U""},    {"ab", std::nullopt, U""},
+      {"", std::nullopt, U""},       {"ctrl+c", std::nullopt, U""},
+      {"pgup", std::nullopt, U""},
   };
   for (const Case& c : cases) {
     std::optional<term::KeyMsg> k = synthKey(c.name);
@@ -229,7 +235,8 @@ TEST_F(MouseTest, WheelScrollsTheCareLogOnlyOverItsPanel) {
   m.careLog.assign(50, model::CareLogEntry{1, 1, "Fern", "watered", "Watered", model::Time::Now()});
   Model down = send(m, mouseAt(10, 5, term::MouseButton::WheelDown)).first;
   EXPECT_EQ(down.careLogView.careLogOffset, careLogWheelStep(m));
-  EXPECT_EQ(send(down, mouseAt(10, 5, term::MouseButton::WheelUp)).first.careLogView.careLogOffset, 0);
+  EXPECT_EQ(send(down, mouseAt(10, 5, term::MouseButton::WheelUp)).first.careLogView.careLogOffset,
+            0);
 
   struct Case {
     std::string name;
@@ -241,7 +248,8 @@ TEST_F(MouseTest, WheelScrollsTheCareLogOnlyOverItsPanel) {
       {"on the tab bar", 10, 1, term::MouseButton::WheelDown},
       {"sideways", 10, 5, term::MouseButton::WheelRight},
   };
-  for (const Case& c : still) EXPECT_EQ(send(m, mouseAt(c.x, c.y, c.button)).first.careLogView.careLogOffset, 0) << c.name;
+  for (const Case& c : still)
+    EXPECT_EQ(send(m, mouseAt(c.x, c.y, c.button)).first.careLogView.careLogOffset, 0) << c.name;
 }
 
 TEST_F(MouseTest, WheelDoesNothingOnTheOtherTabs) {

@@ -1,6 +1,8 @@
 // The plants tab: grid geometry, cards, the scroll indicator, the details
 // and the cursor.
 
+#include "tui/plants.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 
 #include "term/ansi.hpp"
 #include "tui/dashboard_fixture.hpp"
-#include "tui/plants.hpp"
 
 namespace vesk::tui {
 namespace {
@@ -70,7 +71,8 @@ TEST_F(DashboardTest, SlotWidthsFillTheGridExactly) {
     int width;
     std::array<int, 3> slots;
   };
-  for (Case c : {Case{40, {11, 11, 10}}, Case{47, {13, 13, 13}}, Case{80, {24, 24, 24}}, Case{200, {64, 64, 64}}}) {
+  for (Case c : {Case{40, {11, 11, 10}}, Case{47, {13, 13, 13}}, Case{80, {24, 24, 24}},
+                 Case{200, {64, 64, 64}}}) {
     SCOPED_TRACE(c.width);
     Model m = gardenOf(9, c.width, 24);
     EXPECT_EQ(plantCardSlotWidths(m), c.slots);
@@ -90,7 +92,8 @@ TEST_F(DashboardTest, ALongNameGrowsItsRowOnly) {
   const std::vector<std::string> lines = splitLines(renderGrid(m));
   ASSERT_EQ(lines.size(), 13u);
   // The name is cut on its second line with an ellipsis.
-  EXPECT_NE(term::ansi::Strip(lines[2]).find("…"), std::string::npos) << term::ansi::Strip(lines[2]);
+  EXPECT_NE(term::ansi::Strip(lines[2]).find("…"), std::string::npos)
+      << term::ansi::Strip(lines[2]);
 }
 
 TEST_F(DashboardTest, ScrollIndicatorThumbAndText) {
@@ -112,9 +115,9 @@ TEST_F(DashboardTest, CursorStopsAtEdgesAndClampsIntoAPartColumn) {
     int wantRow, wantCol, wantViewport;
   };
   const Case cases[] = {
-      {7, 0, 0, "k", 0, 0, 0},   {7, 0, 0, "h", 0, 0, 0},  {7, 1, 0, "j", 1, 0, 0},
+      {7, 0, 0, "k", 0, 0, 0},    {7, 0, 0, "h", 0, 0, 0},    {7, 1, 0, "j", 1, 0, 0},
       {7, 0, 0, "down", 1, 0, 0}, {7, 1, 2, "l", 0, 3, 1},  // into the one-plant column
-      {7, 0, 3, "j", 0, 3, 1},    // last plant: nothing below
+      {7, 0, 3, "j", 0, 3, 1},                              // last plant: nothing below
       {7, 0, 3, "l", 0, 3, 1},    {7, 0, 3, "left", 0, 2, 1}, {1, 0, 0, "l", 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -166,7 +169,7 @@ TEST_F(DashboardTest, OutsideTextKeepsCardsExactAndTheTerminalSafe) {
       "Fern\x1b[2J\x1b]0;owned\x07",  // escape sequences
       "Bad \xff\xfe utf8 \xc3",       // invalid UTF-8
       "שרך ירוק מאוד",                // right to left
-      "羊歯植物の大きな鉢植え",        // wide
+      "羊歯植物の大きな鉢植え",       // wide
       "Tab\tand\nnewline\r",
   };
   for (const std::string& name : names) {
@@ -183,7 +186,8 @@ TEST_F(DashboardTest, OutsideTextKeepsCardsExactAndTheTerminalSafe) {
       EXPECT_EQ(shown.dialogOpen(), !dialogKey.empty());
       const std::string view = View(shown);
       EXPECT_TRUE(onlySGR(view));
-      for (const std::string& line : splitLines(view)) EXPECT_EQ(term::Width(line), 80) << term::ansi::Strip(line);
+      for (const std::string& line : splitLines(view))
+        EXPECT_EQ(term::Width(line), 80) << term::ansi::Strip(line);
     }
   }
 }

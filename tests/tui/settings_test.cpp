@@ -1,17 +1,18 @@
 // The settings tab: rows and their keys, every setter with its save, the
 // city search, and what the tab draws.
+#include "tui/settings.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "dashboard_fixture.hpp"
 #include "db/settings_toml.hpp"
 #include "term/ansi.hpp"
-#include "tui/settings.hpp"
 #include "tui/styles.hpp"
 
 namespace vesk::tui {
@@ -105,26 +106,26 @@ TEST_F(SettingsTest, NumbersStayInTheirRangesAndAreSaved) {
   auto temp = [](const Model& m) { return m.modelCfg.FallbackTempC; };
   auto tempFile = [](const db::AppSettings& s) { return s.Model.FallbackTempC; };
   const Case cases[] = {
-      {SettingsRow::WeatherRefresh, [](Model& m) { m.weatherRefreshMinutes = 1440; }, "l", refresh, refreshFile, 1440,
-       "Weather refresh interval: 1440 min"},
-      {SettingsRow::WeatherRefresh, [](Model& m) { m.weatherRefreshMinutes = 1; }, "h", refresh, refreshFile, 1,
-       "Weather refresh interval: 1 min"},
-      {SettingsRow::WeatherRefresh, [](Model& m) { m.weatherRefreshMinutes = 0; }, "right", refresh, refreshFile, 2,
-       "Weather refresh interval: 2 min"},
-      {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 365; }, "right", interval, intervalFile,
-       365, "Default watering interval: 365 days"},
-      {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 1; }, "left", interval, intervalFile, 1,
-       "Default watering interval: 1 days"},
-      {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 900; }, "l", interval, intervalFile, 8,
-       "Default watering interval: 8 days"},
-      {SettingsRow::FallbackTemp, [](Model& m) { m.modelCfg.FallbackTempC = 40; }, "l", temp, tempFile, 40,
-       "Fallback temperature: 40.0°C"},
-      {SettingsRow::FallbackTemp, [](Model& m) { m.modelCfg.FallbackTempC = 12.5; }, "h", temp, tempFile, 11.5,
-       "Fallback temperature: 11.5°C"},
-      {SettingsRow::FallbackTemp, [](Model& m) { m.modelCfg = model::ModelConfig{}; }, "l", temp, tempFile, 23,
-       "Fallback temperature: 23.0°C"},
-      {SettingsRow::FallbackTemp, [](Model& m) { m.modelCfg.FallbackTempC = std::nan(""); }, "l", temp, tempFile, 23,
-       "Fallback temperature: 23.0°C"},
+      {SettingsRow::WeatherRefresh, [](Model& m) { m.weatherRefreshMinutes = 1440; }, "l", refresh,
+       refreshFile, 1440, "Weather refresh interval: 1440 min"},
+      {SettingsRow::WeatherRefresh, [](Model& m) { m.weatherRefreshMinutes = 1; }, "h", refresh,
+       refreshFile, 1, "Weather refresh interval: 1 min"},
+      {SettingsRow::WeatherRefresh, [](Model& m) { m.weatherRefreshMinutes = 0; }, "right", refresh,
+       refreshFile, 2, "Weather refresh interval: 2 min"},
+      {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 365; }, "right",
+       interval, intervalFile, 365, "Default watering interval: 365 days"},
+      {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 1; }, "left", interval,
+       intervalFile, 1, "Default watering interval: 1 days"},
+      {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 900; }, "l", interval,
+       intervalFile, 8, "Default watering interval: 8 days"},
+      {SettingsRow::FallbackTemp, [](Model& m) { m.modelCfg.FallbackTempC = 40; }, "l", temp,
+       tempFile, 40, "Fallback temperature: 40.0°C"},
+      {SettingsRow::FallbackTemp, [](Model& m) { m.modelCfg.FallbackTempC = 12.5; }, "h", temp,
+       tempFile, 11.5, "Fallback temperature: 11.5°C"},
+      {SettingsRow::FallbackTemp, [](Model& m) { m.modelCfg = model::ModelConfig{}; }, "l", temp,
+       tempFile, 23, "Fallback temperature: 23.0°C"},
+      {SettingsRow::FallbackTemp, [](Model& m) { m.modelCfg.FallbackTempC = std::nan(""); }, "l",
+       temp, tempFile, 23, "Fallback temperature: 23.0°C"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.status);
@@ -187,8 +188,8 @@ TEST_F(SettingsTest, SwitchesFlipWithEveryKeyAndAreSaved) {
   };
   const Case cases[] = {
       {SettingsRow::AutoBackup, "enter", [](const Model& m) { return m.autoBackup; },
-       [](const db::AppSettings& s) { return s.AutoBackup; }, "Auto-backup enabled (runs on startup).",
-       "Auto-backup disabled."},
+       [](const db::AppSettings& s) { return s.AutoBackup; },
+       "Auto-backup enabled (runs on startup).", "Auto-backup disabled."},
       {SettingsRow::Transparent, " ", [](const Model& m) { return m.transparent; },
        [](const db::AppSettings& s) { return s.TransparentMode; }, "Transparent mode enabled.",
        "Transparent mode disabled."},
@@ -196,9 +197,10 @@ TEST_F(SettingsTest, SwitchesFlipWithEveryKeyAndAreSaved) {
        [](const db::AppSettings& s) { return s.FastBoot; },
        "Fastboot enabled (next start opens plants immediately).",
        "Fastboot disabled (splash and animations on startup)."},
-      {SettingsRow::WeekStart, "l", [](const Model& m) { return m.weekStart == model::WeekStart::Monday; },
-       [](const db::AppSettings& s) { return s.WeekStart == model::WeekStart::Monday; }, "Week starts on Monday",
-       "Week starts on Sunday"},
+      {SettingsRow::WeekStart, "l",
+       [](const Model& m) { return m.weekStart == model::WeekStart::Monday; },
+       [](const db::AppSettings& s) { return s.WeekStart == model::WeekStart::Monday; },
+       "Week starts on Monday", "Week starts on Sunday"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.on);
@@ -218,8 +220,8 @@ TEST_F(SettingsTest, SwitchesFlipWithEveryKeyAndAreSaved) {
 }
 
 TEST_F(SettingsTest, OtherKeysChangeNothingAndBOpensTheBackup) {
-  for (SettingsRow row : {SettingsRow::Language, SettingsRow::WeatherRefresh, SettingsRow::DefaultInterval,
-                          SettingsRow::FallbackTemp}) {
+  for (SettingsRow row : {SettingsRow::Language, SettingsRow::WeatherRefresh,
+                          SettingsRow::DefaultInterval, SettingsRow::FallbackTemp}) {
     Model m = at(settingsModel(), row);
     const std::string before = fileText();
     auto [next, cmd] = keys(std::move(m), {"enter", " ", "c", "x"});
@@ -294,7 +296,8 @@ TEST_F(SettingsTest, CitySearchKeys) {
   auto [pasted, search] = send(std::move(still), term::PasteMsg{U"d b\x1b"});
   EXPECT_EQ(pasted.settings.cityInput, "ж d b");
   EXPECT_TRUE(search);
-  EXPECT_EQ(send(pasted, term::PasteMsg{U" "}).first.settings.cityInput, "ж d b ");  // a space alone too
+  EXPECT_EQ(send(pasted, term::PasteMsg{U" "}).first.settings.cityInput,
+            "ж d b ");  // a space alone too
 
   // Backspace: a search while two runes stay, none below.
   auto [back, again] = send(std::move(pasted), testing::key("backspace"));
@@ -324,7 +327,9 @@ TEST_F(SettingsTest, CitySearchAnswers) {
   m = send(std::move(m), citySearchLoadedMsg{"Os", {city("Osaka")}, {}}).first;
   EXPECT_TRUE(m.settings.cityCandidates.empty());
   // The current one is taken, with surrounding spaces ignored.
-  m = send(std::move(m), citySearchLoadedMsg{" Osl ", {city("Oslo", "Oslo", "Norway"), city("Osl")}, {}}).first;
+  m = send(std::move(m),
+           citySearchLoadedMsg{" Osl ", {city("Oslo", "Oslo", "Norway"), city("Osl")}, {}})
+          .first;
   ASSERT_EQ(m.settings.cityCandidates.size(), 2u);
   m = press(std::move(m), "down");
   m = press(std::move(m), "down");
@@ -384,19 +389,20 @@ TEST_F(SettingsTest, TabDrawsRowsDescriptionAndPaths) {
   m.defaultIntervalDays = 9;
   m.autoBackup = true;
   const std::string body = Strip(renderSettingsTab(m));
-  for (const char* want : {"⚙ Settings", "  Language: < English >", "  City: Oslo", "  Weather refresh: < 15 min >",
-                           "  Default watering interval: < 9 days >", "  Fallback temperature: < 22.0°C >",
-                           "> Auto-backup: ● Yes  ○ No", "  Transparent mode: ○ Yes  ● No",
-                           "  Fastboot: ● Yes  ○ No",
-                           "  Copy the database and settings.toml to backup files on each startup.",
-                           "  Database: ", "  Backup: ", "  Config: ", "  Config backup: "}) {
+  for (const char* want :
+       {"⚙ Settings", "  Language: < English >", "  City: Oslo", "  Weather refresh: < 15 min >",
+        "  Default watering interval: < 9 days >", "  Fallback temperature: < 22.0°C >",
+        "> Auto-backup: ● Yes  ○ No", "  Transparent mode: ○ Yes  ● No", "  Fastboot: ● Yes  ○ No",
+        "  Copy the database and settings.toml to backup files on each startup.",
+        "  Database: ", "  Backup: ", "  Config: ", "  Config backup: "}) {
     EXPECT_NE(body.find(want), std::string::npos) << want << "\n" << body;
   }
   EXPECT_NE(body.find((dir_ / "settings.toml").string()), std::string::npos);
   // The selected row is bright and bold, the others dim.
   const std::string styled = renderSettingsTab(m);
   EXPECT_NE(styled.find(settingsRowStyle(true).Render("> Auto-backup: ")), std::string::npos);
-  EXPECT_NE(styled.find(settingsRowStyle(false).Render("  Language: < English >")), std::string::npos);
+  EXPECT_NE(styled.find(settingsRowStyle(false).Render("  Language: < English >")),
+            std::string::npos);
 
   // During the search: the input, the suggestions and one empty line.
   m.settings.citySelecting = true;
@@ -422,7 +428,9 @@ TEST_F(SettingsTest, TabDrawsRowsDescriptionAndPaths) {
   m.width = 80;
   m.settings.cursor = static_cast<int>(SettingsRow::Transparent);
   const std::string ru = Strip(renderSettingsDescriptionRow(m));
-  EXPECT_EQ(ru, "  Отключает фоновые цвета интерфейса, чтобы фон терминала просвечивался\n  (удобно в тайловых WM).");
+  EXPECT_EQ(ru,
+            "  Отключает фоновые цвета интерфейса, чтобы фон терминала просвечивался\n  (удобно в "
+            "тайловых WM).");
   m.settings.cursor = kSettingsRows;
   EXPECT_EQ(renderSettingsDescriptionRow(m), "");
 }
@@ -433,11 +441,13 @@ TEST(SettingsInfoRow, LongPathsAreCutUnlessTheLabelLeavesNoRoom) {
     int width;
     std::string want;
   };
-  for (const Case& c : {Case{40, "  Database: /home/someone/with/a/rather…"}, Case{200, "  Database: " + path},
-                        Case{16, "  Database: " + path}, Case{17, "  Database: /hom…"}}) {
+  for (const Case& c :
+       {Case{40, "  Database: /home/someone/with/a/rather…"}, Case{200, "  Database: " + path},
+        Case{16, "  Database: " + path}, Case{17, "  Database: /hom…"}}) {
     EXPECT_EQ(Strip(renderSettingsInfoPathRow("Database", path, c.width)), c.want) << c.width;
   }
-  EXPECT_EQ(Strip(renderSettingsInfoPathRow("Database", "/tmp/\x1b[2J", 80)), "  Database: /tmp/\uFFFD[2J");
+  EXPECT_EQ(Strip(renderSettingsInfoPathRow("Database", "/tmp/\x1b[2J", 80)),
+            "  Database: /tmp/\uFFFD[2J");
 }
 
 }  // namespace

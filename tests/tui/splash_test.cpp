@@ -1,5 +1,7 @@
 // The start-up splash: colours, easing, the particle field, the phases and
 // what each frame shows.
+#include "tui/splash.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include "dashboard_fixture.hpp"
 #include "term/ansi.hpp"
 #include "tui/random.hpp"
-#include "tui/splash.hpp"
 
 namespace vesk::tui {
 namespace {
@@ -32,12 +33,10 @@ TEST(SplashColours, BlendAndFallBackToBlack) {
   };
   const Case cases[] = {
       {"#a7c080", "#272e33", 0.5, "#67775a"},  // blue 89.5 rounds up
-      {"#a7c080", "#272e33", 1, "#a7c080"},
-      {"#a7c080", "#272e33", 0, "#272e33"},
+      {"#a7c080", "#272e33", 1, "#a7c080"},   {"#a7c080", "#272e33", 0, "#272e33"},
       {"a7c080", "#272e33", 1, "#a7c080"},  // the "#" is optional
       {"#a7c08", "#ffffff", 1, "#000000"},  // not six digits: black
-      {"#a7c0800", "#ffffff", 1, "#000000"},
-      {"", "#ffffff", 0.5, "#808080"},
+      {"#a7c0800", "#ffffff", 1, "#000000"},  {"", "#ffffff", 0.5, "#808080"},
       {"#zz10ff", "#ffffff", 1, "#0010ff"},  // an unreadable pair is 0
   };
   for (const Case& c : cases) {
@@ -53,7 +52,8 @@ TEST(SplashEasing, CurvesAndTheirEnds) {
     double p, reveal, out;
   };
   const Case cases[] = {
-      {-1, 0, 0}, {0, 0, 0}, {0.25, 0.0625, 0.4375}, {0.5, 0.5, 0.75}, {0.75, 0.9375, 0.9375}, {1, 1, 1}, {2, 1, 1},
+      {-1, 0, 0}, {0, 0, 0}, {0.25, 0.0625, 0.4375}, {0.5, 0.5, 0.75}, {0.75, 0.9375, 0.9375},
+      {1, 1, 1},  {2, 1, 1},
   };
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(splashRevealEase(c.p), c.reveal) << c.p;
@@ -92,7 +92,7 @@ TEST(SplashFog, ParticlesMoveLeftAndDownAndWrapRound) {
   Model m = sized(80, 24);
   m.splash.splashFog = {
       {40, 10, 3, 0.1, U'.'},
-      {0.05, 5, 3, 0.1, U'~'},   // leaves the left edge
+      {0.05, 5, 3, 0.1, U'~'},     // leaves the left edge
       {50, 23.999, 3, 0.5, U'*'},  // leaves the bottom
   };
   updateSplashFog(m);
@@ -121,7 +121,9 @@ TEST(SplashFade, BandsByRemainingStrength) {
   for (int k = 1; k <= 12; ++k) {
     onSplashFadeTick(m);
     const FadeBand band = splashFadeBand(1 - splashEaseOut(m.splash.splashFadeProg));
-    const FadeBand want = k <= 5 ? FadeBand::Scene : k < 12 ? FadeBand::FaintFog : FadeBand::Dashboard;
+    const FadeBand want = k <= 5   ? FadeBand::Scene
+                          : k < 12 ? FadeBand::FaintFog
+                                   : FadeBand::Dashboard;
     EXPECT_EQ(band, want) << "tick " << k;
   }
 }
@@ -135,8 +137,8 @@ TEST_F(DashboardTest, EnterEndsEveryPhaseAndLateTicksChangeNothing) {
     m = press(m, "enter");
     EXPECT_TRUE(m.splashDone());
     EXPECT_TRUE(m.splash.splashFog.empty());
-    for (const Msg& late : {Msg(splashRevealTickMsg{}), Msg(splashHoldDoneMsg{}), Msg(splashFadeTickMsg{}),
-                            Msg(splashFogTickMsg{})}) {
+    for (const Msg& late : {Msg(splashRevealTickMsg{}), Msg(splashHoldDoneMsg{}),
+                            Msg(splashFadeTickMsg{}), Msg(splashFogTickMsg{})}) {
       auto [after, cmd] = send(m, late);
       EXPECT_EQ(after.splash, m.splash);
       EXPECT_FALSE(cmd);
@@ -170,7 +172,8 @@ TEST(SplashScreen, BlockSitsInTheMiddleOfTheFog) {
       const std::string plain = term::ansi::Strip(rows[static_cast<std::size_t>(9 + i)]);
       std::string want = bannerLine(static_cast<std::size_t>(i));
       if (i == 3) want += "   " + splashSideText(m);
-      EXPECT_EQ(term::ansi::Cut(plain, x, x + bw), want + std::string(bw - term::ansi::Width(want), ' '));
+      EXPECT_EQ(term::ansi::Cut(plain, x, x + bw),
+                want + std::string(bw - term::ansi::Width(want), ' '));
     }
   }
 }

@@ -1,5 +1,4 @@
 #include "tui/text.hpp"
-#include "base/utf8.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.hpp"
 #include "term/style.hpp"
 #include "term/width.hpp"
 
@@ -41,7 +41,9 @@ TEST_F(TextTest, TruncateWidth) {
       {"Фикус лировидный", 9, "Фикус ли…"},
       {"ab" + kFamily + "cd", 4, "ab…"},  // no half of a ZWJ sequence survives
       {"a\u2600\uFE0Fb", 2, "a…"},
-      {"ab\xff" "cd", 4, "ab\xff…"},
+      {"ab\xff"
+       "cd",
+       4, "ab\xff…"},
       // Escapes are cut like text: the closing reset goes.
       {"\x1b[1mHello\x1b[0m", 3, "\x1b[1mHe…"},
   };
@@ -66,9 +68,22 @@ TEST_F(TextTest, TruncateWidthMatchesCuttingFromTheEnd) {
     }
     return std::string(kEllipsis);
   };
-  const std::string pieces[] = {"a", "bc ", "Ж", "日", "🌿", "\u2600\uFE0F", kFamily, "e\u0301",
-                                "\U0001F1F7", "\x1b[31m", "\x1b]8;;x\x07", "\xe2\x82", "\xff",
-                                "\n", "\u0600", "#\uFE0F"};
+  const std::string pieces[] = {"a",
+                                "bc ",
+                                "Ж",
+                                "日",
+                                "🌿",
+                                "\u2600\uFE0F",
+                                kFamily,
+                                "e\u0301",
+                                "\U0001F1F7",
+                                "\x1b[31m",
+                                "\x1b]8;;x\x07",
+                                "\xe2\x82",
+                                "\xff",
+                                "\n",
+                                "\u0600",
+                                "#\uFE0F"};
   unsigned seed = 7;
   for (int n = 0; n < 400; ++n) {
     std::string text;
@@ -87,11 +102,11 @@ TEST_F(TextTest, WrapWidth) {
   const CutCase cases[] = {
       {"aa bb cc", 5, "aa bb\ncc"},
       {"abcdefghij", 4, "abcd\nefgh\nij"},
-      {"a  b", 10, "a  b"},                      // fits: spacing untouched
-      {"  a   bb   ccc  ", 4, "a bb\nccc"},      // wrapped: runs of spaces go
+      {"a  b", 10, "a  b"},                  // fits: spacing untouched
+      {"  a   bb   ccc  ", 4, "a bb\nccc"},  // wrapped: runs of spaces go
       {"aa bb cc", 0, "aa bb cc"},
       {"ab cdefghij", 4, "ab\ncdef\nghij"},
-      {"abcdef g", 4, "abcd\nef g"},             // the last piece takes the next word
+      {"abcdef g", 4, "abcd\nef g"},  // the last piece takes the next word
       {"Полить завтра утром", 8, "Полить\nзавтра\nутром"},
       {"日本語テキスト", 5, "日本\n語テ\nキス\nト"},
       {"5\u00A0дней и ещё", 6, "5\u00A0дней\nи ещё"},  // no break at a no-break space
@@ -115,7 +130,10 @@ TEST_F(TextTest, BreakLongWord) {
       {"日本", 1, {"日", "本"}},  // a character wider than the width stands alone
       {"e\u0301e\u0301", 1, {"e\u0301", "e\u0301"}},
       {kFamily + "x", 2, {kFamily, "x"}},
-      {"a\xff" "b", 2, {"a\uFFFD", "b"}},
+      {"a\xff"
+       "b",
+       2,
+       {"a\uFFFD", "b"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
@@ -141,8 +159,7 @@ TEST_F(TextTest, StyleWrappedMaxCutsAndStylesEachLine) {
     return out;
   };
   EXPECT_EQ(styleWrappedMax("one two three four", 7, 2, s), styled({"one two", "three…"}));
-  EXPECT_EQ(styleWrappedMax("one two three four", 7, 0, s),
-            styled({"one two", "three", "four"}));
+  EXPECT_EQ(styleWrappedMax("one two three four", 7, 0, s), styled({"one two", "three", "four"}));
   // A full last line is cut further so that the ellipsis fits.
   EXPECT_EQ(styleWrappedMax("abcde fghij klm", 5, 1, s), styled({"abcd…"}));
   EXPECT_EQ(styleWrappedMax("ab\n\ncd", 5, 3, s), styled({"ab", "", "cd"}));
@@ -157,12 +174,8 @@ TEST_F(TextTest, ClampBlockCutsLinesButKeepsTheirNumber) {
 
 TEST_F(TextTest, TruncateTerm) {
   const CutCase cases[] = {
-      {"Кабинет", 4, "Каб…"},
-      {"Кабинет", 7, "Кабинет"},
-      {"Кабинет", 1, "…"},
-      {"Кабинет", 0, ""},
-      {"日本語", 4, "日…"},
-      {"e\u0301tude", 3, "e\u0301t…"},
+      {"Кабинет", 4, "Каб…"}, {"Кабинет", 7, "Кабинет"}, {"Кабинет", 1, "…"},
+      {"Кабинет", 0, ""},     {"日本語", 4, "日…"},      {"e\u0301tude", 3, "e\u0301t…"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text + " to " + std::to_string(c.width));
@@ -196,8 +209,8 @@ TEST_F(TextTest, WrapBlockTerm) {
 
 TEST_F(TextTest, TrimLastRune) {
   const CutCase cases[] = {
-      {"", 0, ""},          {"abc", 0, "ab"},          {"аб", 0, "а"},
-      {"🌿", 0, ""},        {"a\xe2\x82", 0, "a\xe2"}, {"x\xff", 0, "x"},
+      {"", 0, ""},  {"abc", 0, "ab"},          {"аб", 0, "а"},
+      {"🌿", 0, ""}, {"a\xe2\x82", 0, "a\xe2"}, {"x\xff", 0, "x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

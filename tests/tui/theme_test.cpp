@@ -1,3 +1,5 @@
+#include "tui/theme.hpp"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 
 #include "term/colorprofile.hpp"
 #include "tui/styles.hpp"
-#include "tui/theme.hpp"
 
 namespace vesk::tui {
 namespace {
@@ -137,20 +138,34 @@ TEST_F(ThemeTest, HighlightsUseAttributesWithoutBackgrounds) {
     const char* name;
     Look painted, plain;
   } cases[] = {
-      {&Styles::selectedRowStyle, "selectedRow",
-       {"#343f44", "#d3c6aa", false, false, false}, {"", "#d3c6aa", true, true, false}},
-      {&Styles::selectedMutedRowStyle, "selectedMutedRow",
-       {"#343f44", "#7c8377", false, false, false}, {"", "#7c8377", false, true, false}},
-      {&Styles::calDueStyle, "calDue",
-       {"#2d3a30", "#a7c080", false, false, false}, {"", "#a7c080", true, false, false}},
-      {&Styles::calUrgentStyle, "calUrgent",
-       {"#3a2d2d", "#dbbc7f", true, false, false}, {"", "#dbbc7f", true, false, false}},
-      {&Styles::calTodayStyle, "calToday",
-       {"#2d353b", "#a7c080", true, false, false}, {"", "#a7c080", true, true, false}},
-      {&Styles::calSelectedStyle, "calSelected",
-       {"#83c092", "#272e33", true, false, false}, {"", "#83c092", true, false, true}},
-      {&Styles::calSelectedBlurStyle, "calSelectedBlur",
-       {"#3a4a42", "#d3c6aa", true, false, false}, {"", "#d3c6aa", true, true, false}},
+      {&Styles::selectedRowStyle,
+       "selectedRow",
+       {"#343f44", "#d3c6aa", false, false, false},
+       {"", "#d3c6aa", true, true, false}},
+      {&Styles::selectedMutedRowStyle,
+       "selectedMutedRow",
+       {"#343f44", "#7c8377", false, false, false},
+       {"", "#7c8377", false, true, false}},
+      {&Styles::calDueStyle,
+       "calDue",
+       {"#2d3a30", "#a7c080", false, false, false},
+       {"", "#a7c080", true, false, false}},
+      {&Styles::calUrgentStyle,
+       "calUrgent",
+       {"#3a2d2d", "#dbbc7f", true, false, false},
+       {"", "#dbbc7f", true, false, false}},
+      {&Styles::calTodayStyle,
+       "calToday",
+       {"#2d353b", "#a7c080", true, false, false},
+       {"", "#a7c080", true, true, false}},
+      {&Styles::calSelectedStyle,
+       "calSelected",
+       {"#83c092", "#272e33", true, false, false},
+       {"", "#83c092", true, false, true}},
+      {&Styles::calSelectedBlurStyle,
+       "calSelectedBlur",
+       {"#3a4a42", "#d3c6aa", true, false, false},
+       {"", "#d3c6aa", true, true, false}},
   };
   for (bool transparent : {false, true}) {
     Display(ColorProfile::TrueColor, transparent);
@@ -168,7 +183,8 @@ TEST_F(ThemeTest, HighlightsUseAttributesWithoutBackgrounds) {
 }
 
 TEST_F(ThemeTest, InitTerminalDisplayDetectsTheOutputAndSetsTheActiveProfile) {
-  for (ColorProfile profile : {ColorProfile::ANSI, ColorProfile::NoColor, ColorProfile::TrueColor}) {
+  for (ColorProfile profile :
+       {ColorProfile::ANSI, ColorProfile::NoColor, ColorProfile::TrueColor}) {
     int askedFd = -1;
     term::SetColorProfileDetector([&](int fd) {
       askedFd = fd;
@@ -218,9 +234,9 @@ TEST(MoistureTest, ColourBands) {
     const char* selected;
     const char* dimmed;
   } cases[] = {
-      {100, "#a7c080", "#6d7a5a"},   {80, "#a7c080", "#6d7a5a"},    {120, "#a7c080", "#6d7a5a"},
-      {79.99, "#dbbc7f", "#8a7a56"}, {30, "#dbbc7f", "#8a7a56"},    {29.99, "#e67e80", "#9a6365"},
-      {0, "#e67e80", "#9a6365"},     {-5, "#e67e80", "#9a6365"},    {kNaN, "#e67e80", "#9a6365"},
+      {100, "#a7c080", "#6d7a5a"},   {80, "#a7c080", "#6d7a5a"}, {120, "#a7c080", "#6d7a5a"},
+      {79.99, "#dbbc7f", "#8a7a56"}, {30, "#dbbc7f", "#8a7a56"}, {29.99, "#e67e80", "#9a6365"},
+      {0, "#e67e80", "#9a6365"},     {-5, "#e67e80", "#9a6365"}, {kNaN, "#e67e80", "#9a6365"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.percent);
@@ -241,13 +257,13 @@ TEST(MoistureTest, BarFillsTruncatedAndClamped) {
     double percent;
     int width, filled;
   } cases[] = {
-      {55, 10, 5},   {79.9, 10, 7}, {9.99, 10, 0}, {100, 10, 10}, {120, 10, 10},
-      {-5, 10, 0},   {kNaN, 10, 0}, {66.7, 3, 2},  {50, 1, 0},    {1e300, 4, 4},
-      {-1e300, 4, 0},
+      {55, 10, 5},   {79.9, 10, 7}, {9.99, 10, 0}, {100, 10, 10}, {120, 10, 10},  {-5, 10, 0},
+      {kNaN, 10, 0}, {66.7, 3, 2},  {50, 1, 0},    {1e300, 4, 4}, {-1e300, 4, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.percent << "% of " << c.width);
-    EXPECT_EQ(progressBar(c.percent, c.width), repeat("▰", c.filled) + repeat("▱", c.width - c.filled));
+    EXPECT_EQ(progressBar(c.percent, c.width),
+              repeat("▰", c.filled) + repeat("▱", c.width - c.filled));
   }
   EXPECT_EQ(progressBar(50, 0), "");
   EXPECT_EQ(progressBar(50, -2), "");
@@ -258,8 +274,8 @@ TEST(MoistureTest, PercentRoundsHalfUpAndClamps) {
     double percent;
     const char* want;
   } cases[] = {
-      {99.5, "100%"}, {99.49, "99%"}, {79.9, "80%"}, {0.5, "1%"}, {0.49, "0%"}, {-0.4, "0%"},
-      {-3, "0%"},     {120, "100%"},  {kNaN, "0%"},  {55, "55%"},
+      {99.5, "100%"}, {99.49, "99%"}, {79.9, "80%"}, {0.5, "1%"},  {0.49, "0%"},
+      {-0.4, "0%"},   {-3, "0%"},     {120, "100%"}, {kNaN, "0%"}, {55, "55%"},
   };
   for (const auto& c : cases) EXPECT_EQ(fmtPercent(c.percent), c.want) << c.percent;
 }

@@ -136,7 +136,8 @@ TEST_F(DashboardTest, QuitInADialogCancelsItWithItsOwnMessage) {
       form->plantForm.name = "Fern";
       form->plantForm.focus = PlantForm::Field::Interval;
     }
-    if (auto* backup = std::get_if<BackupDialog>(&m.dialog)) backup->confirmBtn = BackupDialog::Button::Yes;
+    if (auto* backup = std::get_if<BackupDialog>(&m.dialog))
+      backup->confirmBtn = BackupDialog::Button::Yes;
     auto [next, cmd] = send(m, key("q"));
     EXPECT_EQ(next.overlay(), Overlay::None);
     EXPECT_EQ(next.dialog, Dialog{NoDialog{}});
@@ -154,7 +155,8 @@ TEST_F(DashboardTest, QuitInADialogCancelsItWithItsOwnMessage) {
 TEST_F(DashboardTest, DialogKeepsEveryOtherKey) {
   Model m = newModel();
   m.dialog = testing::dialogOf(Overlay::AddPlant);
-  std::get<PlantFormDialog>(m.dialog).plantForm.focus = PlantForm::Field::Outdoor;  // ctrl+c quits from a text field
+  std::get<PlantFormDialog>(m.dialog).plantForm.focus =
+      PlantForm::Field::Outdoor;  // ctrl+c quits from a text field
   for (const char* name : {"ctrl+c", "1", "5", "tab", "shift+tab"}) {
     auto [next, cmd] = send(m, key(name));
     EXPECT_FALSE(isQuit(cmd)) << name;
@@ -172,8 +174,8 @@ TEST_F(DashboardTest, TextFieldsTakeWhatIsTyped) {
   };
   Model m = newModel();
   m.dialog = testing::dialogOf(Overlay::AddPlant);
-  for (const Case& c : {Case{"P", "P"}, Case{" ", "P "}, Case{"q", "P q"}, Case{"1", "P q1"}, Case{"5", "P q15"},
-                        Case{"?", "P q15?"}, Case{"yqs", "P q15?yqs"}}) {
+  for (const Case& c : {Case{"P", "P"}, Case{" ", "P "}, Case{"q", "P q"}, Case{"1", "P q1"},
+                        Case{"5", "P q15"}, Case{"?", "P q15?"}, Case{"yqs", "P q15?yqs"}}) {
     auto [next, cmd] = send(m, key(c.key));
     EXPECT_FALSE(cmd) << c.key;
     EXPECT_EQ(next.overlay(), Overlay::AddPlant) << c.key;
@@ -214,7 +216,8 @@ TEST_F(DashboardTest, QuestionMarkShowsTheKeysAndAnyKeyClosesIt) {
   Model m = newModel();
   m = press(std::move(m), "?");
   ASSERT_TRUE(m.help.open);
-  EXPECT_EQ(helpTables(m), (std::vector<i18n::KeyHelpTable>{i18n::KeyHelpTable::Plants, i18n::KeyHelpTable::Global}));
+  EXPECT_EQ(helpTables(m), (std::vector<i18n::KeyHelpTable>{i18n::KeyHelpTable::Plants,
+                                                            i18n::KeyHelpTable::Global}));
   const std::string shown = term::ansi::Strip(View(m));
   EXPECT_NE(shown.find("⌨ Keys"), std::string::npos) << shown;
   EXPECT_NE(shown.find("water the plant"), std::string::npos) << shown;
@@ -375,7 +378,8 @@ TEST_F(DashboardTest, WeatherErrorDropsTheLiveConditions) {
 
 TEST_F(DashboardTest, LoadErrorsReplaceTheScreen) {
   Model m = newModel();
-  EXPECT_EQ(send(m, plantsLoadedMsg{{}, Error::New("disk I/O error")}).first.err.message(), "disk I/O error");
+  EXPECT_EQ(send(m, plantsLoadedMsg{{}, Error::New("disk I/O error")}).first.err.message(),
+            "disk I/O error");
   EXPECT_TRUE(send(m, careLogLoadedMsg{{}, Error::New("locked")}).first.err);
   EXPECT_TRUE(send(m, plantCareLogMsg{1, {}, Error::New("locked")}).first.err);
 
@@ -451,7 +455,7 @@ TEST_F(DashboardTest, ElapsedLossIsStoredOnlyWhenWorthIt) {
   EXPECT_EQ(next.plants[0].LastUpdatedAt, start);
   EXPECT_EQ(stored(plants[0].ID).LastUpdatedAt.FormatRFC3339(), start.FormatRFC3339());
   EXPECT_LT(stored(plants[1].ID).WaterLevel, 80);  // an hour back: stored
-  EXPECT_LT(next.plants[2].WaterLevel, 80);          // a minute: kept in memory only
+  EXPECT_LT(next.plants[2].WaterLevel, 80);        // a minute: kept in memory only
   EXPECT_DOUBLE_EQ(stored(plants[2].ID).WaterLevel, 80);
 
   // The next minute moves the hour-old plant by far less than half a point.
@@ -503,7 +507,8 @@ TEST_F(DashboardTest, LocalizedCityIsTakenOnlyAtTheSamePlace) {
   elsewhere.Name = "Bergen";
   elsewhere.Latitude = m.weatherCity.Latitude + 0.06;
   EXPECT_EQ(send(m, weatherCityLocalizedMsg{elsewhere, {}}).first.weatherCity.Name, "Oslo");
-  EXPECT_EQ(send(m, weatherCityLocalizedMsg{renamed, Error::New("offline")}).first.weatherCity.Name, "Oslo");
+  EXPECT_EQ(send(m, weatherCityLocalizedMsg{renamed, Error::New("offline")}).first.weatherCity.Name,
+            "Oslo");
 }
 
 TEST_F(DashboardTest, ResizeKeepsTheFocusedPlant) {
@@ -535,7 +540,8 @@ TEST_F(DashboardTest, EffectiveConfigFallsBackToDefaultsWhenNeverFilled) {
 
   m.modelCfg = model::DefaultConfig();
   m.modelCfg.FallbackTempC = 400;
-  EXPECT_DOUBLE_EQ(m.effectiveModelCfg().FallbackTempC, model::NormalizeModelConfig(m.modelCfg).FallbackTempC);
+  EXPECT_DOUBLE_EQ(m.effectiveModelCfg().FallbackTempC,
+                   model::NormalizeModelConfig(m.modelCfg).FallbackTempC);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST(WeatherDayKey, DatedInTheCitysZoneElseLocally) {
       {{"Moscow", "", "", 55.75222, 37.61556, "Europe/Moscow"}, "2026-12-14|moscow|55.752,37.616"},
       {{"МОСКВА", "", "", 55.75222, 37.61556, "Europe/Moscow"}, "2026-12-14|москва|55.752,37.616"},
       {{"", "", "", 0, 0, "Europe/Moscow"}, "2026-12-14|default|0.000,0.000"},
-      {{"Nowhere", "", "", -1.5, 2, "Mars/Olympus_Mons"}, now.Local().DateString() + "|nowhere|-1.500,2.000"},
+      {{"Nowhere", "", "", -1.5, 2, "Mars/Olympus_Mons"},
+       now.Local().DateString() + "|nowhere|-1.500,2.000"},
       {{"Oslo", "", "", 59.9127, 10.7461, ""}, now.Local().DateString() + "|oslo|59.913,10.746"},
   };
   for (const Case& c : cases) EXPECT_EQ(weatherDayKey(c.city, now), c.key) << c.city.Name;
@@ -71,8 +72,8 @@ class UpkeepTest : public DashboardTest {
     m.now = t;
   }
 
-  static weatherLoadedMsg rain(const Model& m, double prevDayMM, bool known = true, double nowMM = 0,
-                               double tempC = 15) {
+  static weatherLoadedMsg rain(const Model& m, double prevDayMM, bool known = true,
+                               double nowMM = 0, double tempC = 15) {
     return weatherLoadedMsg{m.weatherCity, {tempC, nowMM, prevDayMM, known, 61}, {}};
   }
 
@@ -177,9 +178,14 @@ TEST_F(UpkeepTest, NothingChangedStoresNothing) {
     double mm;
     double tempC;
   } cases[] = {
-      {"indoor", false, 12, 15}, {"drizzle", true, 0.5, 15}, {"NaN", true, nan, 15},
-      {"negative", true, -12, 15}, {"absurd", true, 1e7, 15}, {"infinite", true, inf, 15},
-      {"NaN temperature", true, 12, nan}, {"absurd temperature", true, 12, 900},
+      {"indoor", false, 12, 15},
+      {"drizzle", true, 0.5, 15},
+      {"NaN", true, nan, 15},
+      {"negative", true, -12, 15},
+      {"absurd", true, 1e7, 15},
+      {"infinite", true, inf, 15},
+      {"NaN temperature", true, 12, nan},
+      {"absurd temperature", true, 12, 900},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,14 +209,15 @@ TEST_F(UpkeepTest, AFailedWriteStoresNoneOfTheRain) {
   ASSERT_FALSE(store_->SetWeatherPrecipAppliedDay(m.weatherAppliedDayKey));
   // The second outdoor plant's write fails after the first has gone through.
   ASSERT_FALSE(m.plants[0].IsOutdoor);
-  exec("CREATE TRIGGER refuse BEFORE UPDATE ON plants WHEN old.id = " + std::to_string(m.plants[2].ID) +
-      " BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END");
+  exec("CREATE TRIGGER refuse BEFORE UPDATE ON plants WHEN old.id = " +
+       std::to_string(m.plants[2].ID) + " BEGIN SELECT RAISE(ABORT, 'plant is pinned'); END");
   const std::vector<model::Plant> before = m.plants;
 
   auto [failed, cmd] = send(m, rain(m, 12));
   EXPECT_FALSE(cmd);
   ASSERT_TRUE(failed.err);
-  EXPECT_NE(failed.err.message().find("plant is pinned"), std::string::npos) << failed.err.message();
+  EXPECT_NE(failed.err.message().find("plant is pinned"), std::string::npos)
+      << failed.err.message();
   EXPECT_EQ(storedLevels(), (std::vector<double>{40, 40, 40}));
   EXPECT_TRUE(weatherEntries().empty());
   EXPECT_EQ(storedKey(), m.weatherAppliedDayKey);
@@ -270,7 +277,8 @@ TEST_F(UpkeepTest, ChoosingACityClearsTheDayKeyAndFetchesIt) {
   // city's request is still loading and its rain stays due.
   Model chosen = wet;
   chooseWeatherCity(chosen, {"Tromsø", "", "", 69.6496, 18.956, "Europe/Oslo"});
-  for (const weatherLoadedMsg& late : {rain(wet, 12), weatherLoadedMsg{wet.weatherCity, {}, Error::New("timeout")}}) {
+  for (const weatherLoadedMsg& late :
+       {rain(wet, 12), weatherLoadedMsg{wet.weatherCity, {}, Error::New("timeout")}}) {
     chosen.status = "kept";
     Model after = send(chosen, late).first;
     EXPECT_TRUE(after.weatherLoading);

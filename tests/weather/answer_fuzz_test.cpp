@@ -21,24 +21,19 @@ const std::string kSearch =
 
 // Bytes that keep a mutant close to JSON, and numbers at and past the bounds.
 const std::string kAlphabet = "{}[]\":,-+.eE0123456789 nultrfase\\u\x1b\xff\xc3";
-const char* const kNumbers[] = {"1e300", "-1e300", "1e999", "-0",   "NaN",  "Infinity", "99",
-                                "100",   "-90",    "60.0001", "2000", "2000.1", "1.5",
-                                "9223372036854775808", "-2147483649", "null", "\"7\"", "[]"};
+const char* const kNumbers[] = {
+    "1e300",       "-1e300", "1e999",   "-0",   "NaN",    "Infinity", "99",
+    "100",         "-90",    "60.0001", "2000", "2000.1", "1.5",      "9223372036854775808",
+    "-2147483649", "null",   "\"7\"",   "[]"};
 
 std::string mutate(std::string text, std::mt19937& rng) {
   const int edits = 1 + static_cast<int>(rng() % 6);
   for (int i = 0; i < edits && !text.empty(); ++i) {
     size_t at = rng() % text.size();
     switch (rng() % 4) {
-      case 0:
-        text[at] = kAlphabet[rng() % kAlphabet.size()];
-        break;
-      case 1:
-        text.insert(at, 1, static_cast<char>(rng() % 256));
-        break;
-      case 2:
-        text.erase(at, 1 + rng() % 8);
-        break;
+      case 0: text[at] = kAlphabet[rng() % kAlphabet.size()]; break;
+      case 1: text.insert(at, 1, static_cast<char>(rng() % 256)); break;
+      case 2: text.erase(at, 1 + rng() % 8); break;
       default: {
         // A number (or what follows a colon) swapped for another.
         size_t colon = text.find(':', at);

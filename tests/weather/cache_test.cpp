@@ -1,7 +1,6 @@
 #include "weather/cache.hpp"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
 
@@ -25,8 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
-using model::Time;
 using fakes::FakeWeather;
+using model::Time;
 using statuscli::Print;
 using statuscli::PrintSummary;
 using statuscli::Snapshot;
@@ -67,9 +67,9 @@ class WeatherCacheTest : public statuscli::testing::StoreTest {
     std::ofstream file(dir_ / "settings.toml");
     file.precision(15);
     file << "language = 'en'\nweather_refresh_minutes = " << refreshMinutes
-        << "\n[weather_city]\nname = 'X'\nlatitude = " << lat << "\nlongitude = " << lon
-        << "\ntimezone = '" << zone << "'\n[weather_api]\ngeocoding_url = '"
-        << weather_.server.URL() << "'\nforecast_url = '" << weather_.server.URL() << "'\n";
+         << "\n[weather_city]\nname = 'X'\nlatitude = " << lat << "\nlongitude = " << lon
+         << "\ntimezone = '" << zone << "'\n[weather_api]\ngeocoding_url = '"
+         << weather_.server.URL() << "'\nforecast_url = '" << weather_.server.URL() << "'\n";
   }
 
   std::string cachePath() const { return (dir_ / "weather-cache.json").string(); }
@@ -167,7 +167,9 @@ TEST_F(WeatherCacheTest, FailureIsNotRetriedWithinAMinuteAndFallsBack) {
   // A failure for another city does not stop this one from being asked.
   json doc = readCache();
   doc["answer"] = nullptr;
-  doc["failure"] = {{"latitude", 1.0}, {"longitude", 2.0}, {"timezone", "UTC"},
+  doc["failure"] = {{"latitude", 1.0},
+                    {"longitude", 2.0},
+                    {"timezone", "UTC"},
                     {"failed_at", Time::Now().UTC().FormatRFC3339()}};
   writeCache(doc);
   EXPECT_TRUE(load().liveTempC);
@@ -210,8 +212,7 @@ TEST_F(WeatherCacheTest, BadCacheFilesAreIgnoredAndReplaced) {
       {"fetch time not RFC 3339",
        text(with([](json& d) { d["answer"]["fetched_at"] = "yesterday"; }))},
       {"fetched in the future", text(with([&](json& d) { d["answer"]["fetched_at"] = soon; }))},
-      {"failed in the future",
-       text(with([&](json& d) {
+      {"failed in the future", text(with([&](json& d) {
          d["failure"] = d["answer"];
          d["failure"]["failed_at"] = soon;
        }))},
@@ -238,8 +239,8 @@ TEST_F(WeatherCacheTest, BadCacheFilesAreIgnoredAndReplaced) {
       {"another city", text(with([](json& d) { d["answer"]["longitude"] = 37.6174; }))},
       {"another zone", text(with([](json& d) { d["answer"]["timezone"] = "UTC"; }))},
       {"larger than 64 KiB", text(good.dump() + std::string(70 * 1024, ' '))},
-      {"a directory",
-       [](const std::string& path) { fs::create_directory(path); }, /*replaced=*/false},
+      {"a directory", [](const std::string& path) { fs::create_directory(path); },
+       /*replaced=*/false},
       {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }},
       {"a link to a device",
        [](const std::string& path) { fs::create_symlink("/dev/zero", path); }},
@@ -311,10 +312,13 @@ TEST_F(WeatherCacheTest, DashboardServiceWritesEverySuccessfulAnswer) {
   auto deadline = DeadlineIn(std::chrono::seconds(8));
 
   // A remembered failure gives way to the dashboard's answer.
-  writeCache(json{{"format", 1}, {"answer", nullptr},
-                  {"failure", {{"latitude", 48.8566}, {"longitude", 2.3522},
-                               {"timezone", "Europe/Paris"},
-                               {"failed_at", Time::Now().UTC().FormatRFC3339()}}}});
+  writeCache(json{{"format", 1},
+                  {"answer", nullptr},
+                  {"failure",
+                   {{"latitude", 48.8566},
+                    {"longitude", 2.3522},
+                    {"timezone", "Europe/Paris"},
+                    {"failed_at", Time::Now().UTC().FormatRFC3339()}}}});
   auto answer = service.Current({}, deadline, city);
   ASSERT_TRUE(answer.has_value()) << answer.error().message();
   EXPECT_EQ(answer->TemperatureC, 35);
@@ -342,11 +346,13 @@ TEST(WeatherCacheFile, RoundTripsAndKeepsFourDecimals) {
   WeatherCache cache;
   cache.Answer = CachedAnswer{CityKey::Of(place(-33.86882, 151.20929, "Australia/Sydney")),
                               now.Add(-std::chrono::seconds(30)),
-                              {.TemperatureC = -89.5, .PrecipMM = 1999.9,
-                               .PrevDayPrecipMM = 12.25, .PrevDayPrecipKnown = true,
+                              {.TemperatureC = -89.5,
+                               .PrecipMM = 1999.9,
+                               .PrevDayPrecipMM = 12.25,
+                               .PrevDayPrecipKnown = true,
                                .WeatherCode = 99}};
-  cache.Failure = CachedFailure{CityKey::Of(place(0.00001, -0.00004)),
-                                now.Add(-std::chrono::seconds(5))};
+  cache.Failure =
+      CachedFailure{CityKey::Of(place(0.00001, -0.00004)), now.Add(-std::chrono::seconds(5))};
   std::string text = EncodeWeatherCache(cache);
   EXPECT_NE(text.find("\"latitude\": -33.8688"), std::string::npos) << text;
   WeatherCache back = DecodeWeatherCache(text, now);

@@ -48,8 +48,12 @@ TEST_F(DaysTest, PreviousDaySumIsYesterdayInTheLocationsZone) {
   };
   const Case cases[] = {
       {"yesterday and today", tokyo, {"2024-03-10", "2024-03-11"}, {3.2, 0.4}, true, 3.2},
-      {"same arrays, local yesterday absent", noZone, {"2024-03-10", "2024-03-11"}, {3.2, 0.4},
-       false, 0},
+      {"same arrays, local yesterday absent",
+       noZone,
+       {"2024-03-10", "2024-03-11"},
+       {3.2, 0.4},
+       false,
+       0},
       {"unknown zone uses local day", badZone, {"2024-03-09", "2024-03-10"}, {1.5, 0}, true, 1.5},
       {"only today", tokyo, {"2024-03-11"}, {0.4}, false, 0},
       {"yesterday beyond the shorter array", tokyo, {"2024-03-11", "2024-03-10"}, {0.4}, false, 0},

@@ -35,8 +35,8 @@ TEST(Location, MatchesWithinFiveHundredthsOnBothAxes) {
     bool want;
   };
   const Case cases[] = {
-      {0, 0, true},         {0.0499, -0.0499, true}, {0.06, 0, false},
-      {0, -0.06, false},    {1, 1, false},           {-0.0499, 0.0499, true},
+      {0, 0, true},      {0.0499, -0.0499, true}, {0.06, 0, false},
+      {0, -0.06, false}, {1, 1, false},           {-0.0499, 0.0499, true},
   };
   for (const auto& c : cases) {
     Location other = base;

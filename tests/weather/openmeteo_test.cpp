@@ -29,7 +29,8 @@ const bool kNoProxy = [] {
 
 const Location kMoscow{"Moscow", "Moscow", "Russia", 55.7558, 37.6173, "Europe/Moscow"};
 
-OpenMeteoService serviceAt(const std::string& url, std::chrono::milliseconds timeout = ClientTimeout,
+OpenMeteoService serviceAt(const std::string& url,
+                           std::chrono::milliseconds timeout = ClientTimeout,
                            std::function<model::Time()> now = {}) {
   OpenMeteoOptions options;
   options.GeocodingURL = url;
@@ -157,7 +158,8 @@ TEST(OpenMeteoAnswer, SearchWithoutResultsIsAnEmptyList) {
 }
 
 TEST(OpenMeteoAnswer, PlaceNamesLoseControlCharacters) {
-  FakeWeather server(200, R"({"results":[{"name":"Evil\u001b[2J\u009bTown","country":"X\u0007"}]})");
+  FakeWeather server(200,
+                     R"({"results":[{"name":"Evil\u001b[2J\u009bTown","country":"X\u0007"}]})");
   auto got = serviceAt(server.URL()).SearchCities({}, DeadlineIn(5s), "Evil", "en", 8);
   ASSERT_TRUE(got.has_value()) << got.error().message();
   ASSERT_EQ(got->size(), 1u);
@@ -331,7 +333,8 @@ TEST(OpenMeteoFailure, AbsurdValuesAreFailedAnswers) {
     EXPECT_THAT(got.error().message(), HasSubstr("is outside")) << body;
   }
 
-  FakeWeather extremes(200, R"({"current":{"temperature_2m":-90,"precipitation":2000,"weather_code":99},
+  FakeWeather extremes(200,
+                       R"({"current":{"temperature_2m":-90,"precipitation":2000,"weather_code":99},
       "daily":{"time":["2024-03-09"],"precipitation_sum":[2000]}})");
   auto got = serviceAt(extremes.URL()).Current({}, DeadlineIn(5s), kMoscow);
   ASSERT_TRUE(got.has_value()) << got.error().message();

@@ -36,8 +36,9 @@ inline int listenLocal(int& port, bool listening = true) {
 }
 
 inline std::string httpReply(std::string_view statusLine, std::string_view body) {
-  return std::string(statusLine) + "\r\nContent-Type: application/json\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + std::string(body);
+  return std::string(statusLine) +
+         "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + std::string(body);
 }
 
 // Answers every connection with the same bytes and records request lines.
@@ -134,11 +135,11 @@ class FakeWeather {
   }
   // Answers every request with this status and JSON body.
   FakeWeather(int status, std::string body)
-      : FakeWeather([status, body = std::move(body)](const httplib::Request&,
-                                                     httplib::Response& res) {
-          res.status = status;
-          res.set_content(body, "application/json");
-        }) {}
+      : FakeWeather(
+            [status, body = std::move(body)](const httplib::Request&, httplib::Response& res) {
+              res.status = status;
+              res.set_content(body, "application/json");
+            }) {}
   ~FakeWeather() {
     server_.stop();
     thread_.join();

@@ -125,7 +125,9 @@ TEST(Everyday, CalendarAndAboutFitSmallTerminals) {
       EXPECT_EQ(RowWidth(rows[y]), c.width) << y;
     }
     EXPECT_GE(top, 0) << Numbered(rows);  // the card with both corners
-    if (c.height >= 24) EXPECT_GT(bottom, top) << Numbered(rows);
+    if (c.height >= 24) {
+      EXPECT_GT(bottom, top) << Numbered(rows);
+    }
   }
 }
 

@@ -299,16 +299,9 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
   if (auto problem = NotifyCommandProblem(settings.values)) {
     return Error::New(fmt::format("{}: {}", store.SettingsFilePath(), *problem));
   }
-  auto plants = store.ListPlants();
-  if (!plants) return plants.error();
-
-  Snapshot s;
-  s.plants = std::move(*plants);
-  s.cfg = settings.values.Model;
-  s.lang = settings.values.Language;
-  s.liveTempC = loadWeatherTempContext(settings.values, store.WeatherCacheFilePath());
-  s.now = now;
-  applyDegradation(s.plants, s.cfg, s.liveTempC, s.now);
+  auto loaded = loadPlantsAt(store, settings.values, now);
+  if (!loaded) return loaded.error();
+  const Snapshot s = std::move(*loaded);
 
   std::vector<const model::Plant*> thirsty;
   for (const auto& p : s.plants)

@@ -35,20 +35,25 @@ void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfi
   }
 }
 
-Result<Snapshot> loadPlants(db::Store& store) {
-  auto settings = store.LoadSettings();
-  if (settings.warning) return settings.warning;
+Result<Snapshot> loadPlantsAt(db::Store& store, const db::AppSettings& settings,
+                              const model::Time& now) {
   auto plants = store.ListPlants();
   if (!plants) return plants.error();
 
   Snapshot s;
   s.plants = std::move(*plants);
-  s.cfg = settings.values.Model;
-  s.lang = settings.values.Language;
-  s.liveTempC = loadWeatherTempContext(settings.values, store.WeatherCacheFilePath());
-  s.now = model::Time::Now();
+  s.cfg = settings.Model;
+  s.lang = settings.Language;
+  s.liveTempC = loadWeatherTempContext(settings, store.WeatherCacheFilePath());
+  s.now = now;
   applyDegradation(s.plants, s.cfg, s.liveTempC, s.now);
   return s;
+}
+
+Result<Snapshot> loadPlants(db::Store& store) {
+  auto settings = store.LoadSettings();
+  if (settings.warning) return settings.warning;
+  return loadPlantsAt(store, settings.values, model::Time::Now());
 }
 
 int daysUntil(const model::Time& from, const model::Time& to) {

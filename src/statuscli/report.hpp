@@ -24,6 +24,9 @@ struct Snapshot {
 };
 
 Result<Snapshot> loadPlants(db::Store& store);
+// The same from settings already read, at `now`.
+Result<Snapshot> loadPlantsAt(db::Store& store, const db::AppSettings& settings,
+                              const model::Time& now);
 // The weather step alone, exposed so tests can drive it with a chosen city:
 // the live temperature, if any; answers are shared with other runs through
 // the cache file at cachePath.

@@ -10,12 +10,9 @@
 # 127.0.0.1, so no request leaves the machine.
 # Usage: bench/floor_bench.sh [path/to/vesk] [path/to/bench_plants] [runs]
 set -euo pipefail
-vesk=$(realpath "${1:-build/vesk}")
 bench_plants=${2:-build/bench/bench_plants}
 runs=${3:-30}
 here=$(dirname "$0")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source "$here/garden_setup.sh"
 
 # As a new user starts it: the sample garden and the default city, with fast boot.

@@ -4,10 +4,6 @@
 # dump of the same two tables, -import of that export, and -ical beside -json.
 # Usage: bench/garden_bench.sh [path/to/vesk]
 set -euo pipefail
-vesk=${1:-build/vesk}
-vesk=$(realpath "$vesk")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/garden_setup.sh"
 
 big="$work/big"

@@ -4,6 +4,12 @@
 # The temporary HOME decides where vesk keeps its files, whatever the caller's session says.
 unset XDG_CONFIG_HOME XDG_CACHE_HOME
 
+# The program under test is the caller's first argument; its scratch folder
+# goes at exit.
+vesk=$(realpath "${1:-build/vesk}")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
 # offline_home HOME [SETTINGS_LINES]: a garden that asks no weather service
 # (a city at 0,0), made once by a first run; extra top-level settings first.
 offline_home() {

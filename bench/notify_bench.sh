@@ -5,10 +5,6 @@
 # thirsty plants are announced once first, through `true` as the command.
 # Prints the ratio of the medians. Usage: bench/notify_bench.sh [path/to/vesk]
 set -euo pipefail
-vesk=${1:-build/vesk}
-vesk=$(realpath "$vesk")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # Every folder under the temporary HOMEs: data in .config, the memory in .cache.
 source "$(dirname "$0")/garden_setup.sh"
 

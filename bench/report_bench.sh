@@ -3,10 +3,6 @@
 # weather), beside sqlite3's own JSON dump of the same table, and -summary on
 # the nine sample plants. Usage: bench/report_bench.sh [path/to/vesk]
 set -euo pipefail
-vesk=${1:-build/vesk}
-vesk=$(realpath "$vesk")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/garden_setup.sh"
 
 sample="$work/sample"

@@ -1,7 +1,6 @@
 #include "statuscli/ical.hpp"
 
 #include <fmt/format.h>
-#include <libical/ical.h>
 
 #include <chrono>
 #include <cmath>
@@ -11,6 +10,7 @@
 
 #include "base/utf8.hpp"
 #include "i18n/catalog.hpp"
+#include "statuscli/ical_api.hpp"
 
 namespace vesk::statuscli {
 namespace {
@@ -48,8 +48,8 @@ std::string calendarText(std::string_view s) {
   return out;
 }
 
-icaltimetype dateOf(const model::Time& t) {
-  icaltimetype d = icaltime_null_date();
+icaltimetype dateOf(const ICalAPI& ical, const model::Time& t) {
+  icaltimetype d = ical.time_null_date();
   model::CivilTime c = t.Civil();
   d.year = c.year;
   d.month = c.month;
@@ -59,18 +59,18 @@ icaltimetype dateOf(const model::Time& t) {
 
 // A component's or a property's text as libical writes it (escaped, folded,
 // CRLF line ends); the object is freed.
-std::string componentText(icalcomponent* c) {
-  char* text = icalcomponent_as_ical_string_r(c);
+std::string componentText(const ICalAPI& ical, icalcomponent* c) {
+  char* text = ical.component_as_ical_string_r(c);
   std::string out = text != nullptr ? text : "";
   free(text);  // NOLINT: libical's allocation
-  icalcomponent_free(c);
+  ical.component_free(c);
   return out;
 }
-std::string propertyText(icalproperty* p) {
-  char* text = icalproperty_as_ical_string_r(p);
+std::string propertyText(const ICalAPI& ical, icalproperty* p) {
+  char* text = ical.property_as_ical_string_r(p);
   std::string out = text != nullptr ? text : "";
   free(text);  // NOLINT: libical's allocation
-  icalproperty_free(p);
+  ical.property_free(p);
   return out;
 }
 
@@ -90,23 +90,24 @@ std::string openingOf(std::string text) {
 // plant cost three times the JSON report.
 class FeedWriter {
  public:
-  FeedWriter(const Snapshot& s, icaltimetype stamp) : s_(s), catalog_(s.lang) {
-    stampLine_ = propertyText(icalproperty_new_dtstamp(stamp));
-    transpLine_ = propertyText(icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-    icalcomponent* alarm = icalcomponent_new_valarm();
-    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+  FeedWriter(const ICalAPI& ical, const Snapshot& s, icaltimetype stamp)
+      : ical_(ical), s_(s), catalog_(s.lang) {
+    stampLine_ = propertyText(ical, ical.property_new_dtstamp(stamp));
+    transpLine_ = propertyText(ical, ical.property_new_transp(ICAL_TRANSP_TRANSPARENT));
+    icalcomponent* alarm = ical.component_new_valarm();
+    ical.component_add_property(alarm, ical.property_new_action(ICAL_ACTION_DISPLAY));
     icaltriggertype trigger{};
-    trigger.time = icaltime_null_time();
-    trigger.duration = icaldurationtype_from_int(9 * 60 * 60);  // 09:00 on the day
-    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
-    alarmOpening_ = openingOf(componentText(alarm));
-    eventOpening_ = openingOf(componentText(icalcomponent_new_vevent()));
+    trigger.time = ical.time_null_time();
+    trigger.duration = ical.durationtype_from_int(9 * 60 * 60);  // 09:00 on the day
+    ical.component_add_property(alarm, ical.property_new_trigger(trigger));
+    alarmOpening_ = openingOf(componentText(ical, alarm));
+    eventOpening_ = openingOf(componentText(ical, ical.component_new_vevent()));
   }
 
   void append(std::string& out, const model::Plant& p) {
     model::Time due = dueDate(s_, p);
     model::Time day = plantNeedsWatering(s_, p, due) ? s_.now.Local() : due.Local();
-    icaltimetype start = dateOf(day);
+    icaltimetype start = dateOf(ical_, day);
     const DateLines& dates = datesFor(start, day);
 
     // Cleaned before the catalog adds its own line break to the description.
@@ -119,13 +120,13 @@ class FeedWriter {
     out += stampLine_;
     out += dates.start;
     out += dates.end;
-    out += propertyText(icalproperty_new_summary(summary.c_str()));
+    out += propertyText(ical_, ical_.property_new_summary(summary.c_str()));
     const PlaceLines& place = placeFor(p.Location, p.WaterLevel);
     out += place.description;
     out += place.location;
     out += transpLine_;
     out += alarmOpening_;
-    out += propertyText(icalproperty_new_description(summary.c_str()));
+    out += propertyText(ical_, ical_.property_new_description(summary.c_str()));
     out += "END:VALARM\r\nEND:VEVENT\r\n";
   }
 
@@ -141,8 +142,8 @@ class FeedWriter {
     int key = start.year * 10000 + start.month * 100 + start.day;
     auto [it, added] = dates_.try_emplace(key);
     if (added) {
-      it->second.start = propertyText(icalproperty_new_dtstart(start));
-      it->second.end = propertyText(icalproperty_new_dtend(dateOf(day.AddDays(1))));
+      it->second.start = propertyText(ical_, ical_.property_new_dtstart(start));
+      it->second.end = propertyText(ical_, ical_.property_new_dtend(dateOf(ical_, day.AddDays(1))));
     }
     return it->second;
   }
@@ -153,13 +154,14 @@ class FeedWriter {
     if (added) {
       const std::string location = calendarText(rawLocation);
       it->second.description = propertyText(
-          icalproperty_new_description(catalog_.ICalDescription(location, level).c_str()));
+          ical_, ical_.property_new_description(catalog_.ICalDescription(location, level).c_str()));
       it->second.location =
-          propertyText(icalproperty_new_location(catalog_.Location(location).c_str()));
+          propertyText(ical_, ical_.property_new_location(catalog_.Location(location).c_str()));
     }
     return it->second;
   }
 
+  const ICalAPI& ical_;
   const Snapshot& s_;
   i18n::Catalog catalog_;
   std::string stampLine_, transpLine_, alarmOpening_, eventOpening_;
@@ -170,22 +172,28 @@ class FeedWriter {
 }  // namespace
 
 Error writeICal(std::ostream& out, const Snapshot& s) {
+  std::string why;
+  const ICalAPI* lib = LoadICal(&why);
+  if (lib == nullptr) return Error::New("ical: " + why);
+  const ICalAPI& ical = *lib;
   auto seconds =
       std::chrono::duration_cast<std::chrono::seconds>(s.now.instant().time_since_epoch()).count();
-  icaltimetype stamp = icaltime_from_timet_with_zone(static_cast<time_t>(seconds), 0,
-                                                     icaltimezone_get_utc_timezone());
+  icaltimetype stamp = ical.time_from_timet_with_zone(static_cast<time_t>(seconds), 0,
+                                                      ical.timezone_get_utc_timezone());
 
-  icalcomponent* calendar = icalcomponent_new_vcalendar();
-  icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-  icalcomponent_add_property(calendar, icalproperty_new_prodid("-//vesk//vesk 0.1.1//EN"));
-  icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
-  std::string text = openingOf(componentText(calendar));
-  if (text.empty()) return Error::New(fmt::format("ical: {}", icalerror_strerror(icalerrno)));
+  icalcomponent* calendar = ical.component_new_vcalendar();
+  ical.component_add_property(calendar, ical.property_new_version("2.0"));
+  ical.component_add_property(calendar, ical.property_new_prodid("-//vesk//vesk 0.1.1//EN"));
+  ical.component_add_property(calendar, ical.property_new_calscale("GREGORIAN"));
+  std::string text = openingOf(componentText(ical, calendar));
+  if (text.empty()) {
+    return Error::New(fmt::format("ical: {}", ical.error_strerror(*ical.errno_return())));
+  }
 
   // Written in pieces through one reused buffer: a large garden's feed need
   // not sit in memory whole.
   constexpr size_t kChunk = 64 * 1024;
-  FeedWriter writer(s, stamp);
+  FeedWriter writer(ical, s, stamp);
   for (const auto& p : s.plants) {
     writer.append(text, p);
     if (text.size() >= kChunk) {

@@ -76,6 +76,7 @@ bench: build
 
 # clang-format's layout and clang-tidy's findings (.clang-format, .clang-tidy).
 lint: configure-test
+	cmake --build $(BUILD) --target vesk_char_table
 	bash scripts/lint $(BUILD)
 
 clean:

@@ -111,13 +111,11 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VESK_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# libcurl (on the first weather request) and ICU (on the first character
-# outside ASCII to measure) are opened with dlopen, so dpkg-shlibdeps cannot
-# see them; 7.85 brought CURLOPT_PROTOCOLS_STR, and ICU's library name carries
-# the major version the headers describe. Time zones come from the system's
-# zoneinfo.
-string(REGEX MATCH "^[0-9]+" VESK_ICU_MAJOR "${ICU_VERSION}")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libicu${VESK_ICU_MAJOR}, tzdata")
+# libcurl (on the first weather request) and libical (on the first feed) are
+# opened with dlopen, so dpkg-shlibdeps cannot see them; 7.85 brought
+# CURLOPT_PROTOCOLS_STR. ICU is read only when the program is built (the
+# character table). Time zones come from the system's zoneinfo.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.85.0), libical3, tzdata")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ca-certificates")
 # notify-send, the default command of the reminder timer.
 string(APPEND CPACK_DEBIAN_PACKAGE_RECOMMENDS ", libnotify-bin")

@@ -1,57 +1,17 @@
 #include "term/width.hpp"
 
-#include <dlfcn.h>
-// Types, constants and the versioned names only: the library itself is loaded
-// on the first character outside ASCII (see Icu below).
-#include <unicode/uchar.h>
-#include <unicode/uvernum.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
 #include "base/utf8.hpp"
+#include "term/char_table.hpp"
 
 namespace vesk::term {
 namespace {
 
-// ---- ICU, loaded when first needed ---------------------------------------
-
-// Loading and relocating libicuuc (and its 30 MB data library) was about half
-// of a report's start-up time, and most reports measure nothing but ASCII, or
-// nothing at all. The names are ICU's versioned ones (u_charType_72), so the
-// library found is the one the headers describe.
-#define VESK_ICU_STRINGIFY2(x) #x
-#define VESK_ICU_STRINGIFY(x) VESK_ICU_STRINGIFY2(x)
-#define VESK_ICU_NAME(fn) VESK_ICU_STRINGIFY(fn)
-
-struct Icu {
-  int32_t (*getIntPropertyValue)(UChar32, UProperty) = nullptr;
-  UBool (*hasBinaryProperty)(UChar32, UProperty) = nullptr;
-  int8_t (*charType)(UChar32) = nullptr;
-  UChar32 (*toLower)(UChar32) = nullptr;
-
-  bool ok() const { return getIntPropertyValue && hasBinaryProperty && charType && toLower; }
-};
-
-// Thread-safe; null when the library cannot be had, and then every character
-// outside ASCII measures as an ordinary narrow one.
-const Icu* LoadIcu() {
-  static const Icu icu = [] {
-    Icu api;
-    void* lib = dlopen("libicuuc.so." U_ICU_VERSION_SHORT, RTLD_NOW | RTLD_LOCAL);
-    if (lib == nullptr) return api;
-    api.getIntPropertyValue = reinterpret_cast<decltype(api.getIntPropertyValue)>(
-        dlsym(lib, VESK_ICU_NAME(u_getIntPropertyValue)));
-    api.hasBinaryProperty = reinterpret_cast<decltype(api.hasBinaryProperty)>(
-        dlsym(lib, VESK_ICU_NAME(u_hasBinaryProperty)));
-    api.charType = reinterpret_cast<decltype(api.charType)>(dlsym(lib, VESK_ICU_NAME(u_charType)));
-    api.toLower = reinterpret_cast<decltype(api.toLower)>(dlsym(lib, VESK_ICU_NAME(u_tolower)));
-    return api;
-  }();
-  return icu.ok() ? &icu : nullptr;
-}
+using namespace chars;
 
 // ---- Decoding -------------------------------------------------------------
 
@@ -61,43 +21,6 @@ using utf8::kReplacementChar;
 using utf8::Rune;
 
 // ---- Character properties -------------------------------------------------
-
-// Grapheme break classes we act on; ICU's values are mapped onto these so the
-// packed cache below stays small.
-enum Gcb : uint8_t {
-  kOther,
-  kCR,
-  kLF,
-  kControl,
-  kExtend,
-  kZWJ,
-  kSpacingMark,
-  kPrepend,
-  kRegionalIndicator,
-  kL,
-  kV,
-  kT,
-  kLV,
-  kLVT,
-};
-
-struct CharProps {
-  Gcb gcb = kOther;
-  uint8_t width = 1;       // layout width
-  uint8_t term_width = 1;  // terminal width with ambiguous counted as 1
-  bool ambiguous = false;
-  bool pictographic = false;  // Extended_Pictographic
-  bool emoji = false;         // may take U+FE0F to become an emoji
-};
-
-// Bit 15 marks a computed entry, so a zero cache slot means "not looked up".
-constexpr uint16_t kComputed = 0x8000;
-
-constexpr uint16_t Pack(const CharProps& i) {
-  return static_cast<uint16_t>(kComputed | i.gcb | (i.width << 4) | (i.term_width << 6) |
-                               (i.ambiguous ? 1u << 8 : 0u) | (i.pictographic ? 1u << 9 : 0u) |
-                               (i.emoji ? 1u << 10 : 0u));
-}
 
 // The properties packed in one word: passed in a register, not through memory.
 struct CharInfo {
@@ -132,77 +55,7 @@ struct AsciiTable {
 };
 constexpr AsciiTable kAscii;
 
-Gcb MapGcb(int32_t v) {
-  switch (v) {
-    case U_GCB_CR: return kCR;
-    case U_GCB_LF: return kLF;
-    case U_GCB_CONTROL: return kControl;
-    case U_GCB_EXTEND: return kExtend;
-    case U_GCB_ZWJ: return kZWJ;
-    case U_GCB_SPACING_MARK: return kSpacingMark;
-    case U_GCB_PREPEND: return kPrepend;
-    case U_GCB_REGIONAL_INDICATOR: return kRegionalIndicator;
-    case U_GCB_L: return kL;
-    case U_GCB_V: return kV;
-    case U_GCB_T: return kT;
-    case U_GCB_LV: return kLV;
-    case U_GCB_LVT: return kLVT;
-    // Emoji modifiers are Extend since Unicode 11; the old emoji classes are
-    // kept by ICU but hold no characters.
-    case U_GCB_E_MODIFIER: return kExtend;
-    default: return kOther;
-  }
-}
-
-CharProps LookupProps(char32_t c) {
-  const auto cp = static_cast<UChar32>(c);
-  CharProps i;
-  const Icu* icu = LoadIcu();
-  if (icu == nullptr) return i;
-  i.gcb = MapGcb(icu->getIntPropertyValue(cp, UCHAR_GRAPHEME_CLUSTER_BREAK));
-  i.pictographic = icu->hasBinaryProperty(cp, UCHAR_EXTENDED_PICTOGRAPHIC);
-  i.emoji = icu->hasBinaryProperty(cp, UCHAR_EMOJI);
-  switch (icu->charType(cp)) {
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_COMBINING_SPACING_MARK:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-      i.width = 0;
-      i.term_width = 0;
-      return i;
-    default: break;
-  }
-  const auto eaw = icu->getIntPropertyValue(cp, UCHAR_EAST_ASIAN_WIDTH);
-  const bool wide = eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH;
-  i.term_width = wide ? 2 : 1;
-  i.ambiguous = eaw == U_EA_AMBIGUOUS;
-  i.width = (wide || icu->hasBinaryProperty(cp, UCHAR_EMOJI_PRESENTATION)) ? 2 : 1;
-  return i;
-}
-
-CharInfo Lookup(char32_t c) { return {Pack(LookupProps(c))}; }
-
-// Lazily filled, lock-free cache for the BMP: the same value may be computed
-// twice by racing threads, which is harmless.
-std::atomic<uint16_t> bmp_cache[0x10000];
-
-[[gnu::noinline]] CharInfo SlowInfo(char32_t c) {
-  const CharInfo i = Lookup(c);
-  if (c <= 0xFFFF) bmp_cache[c].store(i.bits, std::memory_order_relaxed);
-  return i;
-}
-
-inline CharInfo Info(char32_t c) {
-  if (c < 0x80) return {kAscii.bits[c]};
-  if (c <= 0xFFFF) {
-    const uint16_t p = bmp_cache[c].load(std::memory_order_relaxed);
-    if (p != 0) return {p};
-  }
-  return SlowInfo(c);
-}
+inline CharInfo Info(char32_t c) { return {c < 0x80 ? kAscii.bits[c] : chars::Lookup(c)}; }
 
 int TermCells(const CharInfo& i, bool east_asian) {
   return (i.ambiguous() && east_asian) ? 2 : i.term_width();
@@ -556,15 +409,13 @@ void SetEastAsianAmbiguous(std::optional<bool> forced) {
 std::string ToLower(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  const Icu* icu = nullptr;
   while (!s.empty()) {
     const Rune r = DecodeRune(s);
     char32_t c = r.value;
     if (c >= 'A' && c <= 'Z') {
       c += 'a' - 'A';
     } else if (c >= 0x80) {
-      if (icu == nullptr) icu = LoadIcu();
-      if (icu != nullptr) c = static_cast<char32_t>(icu->toLower(static_cast<UChar32>(c)));
+      c = chars::Lower(c);
     }
     AppendRune(out, c);
     s.remove_prefix(static_cast<std::size_t>(r.size));

@@ -48,8 +48,8 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
 depends=$(field Depends)
-# libc6, libsqlite3-0 and libical3 only come from dpkg-shlibdeps; libcurl4 and libicu are declared.
-for dep in libc6 libsqlite3-0 libstdc++6 libcurl4 libicu72 tzdata libical3; do
+# libc6 and libsqlite3-0 only come from dpkg-shlibdeps; libcurl4 and libical3 are declared.
+for dep in libc6 libsqlite3-0 libstdc++6 libcurl4 tzdata libical3; do
   grep -qE "(^|, )${dep//+/\\+}( \(|,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
 grep -qE "(^|, )libnotify-bin(,|$)" <<<"$(field Recommends)" || fail "Recommends lacks libnotify-bin: $(field Recommends)"

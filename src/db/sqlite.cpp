@@ -45,11 +45,13 @@ bool Row::IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLI
 int64_t Row::Int64(int col) const { return sqlite3_column_int64(stmt_, col); }
 double Row::Double(int col) const { return sqlite3_column_double(stmt_, col); }
 
-std::string Row::Text(int col) const {
+std::string Row::Text(int col) const { return std::string(TextView(col)); }
+
+std::string_view Row::TextView(int col) const {
   const unsigned char* text = sqlite3_column_text(stmt_, col);
   if (text == nullptr) return {};
-  return std::string(reinterpret_cast<const char*>(text),
-                     static_cast<size_t>(sqlite3_column_bytes(stmt_, col)));
+  return {reinterpret_cast<const char*>(text),
+          static_cast<size_t>(sqlite3_column_bytes(stmt_, col))};
 }
 
 std::string Row::ColumnName(int col) const {
@@ -74,7 +76,7 @@ Error Row::scanError(int col, std::string_view want) const {
 
 // A number stored as text reads only when the whole text is that number.
 template <class T>
-bool parseWholeText(const std::string& text, T& out) {
+bool parseWholeText(std::string_view text, T& out) {
   T v{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return false;
@@ -92,7 +94,7 @@ Error Row::ScanInt64(int col, int64_t& out) const {
       return {};
     }
     case SQLITE_TEXT:
-      return parseWholeText(Text(col), out) ? Error{} : scanError(col, "an integer");
+      return parseWholeText(TextView(col), out) ? Error{} : scanError(col, "an integer");
     default: return scanError(col, "an integer");
   }
 }
@@ -111,14 +113,15 @@ Error Row::ScanDouble(int col, double& out) const {
   switch (sqlite3_column_type(stmt_, col)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: out = Double(col); return {};
-    case SQLITE_TEXT: return parseWholeText(Text(col), out) ? Error{} : scanError(col, "a number");
+    case SQLITE_TEXT:
+      return parseWholeText(TextView(col), out) ? Error{} : scanError(col, "a number");
     default: return scanError(col, "a number");
   }
 }
 
 Error Row::ScanText(int col, std::string& out) const {
   if (IsNull(col)) return scanError(col, "text");
-  out = Text(col);
+  out.assign(TextView(col));
   return {};
 }
 

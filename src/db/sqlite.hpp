@@ -70,6 +70,9 @@ class Row {
   int64_t Int64(int col) const;  // SQLite's own conversion for non-integers
   double Double(int col) const;
   std::string Text(int col) const;
+  // The text in SQLite's own buffer, good until the row moves on: read
+  // without a copy.
+  std::string_view TextView(int col) const;
   std::string ColumnName(int col) const;
   // The column exactly as stored: its storage class and value (a blob is
   // read as its bytes in a text value).

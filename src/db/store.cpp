@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "db/files.hpp"
@@ -47,11 +48,12 @@ constexpr std::string_view kCareLogColumns =
     "SELECT c.id, c.plant_id, p.name, c.event_type, c.message, c.created_at "
     "FROM care_log c INNER JOIN plants p ON p.id = c.plant_id";
 
-// A stamp that does not parse gives `fallback`; nothing is written back.
-model::Time readStamp(const Row& row, int col, const model::Time& fallback) {
-  if (row.IsNull(col)) return fallback;
-  auto parsed = model::Time::ParseRFC3339(row.Text(col));
-  return parsed.has_value() ? *parsed : fallback;
+// A stamp that does not parse gives `fallback()`; nothing is written back.
+template <class Fallback>
+model::Time readStamp(const Row& row, int col, Fallback fallback) {
+  if (row.IsNull(col)) return fallback();
+  auto parsed = model::Time::ParseRFC3339(row.TextView(col));
+  return parsed.has_value() ? *parsed : fallback();
 }
 
 Error scanPlant(const Row& row, model::Plant& p) {
@@ -69,7 +71,12 @@ Error scanPlant(const Row& row, model::Plant& p) {
   // A text no state has was always taken as an ordinary plant; the next refresh rewrites it.
   p.State = model::ParseState(state).value_or(model::PlantState::Normal);
   p.IsOutdoor = outdoor == 1;
-  model::Time now = model::Time::Now();
+  // The clock is read only for a stamp that is missing, and once for both.
+  std::optional<model::Time> read;
+  const auto now = [&read] {
+    if (!read) read = model::Time::Now();
+    return *read;
+  };
   p.LastUpdatedAt = readStamp(row, 9, now);
   p.CreatedAt = readStamp(row, 10, now);
   return {};
@@ -81,7 +88,7 @@ Error scanCareLog(const Row& row, model::CareLogEntry& e) {
   if (Error err = row.ScanText(2, e.PlantName)) return err;
   if (Error err = row.ScanText(3, e.EventType)) return err;
   if (Error err = row.ScanText(4, e.Message)) return err;
-  e.CreatedAt = readStamp(row, 5, model::Time());
+  e.CreatedAt = readStamp(row, 5, [] { return model::Time(); });
   return {};
 }
 

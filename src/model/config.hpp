@@ -58,6 +58,8 @@ struct ModelConfig {
   double RainShiftFactor(int month) const;
   double RainShiftHours(const Plant* plant, const Time& at) const;  // plant may be null
   double SeasonCoefficient(const Plant* plant, const Time& at) const;
+  // The same for a day whose month is already known.
+  double SeasonCoefficientInMonth(const Plant& plant, int month) const;
   double DeltaVForPlant(const Plant& plant, const Time& at, double tempC) const;
   void ApplyElapsedDegradationAt(Plant& plant, const Time& from, const Time& to,
                                  std::optional<double> liveTempC) const;

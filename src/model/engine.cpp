@@ -22,15 +22,15 @@ double spanDays(Nanos d) {
   return hours / 24;
 }
 
-// Midnight that starts the calendar day after t's, in t's zone.
-Time nextMidnight(const Time& t) {
-  const CivilTime c = t.Civil();
+// Midnight that starts the calendar day after t's, in t's zone; c is t's
+// calendar and clock.
+Time nextMidnight(const Time& t, const CivilTime& c) {
   Time next = Time::Date(c.year, c.month, c.day + 1, 0, 0, 0, 0, t.zone());
   if (next > t) return next;
   // A clock turned back across midnight repeats the end of t's day, and the
   // first midnight then lies behind t; take the one that follows it instead.
-  const Nanos sinceMidnight = std::chrono::hours(t.Hour()) + std::chrono::minutes(t.Minute()) +
-                              std::chrono::seconds(t.Second()) + Nanos(t.Nanosecond());
+  const Nanos sinceMidnight = std::chrono::hours(c.hour) + std::chrono::minutes(c.minute) +
+                              std::chrono::seconds(c.second) + Nanos(c.nanosecond);
   return t.Add(std::chrono::hours(24) - sinceMidnight);
 }
 
@@ -51,14 +51,18 @@ void ModelConfig::ApplyElapsedDegradationAt(Plant& plant, const Time& from, cons
   // An unset stamp would read as 1970 and drain the plant in one go.
   if (from.IsZero() || to.IsZero() || to <= from) return;
   const double tempC = TempForPlant(plant, liveTempC);
+  const double tempFactor = TempFactor(tempC);
   // One segment per calendar day, so each day is charged at its own month's season.
   Time cur = from;
   while (cur < to) {
-    const Time next = nextMidnight(cur);
+    const CivilTime day = cur.Civil();
+    const Time next = nextMidnight(cur, day);
     const Time end = next < to ? next : to;
     const double days = spanDays(end - cur);
     if (days > 0) {
-      plant.WaterLevel = std::max(0.0, plant.WaterLevel - DeltaVForPlant(plant, cur, tempC) * days);
+      const double loss =
+          DeltaV(plant.BaseIntervalDays, SeasonCoefficientInMonth(plant, day.month), tempFactor);
+      plant.WaterLevel = std::max(0.0, plant.WaterLevel - loss * days);
     }
     cur = end;
   }

@@ -24,6 +24,10 @@ double ModelConfig::SeasonCoefficient(const Plant* plant, const Time& at) const 
   return OutdoorSeasonCoefficient(at);
 }
 
+double ModelConfig::SeasonCoefficientInMonth(const Plant& plant, int month) const {
+  return plant.IsOutdoor ? coefficientOf(Season, SeasonFromMonth(month)) : 1;
+}
+
 // Spring is the season whose rain shift is the base one.
 double ModelConfig::seasonReferenceK() const { return Season.Spring; }
 

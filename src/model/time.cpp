@@ -27,6 +27,25 @@ constexpr int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
   return era * 146097 + doe - 719468;
 }
 
+struct CivilDate {
+  int64_t year;
+  int month, day;
+};
+
+// The inverse: a proleptic Gregorian date from days since 1970-01-01
+// (civil_from_days), so reading a time's fields needs no library call.
+constexpr CivilDate civilFromDays(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, day};
+}
+
 constexpr int64_t kSecondsPerDay = 86400;
 constexpr int64_t kEarliestSeconds = daysFromCivil(1678, 1, 1) * kSecondsPerDay;
 constexpr int64_t kEndSeconds = daysFromCivil(2262, 1, 1) * kSecondsPerDay;  // excluded
@@ -288,22 +307,30 @@ Nanos operator-(const Time& a, const Time& b) {
 }
 
 Time::Fields Time::fields() const {
-  LocalTime local = zone_.ToLocal(at_);
-  auto dayPoint = date::floor<date::days>(local);
-  date::year_month_day ymd{dayPoint};
-  auto tod = local - dayPoint;
+  // Floor division throughout: a time before 1970 still has its seconds and
+  // nanoseconds counted forward from the start of its day.
+  const int64_t local = zone_.ToLocal(at_).time_since_epoch().count();
+  int64_t secs = local / kNanosPerSecond, nanos = local % kNanosPerSecond;
+  if (nanos < 0) {
+    nanos += kNanosPerSecond;
+    --secs;
+  }
+  int64_t days = secs / kSecondsPerDay, sinceMidnight = secs % kSecondsPerDay;
+  if (sinceMidnight < 0) {
+    sinceMidnight += kSecondsPerDay;
+    --days;
+  }
+  const CivilDate date = civilFromDays(days);
   Fields f{};
-  f.year = static_cast<int>(ymd.year());
-  f.month = static_cast<int>(static_cast<unsigned>(ymd.month()));
-  f.day = static_cast<int>(static_cast<unsigned>(ymd.day()));
-  auto h = duration_cast<hours>(tod);
-  auto mi = duration_cast<minutes>(tod - h);
-  auto s = duration_cast<seconds>(tod - h - mi);
-  f.hour = static_cast<int>(h.count());
-  f.minute = static_cast<int>(mi.count());
-  f.second = static_cast<int>(s.count());
-  f.nanosecond = (tod - h - mi - s).count();
-  f.weekday = static_cast<int>(date::weekday{dayPoint}.c_encoding());
+  f.year = static_cast<int>(date.year);
+  f.month = date.month;
+  f.day = date.day;
+  f.hour = static_cast<int>(sinceMidnight / 3600);
+  f.minute = static_cast<int>(sinceMidnight / 60 % 60);
+  f.second = static_cast<int>(sinceMidnight % 60);
+  f.nanosecond = nanos;
+  // 1970-01-01 was a Thursday.
+  f.weekday = static_cast<int>((days % 7 + 7 + 4) % 7);
   return f;
 }
 

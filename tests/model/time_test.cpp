@@ -1,5 +1,6 @@
 #include "model/time.hpp"
 
+#include <date/date.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <ctime>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vesk::model {
 namespace {
@@ -148,6 +150,40 @@ TEST(Time, RandomStampsParseIntoTheRangeOrFail) {
     if (HasFailure()) return;
   }
   EXPECT_GT(parsed, 0);
+}
+
+// A time's fields are read with plain day arithmetic; the calendar library
+// is the reference, across the whole range, before and after 1970, in zones
+// east and west, with fractions of a second.
+TEST(Time, FieldsAgreeWithTheCalendarLibrary) {
+  const Zone zones[] = {Zone::UTC(), Zone::Fixed(-(11 * 3600 + 30 * 60)), Zone::Fixed(14 * 3600),
+                        mustZone("Europe/Moscow")};
+  std::mt19937_64 rng(2026);
+  const int64_t first = EarliestInstant().time_since_epoch().count();
+  const int64_t last = LatestInstant().time_since_epoch().count();
+  std::vector<int64_t> instants = {first, last, 0, -1, 1, 86'399'999'999'999, -86'400'000'000'000};
+  for (int i = 0; i < 20000; ++i) {
+    instants.push_back(first + static_cast<int64_t>(rng() % static_cast<uint64_t>(last - first)));
+  }
+  for (const Zone& zone : zones) {
+    for (const int64_t ns : instants) {
+      const Time t(Instant{Nanos(ns)}, zone);
+      const LocalTime local = zone.ToLocal(t.instant());
+      const auto day = date::floor<date::days>(local);
+      const date::year_month_day ymd{day};
+      const date::hh_mm_ss<Nanos> clock{local - day};
+      const CivilTime c = t.Civil();
+      SCOPED_TRACE(ns);
+      ASSERT_EQ(c.year, static_cast<int>(ymd.year()));
+      ASSERT_EQ(c.month, static_cast<int>(static_cast<unsigned>(ymd.month())));
+      ASSERT_EQ(c.day, static_cast<int>(static_cast<unsigned>(ymd.day())));
+      ASSERT_EQ(c.hour, clock.hours().count());
+      ASSERT_EQ(c.minute, clock.minutes().count());
+      ASSERT_EQ(c.second, clock.seconds().count());
+      ASSERT_EQ(c.nanosecond, clock.subseconds().count());
+      ASSERT_EQ(c.weekday, static_cast<int>(date::weekday{day}.c_encoding()));
+    }
+  }
 }
 
 TEST(Time, CalendarArithmeticAcrossAClockChange) {

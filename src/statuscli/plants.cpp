@@ -24,14 +24,14 @@ std::optional<double> loadWeatherTempContext(const db::AppSettings& settings,
   return result->TemperatureC;
 }
 
+// cfg is repaired already. The loss ends with the plant's state refreshed.
 void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
                       std::optional<double> liveTempC, const model::Time& now) {
   for (auto& p : plants) {
     if (p.State == model::PlantState::New || p.BaseIntervalDays < 1 || p.LastUpdatedAt.IsZero() ||
         now <= p.LastUpdatedAt)
       continue;
-    model::ApplyElapsedDegradationWithConfig(p, p.LastUpdatedAt, now, cfg, liveTempC);
-    model::RefreshPlantStateWithConfig(p, cfg, liveTempC, now);
+    cfg.ApplyElapsedDegradationAt(p, p.LastUpdatedAt, now, liveTempC);
   }
 }
 
@@ -42,7 +42,7 @@ Result<Snapshot> loadPlantsAt(db::Store& store, const db::AppSettings& settings,
 
   Snapshot s;
   s.plants = std::move(*plants);
-  s.cfg = settings.Model;
+  s.cfg = model::NormalizeModelConfig(settings.Model);
   s.lang = settings.Language;
   s.liveTempC = loadWeatherTempContext(settings, store.WeatherCacheFilePath());
   s.now = now;
@@ -62,7 +62,7 @@ int daysUntil(const model::Time& from, const model::Time& to) {
 }
 
 model::Time dueDate(const Snapshot& s, const model::Plant& p) {
-  return model::WateringDueDateWithConfig(p, s.now, s.cfg, s.liveTempC);
+  return s.cfg.WateringDueDate(p, s.now, s.cfg.TempForPlant(p, s.liveTempC));
 }
 
 bool plantNeedsWatering(const Snapshot& s, const model::Plant& p, const model::Time& due) {

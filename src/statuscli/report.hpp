@@ -17,7 +17,7 @@ namespace vesk::statuscli {
 // Everything a report prints from: plants brought up to `now` in memory.
 struct Snapshot {
   std::vector<model::Plant> plants;
-  model::ModelConfig cfg;
+  model::ModelConfig cfg;           // repaired (NormalizeModelConfig) once for every plant
   std::optional<double> liveTempC;  // none: the configured temperature stands in
   model::Language lang = model::Language::Russian;
   model::Time now;

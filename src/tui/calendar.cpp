@@ -424,9 +424,9 @@ int calendarEventCount(const Model& m) {
     return count;
   }
   // A clock in another zone than the local one: ask the engine itself.
-  const model::ModelConfig cfg = m.effectiveModelCfg();
+  const model::ModelConfig cfg = model::NormalizeModelConfig(m.effectiveModelCfg());
   for (const model::Plant& p : m.plants) {
-    if (model::IsDueOnDateWithConfig(p, today, at, cfg, m.liveTempC()).due) ++count;
+    if (cfg.IsDueOnDate(p, today, at, cfg.TempForPlant(p, m.liveTempC())).due) ++count;
   }
   return count;
 }

@@ -49,7 +49,8 @@ std::string weatherDayKey(const model::Location& city, const model::Time& now) {
 
 Error applyElapsedDegradation(Model& m, const model::Time& at) {
   db::Store* store = m.services.store;
-  const model::ModelConfig cfg = m.effectiveModelCfg();
+  // Repaired once here rather than once per plant.
+  const model::ModelConfig cfg = model::NormalizeModelConfig(m.effectiveModelCfg());
   for (model::Plant& p : m.plants) {
     if (p.State == model::PlantState::New || p.BaseIntervalDays <= 0) continue;
     if (p.LastUpdatedAt.IsZero()) {
@@ -65,7 +66,7 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
     const model::PlantState state = p.State;
     const double level = p.WaterLevel;
     const model::Time last = p.LastUpdatedAt;
-    model::ApplyElapsedDegradationWithConfig(p, last, at, cfg, m.liveTempC());
+    cfg.ApplyElapsedDegradationAt(p, last, at, m.liveTempC());
     const bool worthStoring = p.State != state ||
                               std::fabs(p.WaterLevel - level) >= kStoreLevelStep ||
                               at - last >= kStoreAge;

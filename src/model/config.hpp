@@ -2,8 +2,10 @@
 // The watering model's coefficients, their defaults and the repair rule for a
 // configuration read from outside.
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "model/plant.hpp"
 #include "model/time.hpp"
@@ -41,6 +43,26 @@ struct TempCoeffs {
   double HotSlope = 0;
 };
 
+// The calendar days a garden's plants walk through when their loss is brought
+// up to date. After its first day every plant meets the same midnights, so
+// each day's end and month are worked out once per garden instead of once per
+// plant; the answers are the very ones the walk would work out itself.
+class DayMemo {
+ public:
+  struct Day {
+    Time end;   // the midnight that starts the next calendar day
+    int month;  // the month of the day's start
+  };
+  // The calendar day that starts at `start`, in start's zone.
+  static Day Compute(const Time& start);
+  // The same, remembered for starts in the first zone asked about.
+  Day From(const Time& start);
+
+ private:
+  std::optional<Zone> zone_;
+  std::unordered_map<int64_t, Day> days_;
+};
+
 struct ModelConfig {
   double FallbackTempC = 0;
   double WaterSoonPercent = 0;
@@ -61,8 +83,9 @@ struct ModelConfig {
   // The same for a day whose month is already known.
   double SeasonCoefficientInMonth(const Plant& plant, int month) const;
   double DeltaVForPlant(const Plant& plant, const Time& at, double tempC) const;
+  // Days after the first are looked up in memo when one is given.
   void ApplyElapsedDegradationAt(Plant& plant, const Time& from, const Time& to,
-                                 std::optional<double> liveTempC) const;
+                                 std::optional<double> liveTempC, DayMemo* memo = nullptr) const;
   bool PostponeWatering(Plant& plant, std::optional<double> liveTempC, const Time& now) const;
   std::string FormatNextAction(const Plant& plant, double tempC, const Time& now) const;
   Time WateringDueDate(const Plant& plant, const Time& from, double tempC) const;

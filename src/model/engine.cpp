@@ -36,6 +36,19 @@ Time nextMidnight(const Time& t, const CivilTime& c) {
 
 }  // namespace
 
+DayMemo::Day DayMemo::Compute(const Time& start) {
+  const CivilTime c = start.Civil();
+  return {nextMidnight(start, c), c.month};
+}
+
+DayMemo::Day DayMemo::From(const Time& start) {
+  if (!zone_) zone_ = start.zone();
+  if (start.zone() != *zone_) return Compute(start);
+  const int64_t key = start.instant().time_since_epoch().count();
+  if (auto it = days_.find(key); it != days_.end()) return it->second;
+  return days_.emplace(key, Compute(start)).first->second;
+}
+
 double DeltaV(int baseIntervalDays, double seasonCoefficient, double tempFactor) {
   if (baseIntervalDays <= 0) return 0;
   return 100.0 / baseIntervalDays * seasonCoefficient * tempFactor;
@@ -46,18 +59,18 @@ double ModelConfig::DeltaVForPlant(const Plant& plant, const Time& at, double te
 }
 
 void ModelConfig::ApplyElapsedDegradationAt(Plant& plant, const Time& from, const Time& to,
-                                            std::optional<double> liveTempC) const {
+                                            std::optional<double> liveTempC, DayMemo* memo) const {
   if (plant.State == PlantState::New || plant.BaseIntervalDays <= 0) return;
   // An unset stamp would read as 1970 and drain the plant in one go.
   if (from.IsZero() || to.IsZero() || to <= from) return;
   const double tempC = TempForPlant(plant, liveTempC);
   const double tempFactor = TempFactor(tempC);
   // One segment per calendar day, so each day is charged at its own month's season.
+  // The first day starts at the plant's own stamp, shared with no other plant.
   Time cur = from;
-  while (cur < to) {
-    const CivilTime day = cur.Civil();
-    const Time next = nextMidnight(cur, day);
-    const Time end = next < to ? next : to;
+  for (bool first = true; cur < to; first = false) {
+    const DayMemo::Day day = memo != nullptr && !first ? memo->From(cur) : DayMemo::Compute(cur);
+    const Time end = day.end < to ? day.end : to;
     const double days = spanDays(end - cur);
     if (days > 0) {
       const double loss =

@@ -74,25 +74,36 @@ Zone detectLocal() {
   return Zone::System();
 }
 
-void putDigits(std::string& out, int value, int width) {
-  char buf[12];
+// Writes at least width digits of a value (a negative one as 0) and returns
+// the end: stamps are written into a small buffer, then copied once.
+char* putDigits(char* p, int value, int width) {
+  char digits[12];
   int n = 0;
   unsigned v = value < 0 ? 0u : static_cast<unsigned>(value);
   do {
-    buf[n++] = static_cast<char>('0' + v % 10);
+    digits[n++] = static_cast<char>('0' + v % 10);
     v /= 10;
   } while (v != 0 && n < 11);
-  for (int i = n; i < width; ++i) out += '0';
-  while (n > 0) out += buf[--n];
+  for (int i = n; i < width; ++i) *p++ = '0';
+  while (n > 0) *p++ = digits[--n];
+  return p;
 }
 
-void putDate(std::string& out, const CivilTime& f) {
-  if (f.year < 0) out += '-';
-  putDigits(out, f.year < 0 ? -f.year : f.year, 4);
-  out += '-';
-  putDigits(out, f.month, 2);
-  out += '-';
-  putDigits(out, f.day, 2);
+// Two digits of a field that has two (month, day, clock, offset parts).
+char* putTwo(char* p, int value) {
+  if (value < 0 || value > 99) return putDigits(p, value, 2);
+  *p++ = static_cast<char>('0' + value / 10);
+  *p++ = static_cast<char>('0' + value % 10);
+  return p;
+}
+
+char* putDate(char* p, const CivilTime& f) {
+  if (f.year < 0) *p++ = '-';
+  p = putDigits(p, f.year < 0 ? -f.year : f.year, 4);
+  *p++ = '-';
+  p = putTwo(p, f.month);
+  *p++ = '-';
+  return putTwo(p, f.day);
 }
 
 // The C library's offset at a second: a full conversion, so the result is
@@ -344,34 +355,31 @@ int64_t Time::Nanosecond() const { return fields().nanosecond; }
 int Time::Weekday() const { return fields().weekday; }
 
 std::string Time::FormatRFC3339() const {
-  Fields f = fields();
-  int off = zone_.OffsetAt(at_);
-  std::string out;
-  out.reserve(25);
-  putDate(out, f);
-  out += 'T';
-  putDigits(out, f.hour, 2);
-  out += ':';
-  putDigits(out, f.minute, 2);
-  out += ':';
-  putDigits(out, f.second, 2);
+  const Fields f = fields();
+  const int off = zone_.OffsetAt(at_);
+  char buf[48];
+  char* p = putDate(buf, f);
+  *p++ = 'T';
+  p = putTwo(p, f.hour);
+  *p++ = ':';
+  p = putTwo(p, f.minute);
+  *p++ = ':';
+  p = putTwo(p, f.second);
   if (off == 0) {
-    out += 'Z';
+    *p++ = 'Z';
   } else {
-    int a = off < 0 ? -off : off;
-    out += off < 0 ? '-' : '+';
-    putDigits(out, a / 3600, 2);
-    out += ':';
-    putDigits(out, (a / 60) % 60, 2);
+    const int a = off < 0 ? -off : off;
+    *p++ = off < 0 ? '-' : '+';
+    p = putTwo(p, a / 3600);
+    *p++ = ':';
+    p = putTwo(p, (a / 60) % 60);
   }
-  return out;
+  return {buf, p};
 }
 
 std::string Time::DateString() const {
-  std::string out;
-  out.reserve(10);
-  putDate(out, fields());
-  return out;
+  char buf[24];
+  return {buf, putDate(buf, fields())};
 }
 
 Time Time::DateOnly() const {

@@ -27,11 +27,12 @@ std::optional<double> loadWeatherTempContext(const db::AppSettings& settings,
 // cfg is repaired already. The loss ends with the plant's state refreshed.
 void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
                       std::optional<double> liveTempC, const model::Time& now) {
+  model::DayMemo days;
   for (auto& p : plants) {
     if (p.State == model::PlantState::New || p.BaseIntervalDays < 1 || p.LastUpdatedAt.IsZero() ||
         now <= p.LastUpdatedAt)
       continue;
-    cfg.ApplyElapsedDegradationAt(p, p.LastUpdatedAt, now, liveTempC);
+    cfg.ApplyElapsedDegradationAt(p, p.LastUpdatedAt, now, liveTempC, &days);
   }
 }
 

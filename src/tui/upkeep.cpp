@@ -51,6 +51,7 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
   db::Store* store = m.services.store;
   // Repaired once here rather than once per plant.
   const model::ModelConfig cfg = model::NormalizeModelConfig(m.effectiveModelCfg());
+  model::DayMemo days;
   for (model::Plant& p : m.plants) {
     if (p.State == model::PlantState::New || p.BaseIntervalDays <= 0) continue;
     if (p.LastUpdatedAt.IsZero()) {
@@ -66,7 +67,7 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
     const model::PlantState state = p.State;
     const double level = p.WaterLevel;
     const model::Time last = p.LastUpdatedAt;
-    cfg.ApplyElapsedDegradationAt(p, last, at, m.liveTempC());
+    cfg.ApplyElapsedDegradationAt(p, last, at, m.liveTempC(), &days);
     const bool worthStoring = p.State != state ||
                               std::fabs(p.WaterLevel - level) >= kStoreLevelStep ||
                               at - last >= kStoreAge;

@@ -1,3 +1,5 @@
+#include <charconv>
+#include <cstdint>
 #include <string>
 
 #include "statuscli/jsonwriter.hpp"
@@ -7,40 +9,42 @@
 namespace vesk::statuscli {
 namespace {
 
-// One plant as a JSON object at indent level 1 (inside the array).
+void appendInteger(std::string& out, int64_t value) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, value).ptr);
+}
+
+// One plant as a JSON object at indent level 1 (inside the array). Each key
+// comes with the separator before it as one literal.
 Error toPlantJSON(std::string& out, const Snapshot& s, const model::Plant& p) {
-  model::Time due = dueDate(s, p);
-  bool first = true;
-  // Starts a field: the separator after the previous one, the key.
-  auto key = [&](std::string_view k) {
-    out += first ? "  {\n    \"" : ",\n    \"";
-    first = false;
-    out += k;
-    out += "\": ";
-  };
-  auto text = [&](std::string_view k, std::string_view v) {
-    key(k);
-    json::AppendString(out, v);
-  };
-  auto raw = [&](std::string_view k, std::string_view v) {
-    key(k);
-    out += v;
-  };
-  raw("id", std::to_string(p.ID));
-  text("name", p.Name);
-  text("location", p.Location);
-  raw("base_interval_days", std::to_string(p.BaseIntervalDays));
-  raw("is_outdoor", p.IsOutdoor ? "true" : "false");
-  key("water_level");
+  const model::Time due = dueDate(s, p);
+  out += "  {\n    \"id\": ";
+  appendInteger(out, p.ID);
+  out += ",\n    \"name\": ";
+  json::AppendString(out, p.Name);
+  out += ",\n    \"location\": ";
+  json::AppendString(out, p.Location);
+  out += ",\n    \"base_interval_days\": ";
+  appendInteger(out, p.BaseIntervalDays);
+  out += p.IsOutdoor ? ",\n    \"is_outdoor\": true" : ",\n    \"is_outdoor\": false";
+  out += ",\n    \"water_level\": ";
   if (Error err = json::AppendNumber(out, p.WaterLevel)) return err;
-  raw("consecutive_postpones", std::to_string(p.ConsecutivePostpones));
-  text("state", model::StateText(p.State));
-  text("next_action", p.NextAction);
-  text("last_updated_at", p.LastUpdatedAt.UTC().FormatRFC3339());
-  text("created_at", p.CreatedAt.UTC().FormatRFC3339());
-  raw("needs_watering", plantNeedsWatering(s, p, due) ? "true" : "false");
-  text("watering_due_date", due.Local().DateString());
-  raw("days_until_watering", std::to_string(daysUntil(s.now, due)));
+  out += ",\n    \"consecutive_postpones\": ";
+  appendInteger(out, p.ConsecutivePostpones);
+  out += ",\n    \"state\": ";
+  json::AppendString(out, model::StateText(p.State));
+  out += ",\n    \"next_action\": ";
+  json::AppendString(out, p.NextAction);
+  out += ",\n    \"last_updated_at\": ";
+  json::AppendString(out, p.LastUpdatedAt.UTC().FormatRFC3339());
+  out += ",\n    \"created_at\": ";
+  json::AppendString(out, p.CreatedAt.UTC().FormatRFC3339());
+  out += plantNeedsWatering(s, p, due) ? ",\n    \"needs_watering\": true"
+                                       : ",\n    \"needs_watering\": false";
+  out += ",\n    \"watering_due_date\": ";
+  json::AppendString(out, due.Local().DateString());
+  out += ",\n    \"days_until_watering\": ";
+  appendInteger(out, daysUntil(s.now, due));
   out += "\n  }";
   return {};
 }

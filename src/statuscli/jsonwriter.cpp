@@ -8,6 +8,22 @@
 
 namespace vesk::statuscli::json {
 
+namespace {
+
+// The bytes a run copied as they are stops at: controls, quote, backslash,
+// the HTML-sensitive three, and the start of anything outside ASCII.
+struct StopBytes {
+  bool stop[256];
+  constexpr StopBytes() : stop{} {
+    for (int c = 0; c < 256; ++c) {
+      stop[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&';
+    }
+  }
+};
+constexpr StopBytes kStop;
+
+}  // namespace
+
 void AppendString(std::string& out, std::string_view s) {
   static constexpr char hex[] = "0123456789abcdef";
   out += '"';
@@ -15,11 +31,7 @@ void AppendString(std::string& out, std::string_view s) {
   while (i < s.size()) {
     // Copy a run of characters that need no escape in one go.
     size_t run = i;
-    while (run < s.size()) {
-      unsigned char c = static_cast<unsigned char>(s[run]);
-      if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') break;
-      ++run;
-    }
+    while (run < s.size() && !kStop.stop[static_cast<unsigned char>(s[run])]) ++run;
     if (run > i) {
       out.append(s.substr(i, run - i));
       i = run;

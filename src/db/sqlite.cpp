@@ -120,8 +120,15 @@ Error Row::ScanDouble(int col, double& out) const {
 }
 
 Error Row::ScanText(int col, std::string& out) const {
-  if (IsNull(col)) return scanError(col, "text");
-  out.assign(TextView(col));
+  // No text pointer means NULL (or no memory, which the type then tells apart).
+  const unsigned char* text = sqlite3_column_text(stmt_, col);
+  if (text == nullptr && IsNull(col)) return scanError(col, "text");
+  if (text == nullptr) {
+    out.clear();
+    return {};
+  }
+  out.assign(reinterpret_cast<const char*>(text),
+             static_cast<size_t>(sqlite3_column_bytes(stmt_, col)));
   return {};
 }
 

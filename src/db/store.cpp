@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "db/files.hpp"
@@ -49,9 +51,9 @@ constexpr std::string_view kCareLogColumns =
     "FROM care_log c INNER JOIN plants p ON p.id = c.plant_id";
 
 // A stamp that does not parse gives `fallback()`; nothing is written back.
+// A NULL reads as no text, which does not parse either.
 template <class Fallback>
 model::Time readStamp(const Row& row, int col, Fallback fallback) {
-  if (row.IsNull(col)) return fallback();
   auto parsed = model::Time::ParseRFC3339(row.TextView(col));
   return parsed.has_value() ? *parsed : fallback();
 }
@@ -167,6 +169,77 @@ Error Store::migrate() {
   return seed();
 }
 
+namespace {
+
+// From this many plants on, a second thread reading half the garden pays for
+// itself (the thread and a second connection cost well under a millisecond).
+constexpr int64_t kHalvesFrom = 2000;
+
+// Rows of plants in the store's order (newest first), appended to out.
+Error scanPlants(Connection& conn, std::string_view where, const Params& params,
+                 std::vector<model::Plant>& out) {
+  return conn.Query(std::string(kPlantColumns) + std::string(where) + " ORDER BY id DESC", params,
+                    [&](const Row& row) {
+                      model::Plant p;
+                      if (Error scanErr = scanPlant(row, p)) return scanErr;
+                      out.push_back(std::move(p));
+                      return Error{};
+                    });
+}
+
+// Bumped whenever another connection commits: equal before and after a read
+// means nothing was written in between.
+std::optional<int64_t> dataVersion(Connection& conn) {
+  int64_t version = 0;
+  if (conn.QueryRow("PRAGMA data_version", {}, [&](const Row& row) {
+        version = row.Int64(0);
+        return Error{};
+      })) {
+    return std::nullopt;
+  }
+  return version;
+}
+
+}  // namespace
+
+std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID) {
+  auto upperConn = db_->Acquire();
+  if (!upperConn) return std::nullopt;
+  Connection& conn = **upperConn;
+  const std::optional<int64_t> before = dataVersion(conn);
+  if (!before) return std::nullopt;
+
+  const int64_t split = maxID / 2;
+  std::vector<model::Plant> lower;
+  Error lowerErr;
+  std::thread worker;
+  try {
+    worker = std::thread([&] {
+      auto lowerConn = db_->Acquire();
+      if (!lowerConn) {
+        lowerErr = lowerConn.error();
+        return;
+      }
+      lower.reserve(static_cast<size_t>(split));
+      lowerErr = scanPlants(**lowerConn, " WHERE id <= ?", {split}, lower);
+    });
+  } catch (const std::system_error&) {
+    return std::nullopt;  // no thread to be had: one reader does it all
+  }
+  std::vector<model::Plant> plants;
+  plants.reserve(static_cast<size_t>(maxID));
+  const Error upperErr = scanPlants(conn, " WHERE id > ?", {split}, plants);
+  worker.join();
+  // The halves are two reads: they show one moment only when no write came
+  // between the first and the end of the second. A failure is left to the
+  // single read to report.
+  const std::optional<int64_t> after = dataVersion(conn);
+  if (upperErr || lowerErr || after != before) return std::nullopt;
+  plants.insert(plants.end(), std::make_move_iterator(lower.begin()),
+                std::make_move_iterator(lower.end()));
+  return plants;
+}
+
 Result<std::vector<model::Plant>> Store::ListPlants() {
   std::vector<model::Plant> plants;
   // Sized up front: growing a large list by doubling touches several times
@@ -178,15 +251,15 @@ Result<std::vector<model::Plant>> Store::ListPlants() {
         count = row.Int64(0);
         return Error{};
       })) {
-    plants.reserve(static_cast<size_t>(std::clamp<int64_t>(count, 0, 1'000'000)));
+    count = std::clamp<int64_t>(count, 0, 1'000'000);
+    if (count >= kHalvesFrom && std::thread::hardware_concurrency() > 1) {
+      if (auto halves = listPlantsInHalves(count)) return std::move(*halves);
+    }
+    plants.reserve(static_cast<size_t>(count));
   }
-  Error err = db_->Query(std::string(kPlantColumns) + " ORDER BY id DESC", {}, [&](const Row& row) {
-    model::Plant p;
-    if (Error scanErr = scanPlant(row, p)) return scanErr;
-    plants.push_back(std::move(p));
-    return Error{};
-  });
-  if (err) return err;
+  auto conn = db_->Acquire();
+  if (!conn) return conn.error();
+  if (Error err = scanPlants(**conn, "", {}, plants)) return err;  // never a partial list
   return plants;
 }
 

@@ -146,6 +146,10 @@ class Store {
   Store(std::unique_ptr<ConnectionPool> db, std::string path, std::string cacheDir);
 
   Error migrate();
+  // A large garden read in two halves at once, on two connections; nothing
+  // when the halves may not show one moment of the file (a write came between
+  // them) or cannot be read so, and the caller then reads it in one go.
+  std::optional<std::vector<model::Plant>> listPlantsInHalves(int64_t maxID);
   // Writes the sample garden, in one transaction, when the plants table is empty.
   Error seed();
   void removeLeftovers();

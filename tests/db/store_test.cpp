@@ -477,6 +477,57 @@ TEST_F(StoreTest, BackgroundReadsAndLoopWritesShareTheStore) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 210);
 }
 
+// A large garden is read on two connections at once; the list is still the
+// whole garden, newest first, and one moment of it: a garden watered all at
+// once in one transaction never reads half watered.
+TEST_F(StoreTest, LargeGardenReadsWholeInOrderAndAsOneMoment) {
+  Store& store = open();
+  exec("DELETE FROM plants");
+  exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+      "INSERT INTO plants (id, name, location, base_interval_days, is_outdoor, water_level, "
+      "consecutive_postpones, state, next_action, last_updated_at, created_at) "
+      "SELECT i * 2, 'P' || i, 'office', 7, 0, 50, 0, 'normal', '', "
+      "'2026-12-01T10:00:00+03:00', '2026-11-01T10:00:00+03:00' FROM n");
+  exec("DELETE FROM plants WHERE id IN (2, 3000, 6000)");
+
+  auto plants = store.ListPlants();
+  ASSERT_TRUE(plants.has_value()) << plants.error().message();
+  ASSERT_EQ(plants->size(), 2997u);
+  EXPECT_EQ(plants->front().ID, 5998);
+  EXPECT_EQ(plants->back().ID, 4);
+  EXPECT_TRUE(
+      std::is_sorted(plants->begin(), plants->end(),
+                     [](const model::Plant& a, const model::Plant& b) { return a.ID > b.ID; }));
+
+  std::atomic<bool> writing{true};
+  std::thread writer([&] {
+    auto conn = raw();
+    for (int level = 0; writing.load(); level = (level + 1) % 100) {
+      auto r = conn->Exec("UPDATE plants SET water_level = ?", {level});
+      if (!r) ADD_FAILURE() << r.error().message();
+    }
+  });
+  for (int i = 0; i < 40; ++i) {
+    auto read = store.ListPlants();
+    ASSERT_TRUE(read.has_value()) << read.error().message();
+    ASSERT_EQ(read->size(), 2997u);
+    const double level = read->front().WaterLevel;
+    EXPECT_TRUE(std::all_of(read->begin(), read->end(), [&](const model::Plant& p) {
+      return p.WaterLevel == level;
+    })) << "a read mixed two moments of the garden";
+    if (HasFailure()) break;
+  }
+  writing = false;
+  writer.join();
+
+  // An unreadable row in either half still fails the whole list.
+  exec("UPDATE plants SET base_interval_days = 'weekly' WHERE id = 10");
+  auto bad = store.ListPlants();
+  ASSERT_FALSE(bad.has_value());
+  EXPECT_NE(bad.error().message().find("base_interval_days"), std::string::npos);
+}
+
 TEST_F(StoreTest, OpenRefusesWhatIsNotADatabaseAndLeavesItAlone) {
   fs::create_directories(fs::path(path_).parent_path());
   const std::string junk(5000, 'x');

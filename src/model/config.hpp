@@ -44,9 +44,10 @@ struct TempCoeffs {
 };
 
 // The calendar days a garden's plants walk through when their loss is brought
-// up to date. After its first day every plant meets the same midnights, so
-// each day's end and month are worked out once per garden instead of once per
-// plant; the answers are the very ones the walk would work out itself.
+// up to date. After its first day every plant meets the same midnights, and
+// plants stored together start from the same stamp, so each day's end and
+// month are worked out once per garden instead of once per plant; the answers
+// are the very ones the walk would work out itself.
 class DayMemo {
  public:
   struct Day {
@@ -83,7 +84,7 @@ struct ModelConfig {
   // The same for a day whose month is already known.
   double SeasonCoefficientInMonth(const Plant& plant, int month) const;
   double DeltaVForPlant(const Plant& plant, const Time& at, double tempC) const;
-  // Days after the first are looked up in memo when one is given.
+  // Days are looked up in memo when one is given.
   void ApplyElapsedDegradationAt(Plant& plant, const Time& from, const Time& to,
                                  std::optional<double> liveTempC, DayMemo* memo = nullptr) const;
   bool PostponeWatering(Plant& plant, std::optional<double> liveTempC, const Time& now) const;

@@ -66,10 +66,9 @@ void ModelConfig::ApplyElapsedDegradationAt(Plant& plant, const Time& from, cons
   const double tempC = TempForPlant(plant, liveTempC);
   const double tempFactor = TempFactor(tempC);
   // One segment per calendar day, so each day is charged at its own month's season.
-  // The first day starts at the plant's own stamp, shared with no other plant.
   Time cur = from;
-  for (bool first = true; cur < to; first = false) {
-    const DayMemo::Day day = memo != nullptr && !first ? memo->From(cur) : DayMemo::Compute(cur);
+  while (cur < to) {
+    const DayMemo::Day day = memo != nullptr ? memo->From(cur) : DayMemo::Compute(cur);
     const Time end = day.end < to ? day.end : to;
     const double days = spanDays(end - cur);
     if (days > 0) {

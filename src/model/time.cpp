@@ -27,6 +27,12 @@ constexpr int64_t daysFromCivil(int64_t y, int64_t m, int64_t d) {
   return era * 146097 + doe - 719468;
 }
 
+constexpr int daysInMonth(int year, int month) {
+  constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
 struct CivilDate {
   int64_t year;
   int month, day;
@@ -420,9 +426,7 @@ Result<Time> Time::ParseRFC3339(std::string_view s) {
   int hour = twoDigits(s, 11, ok), minute = twoDigits(s, 14, ok), second = twoDigits(s, 17, ok);
   if (!ok) return fail();
   if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59) return fail();
-  auto ymd = date::year{year} / date::month{static_cast<unsigned>(month)} /
-             date::day{static_cast<unsigned>(day)};
-  if (!ymd.ok()) return fail();
+  if (day > daysInMonth(year, month)) return fail();
   size_t pos = 19;
   int64_t nanos = 0;
   if (pos < s.size() && (s[pos] == '.' || s[pos] == ',')) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <mutex>
 
 namespace vesk::db {
 namespace {
@@ -194,7 +195,21 @@ void Statement::Reset() {
 
 // ---- Connection ----
 
+namespace {
+
+// SQLite's memory statistics make every allocation take one process-wide
+// lock, and two connections reading at once then mostly wait on each other.
+// Nothing here reads the statistics. Set before SQLite first starts; a
+// process that started it already keeps them.
+void configureSQLiteOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
 Result<std::unique_ptr<Connection>> Connection::Open(const std::string& path) {
+  configureSQLiteOnce();
   // A relative name beginning with "file:" would otherwise read as a URI.
   std::string name = path.rfind("file:", 0) == 0 ? "./" + path : path;
   sqlite3* raw = nullptr;

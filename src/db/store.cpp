@@ -163,8 +163,28 @@ void Store::removeLeftovers() {
 }
 
 Error Store::migrate() {
-  if (Error err = db_->ExecScript(kSchema)) return err.Wrap("migrate");
-  if (Error err = migrateLegacySettings()) return err.Wrap("migrate legacy settings");
+  // One look at the tables there are: a garden made before needs no CREATE
+  // statements read, and only an old one still keeps its settings in a table.
+  int schemaTables = 0;
+  bool legacySettings = false;
+  Error err = db_->Query(
+      "SELECT name FROM sqlite_master WHERE type = 'table' AND "
+      "name IN ('schema_version', 'plants', 'care_log', 'settings')",
+      {}, [&](const Row& row) {
+        if (row.TextView(0) == "settings") {
+          legacySettings = true;
+        } else {
+          ++schemaTables;
+        }
+        return Error{};
+      });
+  if (err) return err.Wrap("migrate");
+  if (schemaTables < 3) {
+    if (Error createErr = db_->ExecScript(kSchema)) return createErr.Wrap("migrate");
+  }
+  if (legacySettings) {
+    if (Error legacyErr = migrateLegacySettings()) return legacyErr.Wrap("migrate legacy settings");
+  }
   // Every open checks, so a user who deleted all plants gets the samples back.
   return seed();
 }

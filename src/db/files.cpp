@@ -287,21 +287,45 @@ void removeStaleTemporaries(std::initializer_list<std::string> paths) {
   for (const std::string& path : paths) {
     Result<std::string> target = replaceTarget(path);
     if (!target) continue;
-    removeIfUnheld(temporaryPathFor(*target));
     namesByDir[directoryOf(*target)].push_back(std::filesystem::path(*target).filename().string());
   }
+  // One listing of each folder finds every leftover: the fixed temporary and
+  // its journal are looked at only when they are there.
   for (const auto& [dir, names] : namesByDir) {
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) continue;
+    std::vector<std::string> fixed, fixedJournal;
+    for (const std::string& name : names) {
+      fixed.push_back(temporaryPathFor(name));
+      fixedJournal.push_back(journalOf(fixed.back()));
+    }
+    std::vector<bool> temporary(names.size()), journal(names.size());
     while (const dirent* e = ::readdir(d)) {
-      for (const std::string& name : names) {
-        if (isDeadWritersTemporary(e->d_name, name)) {
-          ::unlink(joinPath(dir, e->d_name).c_str());
+      const std::string_view entry(e->d_name);
+      for (size_t i = 0; i < names.size(); ++i) {
+        if (entry == fixed[i]) {
+          temporary[i] = true;
+          break;
+        }
+        if (entry == fixedJournal[i]) {
+          journal[i] = true;
+          break;
+        }
+        if (isDeadWritersTemporary(entry, names[i])) {
+          ::unlink(joinPath(dir, entry).c_str());
           break;
         }
       }
     }
     ::closedir(d);
+    for (size_t i = 0; i < names.size(); ++i) {
+      if (temporary[i]) {
+        removeIfUnheld(joinPath(dir, fixed[i]));
+      } else if (journal[i]) {
+        // No temporary, so no writer: a journal on its own is a leftover.
+        ::unlink(joinPath(dir, fixedJournal[i]).c_str());
+      }
+    }
   }
 }
 

@@ -157,11 +157,20 @@ TEST_F(FileKindsTest, NextOpenRemovesWhatKilledWritersLeftButNotWhatLiveOnesHold
   int held = ::open(path("settings.toml.broken.tmp").c_str(), O_RDONLY);
   ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
+  writeFile(path("settings.toml.broken.tmp-journal"), "held too");
+
   open();
   for (const auto& name : stale) EXPECT_FALSE(exists(path(name))) << name;
   EXPECT_TRUE(exists(path(live)));
   EXPECT_TRUE(exists(path("settings.toml.broken.tmp")));
+  EXPECT_TRUE(exists(path("settings.toml.broken.tmp-journal")));
   ::close(held);
+
+  // A journal whose temporary is gone is a leftover too.
+  store_.reset();
+  writeFile(path("settings.toml.tmp-journal"), "lone");
+  open();
+  EXPECT_FALSE(exists(path("settings.toml.tmp-journal")));
 }
 
 // A writer waits while another holds the temporary name, then writes whole;

@@ -1,6 +1,11 @@
 #include "db/settings_toml.hpp"
 
 #include <fmt/format.h>
+// toml++'s internal checks are off in a release build, and off here in
+// every build: hostile settings files reach one that toml++ 3.3 gets wrong,
+// and its parser then goes on to a reading or its own error, as the release
+// library does, instead of aborting a debug build.
+#define TOML_ASSERT(expr) static_cast<void>(0)
 #include <toml++/toml.h>
 
 #include <cctype>

@@ -169,7 +169,8 @@ TEST(Time, FieldsAgreeWithTheCalendarLibrary) {
   const int64_t last = LatestInstant().time_since_epoch().count();
   std::vector<int64_t> instants = {first, last, 0, -1, 1, 86'399'999'999'999, -86'400'000'000'000};
   for (int i = 0; i < 20000; ++i) {
-    instants.push_back(first + static_cast<int64_t>(rng() % static_cast<uint64_t>(last - first)));
+    const uint64_t span = static_cast<uint64_t>(last) - static_cast<uint64_t>(first);
+    instants.push_back(static_cast<int64_t>(static_cast<uint64_t>(first) + rng() % span));
   }
   for (const Zone& zone : zones) {
     for (const int64_t ns : instants) {

@@ -21,6 +21,7 @@
 //
 // Init, Update and View may also be free functions found by argument-dependent
 // lookup: Init(const Model&), Update(Model, const Msg&), View(const Model&).
+// Update may take the message by value instead: it is handed over as an rvalue.
 
 #include <algorithm>
 #include <atomic>
@@ -265,9 +266,11 @@ class Program final : private detail::Application {
       batch.swap(queue_);
     }
     if (batch.empty()) return false;
-    for (const Msg& msg : batch) {
+    for (Msg& msg : batch) {
       if (loop_.Quitting()) break;
-      auto result = updateOf(std::move(model_), msg);
+      // The message is the model's to keep: a large payload (a garden's
+      // plants) moves into it instead of being copied.
+      auto result = updateOf(std::move(model_), std::move(msg));
       auto& [next, cmd] = result;
       model_ = std::move(next);
       exec(Cmd<Msg>(std::move(cmd)));
@@ -290,11 +293,11 @@ class Program final : private detail::Application {
       return Cmd<Msg>(Init(m));
     }
   }
-  static auto updateOf(Model&& m, const Msg& msg) {
-    if constexpr (requires { std::move(m).Update(msg); }) {
-      return std::move(m).Update(msg);
+  static auto updateOf(Model&& m, Msg&& msg) {
+    if constexpr (requires { std::move(m).Update(std::move(msg)); }) {
+      return std::move(m).Update(std::move(msg));
     } else {
-      return Update(std::move(m), msg);
+      return Update(std::move(m), std::move(msg));
     }
   }
 

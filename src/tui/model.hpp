@@ -121,7 +121,7 @@ void setUpTheme(const Model& m);
 
 // The runtime's contract (found by argument-dependent lookup).
 Cmd Init(const Model& m);
-std::pair<Model, Cmd> Update(Model m, const Msg& msg);
+std::pair<Model, Cmd> Update(Model m, Msg msg);
 std::string View(const Model& m);
 
 // The garden and the care log read now, on the calling thread, from the

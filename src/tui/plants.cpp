@@ -405,12 +405,12 @@ void onPlantCareLogLoaded(Model& m, const plantCareLogMsg& msg) {
   m.detailLog = msg.entries;
 }
 
-Cmd onPlantsLoaded(Model& m, const plantsLoadedMsg& msg) {
+Cmd onPlantsLoaded(Model& m, plantsLoadedMsg&& msg) {
   if (msg.err) {
     m.err = msg.err;
     return {};
   }
-  m.plants = msg.plants;
+  m.plants = std::move(msg.plants);
   // Marks follow the plants that are still there.
   std::erase_if(m.grid.marked, [&](int64_t id) {
     return std::none_of(m.plants.begin(), m.plants.end(),

@@ -72,6 +72,6 @@ std::string renderPlantsTab(const Model& m);
 Cmd reloadPlantCareLog(const Model& m);
 
 void onPlantCareLogLoaded(Model& m, const plantCareLogMsg& msg);
-Cmd onPlantsLoaded(Model& m, const plantsLoadedMsg& msg);
+Cmd onPlantsLoaded(Model& m, plantsLoadedMsg&& msg);
 
 }  // namespace vesk::tui

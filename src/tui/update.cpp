@@ -43,7 +43,7 @@ std::vector<Msg> PreloadGarden(Model& m) {
   return loaded;
 }
 
-std::pair<Model, Cmd> Update(Model m, const Msg& msg) {
+std::pair<Model, Cmd> Update(Model m, Msg msg) {
   // The one clock read of a message; handlers and View take it from here.
   m.now = m.services.now();
   Cmd cmd = std::visit(
@@ -55,7 +55,7 @@ std::pair<Model, Cmd> Update(Model m, const Msg& msg) {
           [&](const term::KeyMsg& key) -> Cmd { return handleKey(m, key); },
           [&](const term::MouseMsg& mouse) -> Cmd { return handleMouse(m, mouse); },
           [&](const term::PasteMsg& paste) -> Cmd { return handlePaste(m, paste); },
-          [&](const plantsLoadedMsg& loaded) -> Cmd { return onPlantsLoaded(m, loaded); },
+          [&](plantsLoadedMsg& loaded) -> Cmd { return onPlantsLoaded(m, std::move(loaded)); },
           [&](const careLogLoadedMsg& loaded) -> Cmd {
             onCareLogLoaded(m, loaded);
             return {};

@@ -395,16 +395,6 @@ Result<AppSettings> Store::readLegacySettingsTable() {
 }
 
 Error Store::migrateLegacySettings() {
-  int64_t tables = 0;
-  Error err =
-      db_->QueryRow("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='settings'", {},
-                    [&](const Row& row) {
-                      tables = row.Int64(0);
-                      return Error{};
-                    });
-  if (err) return err;
-  if (tables == 0) return {};
-
   std::string path = settingsFilePath();
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {

@@ -163,7 +163,8 @@ class Store {
   // The same, with a last word on the file's own text before it is written.
   template <class Change, class FileChange>
   Error changeSettings(Change&& change, FileChange&& changeFile);
-  Error migrateLegacySettings();  // during Open, without the lock
+  // During Open, without the lock, once migrate has seen the old settings table.
+  Error migrateLegacySettings();
   Result<AppSettings> readLegacySettingsTable();
   std::string settingsFilePath() const;
 

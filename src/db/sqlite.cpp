@@ -197,13 +197,19 @@ void Statement::Reset() {
 
 namespace {
 
-// SQLite's memory statistics make every allocation take one process-wide
-// lock, and two connections reading at once then mostly wait on each other.
-// Nothing here reads the statistics. Set before SQLite first starts; a
-// process that started it already keeps them.
+// Set before SQLite first starts; a process that started it already keeps them.
+//  - Memory statistics make every allocation take one process-wide lock, and
+//    two connections reading at once then mostly wait on each other. Nothing
+//    here reads them.
+//  - No page-cache slots set aside up front: every connection wrote twenty of
+//    them (about 90 KB) at its first read, and first touches of memory are a
+//    large part of a short run. Pages are allocated as they are read instead.
 void configureSQLiteOnce() {
   static std::once_flag once;
-  std::call_once(once, [] { (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+  std::call_once(once, [] {
+    (void)sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+  });
 }
 
 }  // namespace

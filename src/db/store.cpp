@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <system_error>
 #include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "db/files.hpp"
 #include "db/inserts.hpp"
@@ -207,6 +211,32 @@ Error scanPlants(Connection& conn, std::string_view where, const Params& params,
                     });
 }
 
+// A large read through SQLite's memory map of the file: its pages are read
+// where the system keeps them, not copied one call at a time into pages of
+// our own, each touched for the first time. Only for the length of the read:
+// an I/O error under a mapping is a signal, not an error SQLite can return.
+class MappedReads {
+ public:
+  explicit MappedReads(Connection& conn) : conn_(conn) {
+    (void)conn_.ExecScript("PRAGMA mmap_size=1073741824");  // a hint: unmapped reads work too
+  }
+  ~MappedReads() { (void)conn_.ExecScript("PRAGMA mmap_size=0"); }
+  MappedReads(const MappedReads&) = delete;
+  MappedReads& operator=(const MappedReads&) = delete;
+
+ private:
+  Connection& conn_;
+};
+
+// Memory about to be written, made ready in one call instead of one fault
+// per page at first touch. Only a hint: a system without it loses nothing.
+void prepareForWrites(void* begin, void* end) {
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
+  const uintptr_t to = reinterpret_cast<uintptr_t>(end) & ~(page - 1);
+  if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+}
+
 // Bumped whenever another connection commits: equal before and after a read
 // means nothing was written in between.
 std::optional<int64_t> dataVersion(Connection& conn) {
@@ -230,6 +260,12 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
   if (!before) return std::nullopt;
 
   const int64_t split = maxID / 2;
+  std::vector<model::Plant> plants;
+  plants.reserve(static_cast<size_t>(maxID));
+  // Where the lower half goes: the upper half (ids above split) fills at
+  // most the first maxID - split places.
+  model::Plant* const tail = plants.data() + (maxID - split);
+  model::Plant* const end = plants.data() + plants.capacity();
   std::vector<model::Plant> lower;
   Error lowerErr;
   std::thread worker;
@@ -241,14 +277,22 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
         return;
       }
       lower.reserve(static_cast<size_t>(split));
-      lowerErr = scanPlants(**lowerConn, " WHERE id <= ?", {split}, lower);
+      {
+        MappedReads mapped(**lowerConn);
+        lowerErr = scanPlants(**lowerConn, " WHERE id <= ?", {split}, lower);
+      }
+      // Done first as a rule (it has no list to size): the pages the
+      // append will write are made ready here, off the reader that waits.
+      if (!lowerErr) prepareForWrites(tail, end);
     });
   } catch (const std::system_error&) {
     return std::nullopt;  // no thread to be had: one reader does it all
   }
-  std::vector<model::Plant> plants;
-  plants.reserve(static_cast<size_t>(maxID));
-  const Error upperErr = scanPlants(conn, " WHERE id > ?", {split}, plants);
+  Error upperErr;
+  {
+    MappedReads mapped(conn);
+    upperErr = scanPlants(conn, " WHERE id > ?", {split}, plants);
+  }
   worker.join();
   // The halves are two reads: they show one moment only when no write came
   // between the first and the end of the second. A failure is left to the

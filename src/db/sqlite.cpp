@@ -121,15 +121,21 @@ Error Row::ScanDouble(int col, double& out) const {
 }
 
 Error Row::ScanText(int col, std::string& out) const {
+  std::string_view text;
+  if (Error err = ScanTextView(col, text)) return err;
+  out.assign(text);
+  return {};
+}
+
+Error Row::ScanTextView(int col, std::string_view& out) const {
   // No text pointer means NULL (or no memory, which the type then tells apart).
   const unsigned char* text = sqlite3_column_text(stmt_, col);
   if (text == nullptr && IsNull(col)) return scanError(col, "text");
   if (text == nullptr) {
-    out.clear();
+    out = {};
     return {};
   }
-  out.assign(reinterpret_cast<const char*>(text),
-             static_cast<size_t>(sqlite3_column_bytes(stmt_, col)));
+  out = {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt_, col))};
   return {};
 }
 

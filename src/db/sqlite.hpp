@@ -85,6 +85,8 @@ class Row {
   Error ScanInt(int col, int& out) const;
   Error ScanDouble(int col, double& out) const;
   Error ScanText(int col, std::string& out) const;
+  // The same, without a copy: good until the row moves on.
+  Error ScanTextView(int col, std::string_view& out) const;
 
  private:
   Error scanError(int col, std::string_view want) const;

@@ -62,7 +62,32 @@ model::Time readStamp(const Row& row, int col, Fallback fallback) {
   return parsed.has_value() ? *parsed : fallback();
 }
 
-Error scanPlant(const Row& row, model::Plant& p) {
+// Plants written together share their stamps' text: a read parses each
+// text once, for as long as the same one comes row after row.
+class StampMemo {
+ public:
+  template <class Fallback>
+  model::Time Read(const Row& row, int col, Fallback fallback) {
+    const std::string_view text = row.TextView(col);
+    if (!text_.empty() && text == text_) return time_;
+    auto parsed = model::Time::ParseRFC3339(text);
+    if (!parsed.has_value()) return fallback();
+    text_.assign(text);
+    time_ = *parsed;
+    return time_;
+  }
+
+ private:
+  std::string text_;
+  model::Time time_;
+};
+
+// The two stamps of a plant, each with a memo of its own.
+struct PlantStampMemos {
+  StampMemo updated, created;
+};
+
+Error scanPlant(const Row& row, model::Plant& p, PlantStampMemos& stamps) {
   int64_t outdoor = 0;
   if (Error e = row.ScanInt64(0, p.ID)) return e;
   if (Error e = row.ScanText(1, p.Name)) return e;
@@ -71,8 +96,8 @@ Error scanPlant(const Row& row, model::Plant& p) {
   if (Error e = row.ScanInt64(4, outdoor)) return e;
   if (Error e = row.ScanDouble(5, p.WaterLevel)) return e;
   if (Error e = row.ScanInt(6, p.ConsecutivePostpones)) return e;
-  std::string state;
-  if (Error e = row.ScanText(7, state)) return e;
+  std::string_view state;
+  if (Error e = row.ScanTextView(7, state)) return e;
   if (Error e = row.ScanText(8, p.NextAction)) return e;
   // A text no state has was always taken as an ordinary plant; the next refresh rewrites it.
   p.State = model::ParseState(state).value_or(model::PlantState::Normal);
@@ -83,8 +108,8 @@ Error scanPlant(const Row& row, model::Plant& p) {
     if (!read) read = model::Time::Now();
     return *read;
   };
-  p.LastUpdatedAt = readStamp(row, 9, now);
-  p.CreatedAt = readStamp(row, 10, now);
+  p.LastUpdatedAt = stamps.updated.Read(row, 9, now);
+  p.CreatedAt = stamps.created.Read(row, 10, now);
   return {};
 }
 
@@ -203,9 +228,9 @@ constexpr int64_t kHalvesFrom = 2000;
 Error scanPlants(Connection& conn, std::string_view where, const Params& params,
                  std::vector<model::Plant>& out) {
   return conn.Query(std::string(kPlantColumns) + std::string(where) + " ORDER BY id DESC", params,
-                    [&](const Row& row) {
+                    [&, stamps = PlantStampMemos()](const Row& row) mutable {
                       model::Plant p;
-                      if (Error scanErr = scanPlant(row, p)) return scanErr;
+                      if (Error scanErr = scanPlant(row, p, stamps)) return scanErr;
                       out.push_back(std::move(p));
                       return Error{};
                     });
@@ -330,7 +355,10 @@ Result<std::vector<model::Plant>> Store::ListPlants() {
 Result<model::Plant> Store::GetPlant(int64_t id) {
   model::Plant plant;
   Error err = db_->QueryRow(std::string(kPlantColumns) + " WHERE id = ?", {id},
-                            [&](const Row& row) { return scanPlant(row, plant); });
+                            [&](const Row& row) {
+                              PlantStampMemos stamps;
+                              return scanPlant(row, plant, stamps);
+                            });
   if (err) return err;
   return plant;
 }

@@ -363,21 +363,35 @@ Result<model::Plant> Store::GetPlant(int64_t id) {
   return plant;
 }
 
+StoreTx::StoreTx(Connection& conn) : conn_(conn) {}
+
+StoreTx::~StoreTx() = default;
+
 Error StoreTx::SavePlant(model::Plant& plant) {
   model::Time now = model::Time::Now();
   if (plant.LastUpdatedAt.IsZero()) plant.LastUpdatedAt = now;
   if (plant.CreatedAt.IsZero()) plant.CreatedAt = now;
 
   if (plant.ID != 0) {
+    if (!updatePlant_) {
+      auto prepared = conn_.Prepare(
+          "UPDATE plants SET name = ?, location = ?, base_interval_days = ?, is_outdoor = ?, "
+          "water_level = ?, consecutive_postpones = ?, state = ?, next_action = ?, "
+          "last_updated_at = ? WHERE id = ?");
+      if (!prepared) return prepared.error();
+      updatePlant_ = std::move(*prepared);
+    }
+    Statement& update = *updatePlant_;
+    update.Reset();
+    if (Error err = update.Bind({plant.Name, plant.Location, plant.BaseIntervalDays,
+                                 plant.IsOutdoor ? 1 : 0, plant.WaterLevel,
+                                 plant.ConsecutivePostpones, model::StateText(plant.State),
+                                 plant.NextAction, model::FormatStamp(plant.LastUpdatedAt),
+                                 plant.ID})) {
+      return err;
+    }
     // A row that no longer exists is not an error: the save simply changes nothing.
-    auto r = conn_.Exec(
-        "UPDATE plants SET name = ?, location = ?, base_interval_days = ?, is_outdoor = ?, "
-        "water_level = ?, consecutive_postpones = ?, state = ?, next_action = ?, "
-        "last_updated_at = ? WHERE id = ?",
-        {plant.Name, plant.Location, plant.BaseIntervalDays, plant.IsOutdoor ? 1 : 0,
-         plant.WaterLevel, plant.ConsecutivePostpones, model::StateText(plant.State),
-         plant.NextAction, model::FormatStamp(plant.LastUpdatedAt), plant.ID});
-    return r.error();
+    return update.Step().error();
   }
   return insertPlant(conn_, plant);
 }

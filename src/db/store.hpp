@@ -28,6 +28,10 @@ class ConnectionPool;
 // when the transaction is rolled back afterwards.
 class StoreTx {
  public:
+  ~StoreTx();
+  StoreTx(const StoreTx&) = delete;
+  StoreTx& operator=(const StoreTx&) = delete;
+
   Error SavePlant(model::Plant& plant);
   // Stamped `at`: the caller's "now", or an earlier time the user chose.
   Error AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message,
@@ -44,8 +48,11 @@ class StoreTx {
 
  private:
   friend class Store;
-  explicit StoreTx(Connection& conn) : conn_(conn) {}
+  explicit StoreTx(Connection& conn);
   Connection& conn_;
+  // Prepared at the first save of a plant and kept for the rest: a garden
+  // brought up to date at start may save thousands in one transaction.
+  std::optional<Statement> updatePlant_;
 };
 
 // $XDG_CONFIG_HOME/vesk/data.db when that variable is an absolute path, else

@@ -48,19 +48,16 @@ std::string weatherDayKey(const model::Location& city, const model::Time& now) {
 }
 
 Error applyElapsedDegradation(Model& m, const model::Time& at) {
-  db::Store* store = m.services.store;
   // Repaired once here rather than once per plant.
   const model::ModelConfig cfg = model::NormalizeModelConfig(m.effectiveModelCfg());
   model::DayMemo days;
+  std::vector<model::Plant*> changed;
   for (model::Plant& p : m.plants) {
     if (p.State == model::PlantState::New || p.BaseIntervalDays <= 0) continue;
     if (p.LastUpdatedAt.IsZero()) {
       // No loss can be known yet; the plant starts counting from now.
       p.LastUpdatedAt = at;
-      if (store != nullptr) {
-        if (Error e = store->SavePlant(p)) return e;
-        adoptOwnPlantWrite(m, p.ID);
-      }
+      changed.push_back(&p);
       continue;
     }
     if (at <= p.LastUpdatedAt) continue;
@@ -71,11 +68,21 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
     const bool worthStoring = p.State != state ||
                               std::fabs(p.WaterLevel - level) >= kStoreLevelStep ||
                               at - last >= kStoreAge;
-    if (worthStoring && store != nullptr) {
-      if (Error e = store->SavePlant(p)) return e;
-      adoptOwnPlantWrite(m, p.ID);
-    }
+    if (worthStoring) changed.push_back(&p);
   }
+  db::Store* store = m.services.store;
+  if (store == nullptr || changed.empty()) return {};
+  // One write for the whole garden: the first start of a day changes every
+  // plant, and a write per plant took most of a second for a large garden.
+  if (Error e = store->Transact([&](db::StoreTx& tx) -> Error {
+        for (model::Plant* p : changed) {
+          if (Error se = tx.SavePlant(*p)) return se;
+        }
+        return {};
+      })) {
+    return e;
+  }
+  for (const model::Plant* p : changed) adoptOwnPlantWrite(m, p->ID);
   return {};
 }
 

@@ -469,6 +469,55 @@ TEST_F(DashboardTest, ElapsedLossIsStoredOnlyWhenWorthIt) {
   EXPECT_EQ(armed[0].first, std::chrono::seconds(60));
 }
 
+TEST_F(DashboardTest, ElapsedLossIsStoredForTheWholeGardenOrNotAtAll) {
+  removeSamplePlants();
+  const model::Time start = model::Time::Now();
+  const model::Time dayOld = start.Add(-std::chrono::hours(25));
+  std::vector<model::Plant> plants;
+  for (const char* name : {"Fern", "Ivy", "Moss"}) {
+    model::Plant p;
+    p.Name = name;
+    p.Location = "office";
+    p.BaseIntervalDays = 7;
+    p.WaterLevel = 80;
+    p.LastUpdatedAt = dayOld;
+    ASSERT_FALSE(store_->SavePlant(p));
+    plants.push_back(p);
+  }
+  auto storedStamps = [&] {
+    std::vector<std::string> stamps;
+    for (const model::Plant& p : plants) {
+      stamps.push_back(store_->GetPlant(p.ID).value().LastUpdatedAt.FormatRFC3339());
+    }
+    return stamps;
+  };
+  const std::vector<std::string> before = storedStamps();
+
+  // A write the database refuses for the last plant: the others must not
+  // be stored without it.
+  {
+    auto conn = db::Connection::Open(store_->DBPath());
+    ASSERT_TRUE(conn.has_value());
+    ASSERT_FALSE((*conn)->ExecScript(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON plants WHEN NEW.name = 'Moss' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+  }
+  Model m = newModel();
+  m.services.clock = [start] { return start; };
+  Model refused = send(m, plantsLoadedMsg{plants, {}}).first;
+  EXPECT_TRUE(refused.err);
+  EXPECT_EQ(storedStamps(), before);
+
+  {
+    auto conn = db::Connection::Open(store_->DBPath());
+    ASSERT_TRUE(conn.has_value());
+    ASSERT_FALSE((*conn)->ExecScript("DROP TRIGGER refuse;"));
+  }
+  Model stored = send(m, plantsLoadedMsg{plants, {}}).first;
+  ASSERT_FALSE(stored.err) << stored.err.message();
+  EXPECT_EQ(storedStamps(), std::vector<std::string>(3, start.FormatRFC3339()));
+}
+
 TEST_F(DashboardTest, RefreshTicksOfAReplacedLoopAreDropped) {
   Model m = newModel("Oslo");
   m.weatherLoading = false;

@@ -9,11 +9,17 @@ The dashboard's frame is complete when the runtime closes its synchronized
 update; the first one that holds a plant card (its location pin) counts.
 `-version` counts until its output ends. Runs alternate, so a loaded machine
 weighs on both alike; medians are printed with the ratio and the goal.
+
+The dashboard is killed once its frame is timed, which leaves the garden as a
+crash would: a write-ahead log for the next start to recover and read through.
+Each run therefore starts from the garden as a quit leaves it, folded back into
+the database file by a checkpoint.
 """
 import fcntl
 import os
 import select
 import signal
+import sqlite3
 import statistics
 import struct
 import sys
@@ -93,6 +99,14 @@ def first_frame_ms(vesk, env):
         os.close(master)
 
 
+def settle(home):
+    """The garden as the dashboard's own quit leaves it: the last connection
+    checkpoints the log and removes it."""
+    db = sqlite3.connect(os.path.join(home, ".config", "vesk", "data.db"))
+    db.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    db.close()
+
+
 def cpu_ms(usage):
     return (usage.ru_utime + usage.ru_stime) * 1000
 
@@ -103,11 +117,13 @@ def main():
     env = {"HOME": home, "LANG": "C.UTF-8", "TERM": "xterm-256color", "COLORTERM": "truecolor",
            "PATH": "/usr/bin:/bin"}
     first_frame_ms(vesk, env)  # warm the page cache
+    settle(home)
     version_ms(vesk, env)
     frames, versions = [], []
     for _ in range(runs):
         versions.append(version_ms(vesk, env))
         frames.append(first_frame_ms(vesk, env))
+        settle(home)
     frame, version = (statistics.median(t[0] for t in frames), statistics.median(t[0] for t in versions))
     ratio = frame / version
     print("%-20s first frame %6.2f ms   -version %6.2f ms   %5.2fx   goal <= %gx: %s   (medians of %d)"

@@ -135,7 +135,8 @@ Error Row::ScanTextView(int col, std::string_view& out) const {
     out = {};
     return {};
   }
-  out = {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt_, col))};
+  out = {reinterpret_cast<const char*>(text),
+         static_cast<size_t>(sqlite3_column_bytes(stmt_, col))};
   return {};
 }
 

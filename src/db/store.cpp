@@ -1,5 +1,8 @@
 #include "db/store.hpp"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -7,9 +10,6 @@
 #include <optional>
 #include <system_error>
 #include <thread>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "db/files.hpp"
 #include "db/inserts.hpp"
@@ -259,7 +259,9 @@ void prepareForWrites(void* begin, void* end) {
   const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
   const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
   const uintptr_t to = reinterpret_cast<uintptr_t>(end) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
   if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+#endif
 }
 
 // Bumped whenever another connection commits: equal before and after a read
@@ -354,11 +356,11 @@ Result<std::vector<model::Plant>> Store::ListPlants() {
 
 Result<model::Plant> Store::GetPlant(int64_t id) {
   model::Plant plant;
-  Error err = db_->QueryRow(std::string(kPlantColumns) + " WHERE id = ?", {id},
-                            [&](const Row& row) {
-                              PlantStampMemos stamps;
-                              return scanPlant(row, plant, stamps);
-                            });
+  Error err =
+      db_->QueryRow(std::string(kPlantColumns) + " WHERE id = ?", {id}, [&](const Row& row) {
+        PlantStampMemos stamps;
+        return scanPlant(row, plant, stamps);
+      });
   if (err) return err;
   return plant;
 }
@@ -383,11 +385,10 @@ Error StoreTx::SavePlant(model::Plant& plant) {
     }
     Statement& update = *updatePlant_;
     update.Reset();
-    if (Error err = update.Bind({plant.Name, plant.Location, plant.BaseIntervalDays,
-                                 plant.IsOutdoor ? 1 : 0, plant.WaterLevel,
-                                 plant.ConsecutivePostpones, model::StateText(plant.State),
-                                 plant.NextAction, model::FormatStamp(plant.LastUpdatedAt),
-                                 plant.ID})) {
+    if (Error err = update.Bind(
+            {plant.Name, plant.Location, plant.BaseIntervalDays, plant.IsOutdoor ? 1 : 0,
+             plant.WaterLevel, plant.ConsecutivePostpones, model::StateText(plant.State),
+             plant.NextAction, model::FormatStamp(plant.LastUpdatedAt), plant.ID})) {
       return err;
     }
     // A row that no longer exists is not an error: the save simply changes nothing.

@@ -498,9 +498,9 @@ TEST_F(DashboardTest, ElapsedLossIsStoredForTheWholeGardenOrNotAtAll) {
   {
     auto conn = db::Connection::Open(store_->DBPath());
     ASSERT_TRUE(conn.has_value());
-    ASSERT_FALSE((*conn)->ExecScript(
-        "CREATE TRIGGER refuse BEFORE UPDATE ON plants WHEN NEW.name = 'Moss' "
-        "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    ASSERT_FALSE(
+        (*conn)->ExecScript("CREATE TRIGGER refuse BEFORE UPDATE ON plants WHEN NEW.name = 'Moss' "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
   }
   Model m = newModel();
   m.services.clock = [start] { return start; };

@@ -255,12 +255,14 @@ class MappedReads {
 
 // Memory about to be written, made ready in one call instead of one fault
 // per page at first touch. Only a hint: a system without it loses nothing.
-void prepareForWrites(void* begin, void* end) {
-  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + page - 1) & ~(page - 1);
-  const uintptr_t to = reinterpret_cast<uintptr_t>(end) & ~(page - 1);
+void prepareForWrites([[maybe_unused]] void* begin, [[maybe_unused]] void* end) {
 #ifdef MADV_POPULATE_WRITE
-  if (to > from) (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+  char* first = static_cast<char*>(begin);
+  char* last = static_cast<char*>(end);
+  first += (page - reinterpret_cast<uintptr_t>(first) % page) % page;
+  last -= reinterpret_cast<uintptr_t>(last) % page;
+  if (last > first) (void)::madvise(first, static_cast<size_t>(last - first), MADV_POPULATE_WRITE);
 #endif
 }
 

@@ -55,15 +55,9 @@ constexpr std::string_view kCareLogColumns =
     "FROM care_log c INNER JOIN plants p ON p.id = c.plant_id";
 
 // A stamp that does not parse gives `fallback()`; nothing is written back.
-// A NULL reads as no text, which does not parse either.
-template <class Fallback>
-model::Time readStamp(const Row& row, int col, Fallback fallback) {
-  auto parsed = model::Time::ParseRFC3339(row.TextView(col));
-  return parsed.has_value() ? *parsed : fallback();
-}
-
-// Plants written together share their stamps' text: a read parses each
-// text once, for as long as the same one comes row after row.
+// A NULL reads as no text, which does not parse either. Rows written together
+// share their stamps' text: a read parses each text once, for as long as the
+// same one comes row after row.
 class StampMemo {
  public:
   template <class Fallback>
@@ -113,22 +107,22 @@ Error scanPlant(const Row& row, model::Plant& p, PlantStampMemos& stamps) {
   return {};
 }
 
-Error scanCareLog(const Row& row, model::CareLogEntry& e) {
+Error scanCareLog(const Row& row, model::CareLogEntry& e, StampMemo& stamps) {
   if (Error err = row.ScanInt64(0, e.ID)) return err;
   if (Error err = row.ScanInt64(1, e.PlantID)) return err;
   if (Error err = row.ScanText(2, e.PlantName)) return err;
   if (Error err = row.ScanText(3, e.EventType)) return err;
   if (Error err = row.ScanText(4, e.Message)) return err;
-  e.CreatedAt = readStamp(row, 5, [] { return model::Time(); });
+  e.CreatedAt = stamps.Read(row, 5, [] { return model::Time(); });
   return {};
 }
 
 Result<std::vector<model::CareLogEntry>> queryCareLog(ConnectionPool& db, std::string_view sql,
                                                       const Params& params) {
   std::vector<model::CareLogEntry> out;
-  Error err = db.Query(sql, params, [&](const Row& row) {
+  Error err = db.Query(sql, params, [&, stamps = StampMemo()](const Row& row) mutable {
     model::CareLogEntry e;
-    if (Error scanErr = scanCareLog(row, e)) return scanErr;
+    if (Error scanErr = scanCareLog(row, e, stamps)) return scanErr;
     out.push_back(std::move(e));
     return Error{};
   });

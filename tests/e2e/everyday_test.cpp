@@ -155,11 +155,12 @@ TEST(Everyday, CtrlZSuspendsAndFgRedraws) {
 }
 
 TEST(Everyday, QuestionMarkExplainsTheKeysOfTheTab) {
+  // The tab's change is waited for before "?": two keys in one read are a burst, no command.
   struct Case {
-    std::string lang, tabKey, title, row;
+    std::string lang, tabKey, tabShows, title, row;
   } cases[] = {
-      {"en", "1", "⌨ Keys", "water the plant"},
-      {"ru", "2", "⌨ Клавиши", "перейти к задачам дня"},
+      {"en", "", "", "⌨ Keys", "water the plant"},
+      {"ru", "2", "Вт   Ср", "⌨ Клавиши", "перейти к задачам дня"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lang);
@@ -167,7 +168,10 @@ TEST(Everyday, QuestionMarkExplainsTheKeysOfTheTab) {
     s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "", c.lang));
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.WaitForExactFrame());
-    s.Key(c.tabKey);
+    if (!c.tabKey.empty()) {
+      s.Key(c.tabKey);
+      ASSERT_TRUE(s.WaitFor(c.tabShows));
+    }
     s.Key("?");
     ASSERT_TRUE(s.WaitFor(c.title));
     EXPECT_TRUE(shows(s, c.row)) << Numbered(s.Rows());

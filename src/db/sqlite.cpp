@@ -41,6 +41,18 @@ bool onlySeparators(const char* tail) {
 
 // ---- Row ----
 
+namespace {
+
+// The connections are opened without SQLite's mutex, so a column's value may
+// be read directly: one call into SQLite per column instead of two.
+std::string_view valueText(sqlite3_value* v) {
+  const unsigned char* text = sqlite3_value_text(v);
+  if (text == nullptr) return {};
+  return {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(v))};
+}
+
+}  // namespace
+
 int Row::ColumnCount() const { return sqlite3_column_count(stmt_); }
 bool Row::IsNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
 int64_t Row::Int64(int col) const { return sqlite3_column_int64(stmt_, col); }
@@ -49,10 +61,7 @@ double Row::Double(int col) const { return sqlite3_column_double(stmt_, col); }
 std::string Row::Text(int col) const { return std::string(TextView(col)); }
 
 std::string_view Row::TextView(int col) const {
-  const unsigned char* text = sqlite3_column_text(stmt_, col);
-  if (text == nullptr) return {};
-  return {reinterpret_cast<const char*>(text),
-          static_cast<size_t>(sqlite3_column_bytes(stmt_, col))};
+  return valueText(sqlite3_column_value(stmt_, col));
 }
 
 std::string Row::ColumnName(int col) const {
@@ -86,16 +95,17 @@ bool parseWholeText(std::string_view text, T& out) {
 }
 
 Error Row::ScanInt64(int col, int64_t& out) const {
-  switch (sqlite3_column_type(stmt_, col)) {
-    case SQLITE_INTEGER: out = Int64(col); return {};
+  sqlite3_value* v = sqlite3_column_value(stmt_, col);
+  switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: out = sqlite3_value_int64(v); return {};
     case SQLITE_FLOAT: {
-      double d = Double(col);
+      double d = sqlite3_value_double(v);
       if (d != std::trunc(d) || d < -9.2e18 || d > 9.2e18) return scanError(col, "an integer");
       out = static_cast<int64_t>(d);
       return {};
     }
     case SQLITE_TEXT:
-      return parseWholeText(TextView(col), out) ? Error{} : scanError(col, "an integer");
+      return parseWholeText(valueText(v), out) ? Error{} : scanError(col, "an integer");
     default: return scanError(col, "an integer");
   }
 }
@@ -111,11 +121,12 @@ Error Row::ScanInt(int col, int& out) const {
 }
 
 Error Row::ScanDouble(int col, double& out) const {
-  switch (sqlite3_column_type(stmt_, col)) {
+  sqlite3_value* v = sqlite3_column_value(stmt_, col);
+  switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT: out = Double(col); return {};
+    case SQLITE_FLOAT: out = sqlite3_value_double(v); return {};
     case SQLITE_TEXT:
-      return parseWholeText(TextView(col), out) ? Error{} : scanError(col, "a number");
+      return parseWholeText(valueText(v), out) ? Error{} : scanError(col, "a number");
     default: return scanError(col, "a number");
   }
 }
@@ -129,14 +140,14 @@ Error Row::ScanText(int col, std::string& out) const {
 
 Error Row::ScanTextView(int col, std::string_view& out) const {
   // No text pointer means NULL (or no memory, which the type then tells apart).
-  const unsigned char* text = sqlite3_column_text(stmt_, col);
-  if (text == nullptr && IsNull(col)) return scanError(col, "text");
+  sqlite3_value* v = sqlite3_column_value(stmt_, col);
+  const unsigned char* text = sqlite3_value_text(v);
+  if (text == nullptr && sqlite3_value_type(v) == SQLITE_NULL) return scanError(col, "text");
   if (text == nullptr) {
     out = {};
     return {};
   }
-  out = {reinterpret_cast<const char*>(text),
-         static_cast<size_t>(sqlite3_column_bytes(stmt_, col))};
+  out = {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(v))};
   return {};
 }
 

@@ -223,9 +223,11 @@ Error scanPlants(Connection& conn, std::string_view where, const Params& params,
                  std::vector<model::Plant>& out) {
   return conn.Query(std::string(kPlantColumns) + std::string(where) + " ORDER BY id DESC", params,
                     [&, stamps = PlantStampMemos()](const Row& row) mutable {
-                      model::Plant p;
-                      if (Error scanErr = scanPlant(row, p, stamps)) return scanErr;
-                      out.push_back(std::move(p));
+                      // Read in place: no plant is moved into the list afterwards.
+                      if (Error scanErr = scanPlant(row, out.emplace_back(), stamps)) {
+                        out.pop_back();
+                        return scanErr;
+                      }
                       return Error{};
                     });
 }

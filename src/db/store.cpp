@@ -302,6 +302,7 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
         return;
       }
       lower.reserve(static_cast<size_t>(split));
+      prepareForWrites(lower.data(), lower.data() + lower.capacity());
       {
         MappedReads mapped(**lowerConn);
         lowerErr = scanPlants(**lowerConn, " WHERE id <= ?", {split}, lower);
@@ -314,6 +315,7 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
     return std::nullopt;  // no thread to be had: one reader does it all
   }
   Error upperErr;
+  prepareForWrites(plants.data(), tail);
   {
     MappedReads mapped(conn);
     upperErr = scanPlants(conn, " WHERE id > ?", {split}, plants);

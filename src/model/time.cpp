@@ -1,7 +1,6 @@
 #include "model/time.hpp"
 
 #include <date/date.h>
-#include <date/tz.h>
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +9,8 @@
 #include <ctime>
 #include <limits>
 #include <mutex>
+
+#include "model/zoneinfo.hpp"
 
 namespace vesk::model {
 namespace {
@@ -183,12 +184,6 @@ int twoDigits(std::string_view s, size_t pos, bool& ok) {
 Instant EarliestInstant() { return kEarliest; }
 Instant LatestInstant() { return kLatest; }
 
-Zone Zone::Named(const date::time_zone* tz) {
-  Zone z;
-  z.tz_ = tz;
-  return z;
-}
-
 Zone Zone::System() {
   systemGeneration.fetch_add(1, std::memory_order_relaxed);
   Zone z;
@@ -223,15 +218,17 @@ void Zone::SetLocal(Zone zone) {
 Result<Zone> Zone::Load(std::string_view name) {
   if (name.empty() || name == "UTC") return Zone::UTC();
   if (name == "Local") return Zone::Local();
-  try {
-    return Zone::Named(date::locate_zone(name));
-  } catch (const std::exception&) {
+  const ZoneRules* rules = ZoneRules::Find(name);
+  if (rules == nullptr) {
     return Error::New("unknown time zone " + std::string(name), Error::Code::NotFound);
   }
+  Zone z;
+  z.tz_ = rules;
+  return z;
 }
 
 std::string Zone::Name() const {
-  if (tz_ != nullptr) return std::string(tz_->name());
+  if (tz_ != nullptr) return tz_->Name();
   if (system_) return "Local";
   if (offset_ == 0) return "UTC";
   char buf[16];
@@ -244,8 +241,7 @@ std::string Zone::Name() const {
 int Zone::OffsetAt(Instant at) const {
   if (system_) return systemOffset(std::chrono::floor<seconds>(at).time_since_epoch().count());
   if (tz_ == nullptr) return offset_;
-  auto info = tz_->get_info(floor<seconds>(at));
-  return static_cast<int>(info.offset.count());
+  return tz_->OffsetAt(floor<seconds>(at).time_since_epoch().count());
 }
 
 LocalTime Zone::ToLocal(Instant at) const {
@@ -267,18 +263,8 @@ Instant Zone::FromLocal(LocalTime local) const {
     return withBefore;
   }
   if (tz_ == nullptr) return Instant{Nanos(local.time_since_epoch() - seconds(offset_))};
-  auto info = tz_->get_info(date::floor<seconds>(local));
-  switch (info.result) {
-    case date::local_info::unique:
-      return Instant{Nanos(local.time_since_epoch() - info.first.offset)};
-    case date::local_info::ambiguous:
-      return Instant{Nanos(local.time_since_epoch() - info.first.offset)};
-    case date::local_info::nonexistent:
-    default:
-      // The wall clock jumped over this time: read it with the offset in
-      // force before the gap, which lands the same distance past the jump.
-      return Instant{Nanos(local.time_since_epoch() - info.first.offset)};
-  }
+  const int64_t wall = floor<seconds>(local.time_since_epoch()).count();
+  return Instant{Nanos(local.time_since_epoch() - seconds(tz_->OffsetForLocal(wall)))};
 }
 
 Time Time::Now() { return Time(time_point_cast<Nanos>(system_clock::now()), Zone::Local()); }

@@ -11,11 +11,12 @@
 #include "base/error.hpp"
 
 namespace date {
-class time_zone;
 struct local_t;
 }  // namespace date
 
 namespace vesk::model {
+
+class ZoneRules;
 
 using Nanos = std::chrono::nanoseconds;
 using Instant = std::chrono::time_point<std::chrono::system_clock, Nanos>;
@@ -36,7 +37,6 @@ class Zone {
   Zone() = default;  // UTC
 
   static Zone UTC() { return Zone(); }
-  static Zone Named(const date::time_zone* tz);
   static Zone Fixed(int offsetSeconds);
   // The process's local zone (see SetLocal): the C library's, which honours
   // TZ and /etc/localtime without loading the whole zone database.
@@ -62,7 +62,7 @@ class Zone {
   static Zone System();
 
  private:
-  const date::time_zone* tz_ = nullptr;
+  const ZoneRules* tz_ = nullptr;  // a zone of the system database
   int offset_ = 0;
   bool system_ = false;  // the C library's local time
 };

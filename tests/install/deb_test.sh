@@ -49,8 +49,12 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] || fail "Maintainer is '$(field Maintainer)'"
 depends=$(field Depends)
 # libc6 and libsqlite3-0 only come from dpkg-shlibdeps; libcurl4 and libical3 are declared.
-for dep in libc6 libsqlite3-0 libstdc++6 libcurl4 tzdata libical3; do
+for dep in libc6 libsqlite3-0 libcurl4 tzdata libical3; do
   grep -qE "(^|, )${dep//+/\\+}( \(|,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
+done
+# The C++ runtime is linked into the program.
+for dep in libstdc++6 libgcc-s1; do
+  grep -qE "(^|, )${dep//+/\\+}( \(|,|$)" <<<"$depends" && fail "Depends names $dep: $depends"
 done
 grep -qE "(^|, )libnotify-bin(,|$)" <<<"$(field Recommends)" || fail "Recommends lacks libnotify-bin: $(field Recommends)"
 info=$(dpkg-deb -I "$deb")

@@ -162,8 +162,6 @@ int main(int argc, char** argv) {
     }
   }
 
-  // Read once for the backup and the dashboard; a file that cannot be read
-  // still gives the defaults the dashboard runs on.
   // Read once for the backup and the dashboard; unreadable settings give the
   // defaults, so the dashboard runs on them and uses the public hosts.
   const vesk::db::SettingsRead settings = store.LoadSettings();

@@ -43,8 +43,7 @@ bool onlySeparators(const char* tail) {
 
 namespace {
 
-// The connections are opened without SQLite's mutex, so a column's value may
-// be read directly: one call into SQLite per column instead of two.
+// A value's text; NULL reads as none.
 std::string_view valueText(sqlite3_value* v) {
   const unsigned char* text = sqlite3_value_text(v);
   if (text == nullptr) return {};
@@ -94,8 +93,7 @@ bool parseWholeText(std::string_view text, T& out) {
   return true;
 }
 
-Error Row::ScanInt64(int col, int64_t& out) const {
-  sqlite3_value* v = sqlite3_column_value(stmt_, col);
+Error Row::scanInt64(int col, sqlite3_value* v, int64_t& out) const {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER: out = sqlite3_value_int64(v); return {};
     case SQLITE_FLOAT: {
@@ -110,18 +108,7 @@ Error Row::ScanInt64(int col, int64_t& out) const {
   }
 }
 
-Error Row::ScanInt(int col, int& out) const {
-  int64_t v = 0;
-  if (Error err = ScanInt64(col, v)) return err;
-  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-    return scanError(col, "a 32-bit integer");
-  }
-  out = static_cast<int>(v);
-  return {};
-}
-
-Error Row::ScanDouble(int col, double& out) const {
-  sqlite3_value* v = sqlite3_column_value(stmt_, col);
+Error Row::scanDouble(int col, sqlite3_value* v, double& out) const {
   switch (sqlite3_value_type(v)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT: out = sqlite3_value_double(v); return {};
@@ -131,23 +118,10 @@ Error Row::ScanDouble(int col, double& out) const {
   }
 }
 
-Error Row::ScanText(int col, std::string& out) const {
-  std::string_view text;
-  if (Error err = ScanTextView(col, text)) return err;
-  out.assign(text);
-  return {};
-}
-
-Error Row::ScanTextView(int col, std::string_view& out) const {
-  // No text pointer means NULL (or no memory, which the type then tells apart).
-  sqlite3_value* v = sqlite3_column_value(stmt_, col);
-  const unsigned char* text = sqlite3_value_text(v);
-  if (text == nullptr && sqlite3_value_type(v) == SQLITE_NULL) return scanError(col, "text");
-  if (text == nullptr) {
-    out = {};
-    return {};
-  }
-  out = {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(v))};
+Error Row::scanTextView(int col, sqlite3_value* v, std::string_view& out) const {
+  // No text pointer: NULL, or no memory to convert the value, which reads as none.
+  if (sqlite3_value_type(v) == SQLITE_NULL) return scanError(col, "text");
+  out = {};
   return {};
 }
 

@@ -13,8 +13,11 @@
 //     return Error{};
 //   });
 
+#include <sqlite3.h>
+
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,9 +27,6 @@
 #include <vector>
 
 #include "base/error.hpp"
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace vesk::db {
 
@@ -80,15 +80,52 @@ class Row {
 
   // Strict reads for records: a NULL, a text that is not a number, or a
   // fraction where an integer belongs is an error naming the column, where
-  // the plain accessors above would quietly give 0.
-  Error ScanInt64(int col, int64_t& out) const;
-  Error ScanInt(int col, int& out) const;
-  Error ScanDouble(int col, double& out) const;
-  Error ScanText(int col, std::string& out) const;
+  // the plain accessors above would quietly give 0. A value of the column's
+  // own type, as nearly every one is, is read here without a call of ours;
+  // every other goes the long way. Each column's value is fetched once: the
+  // connections run without SQLite's mutex, where that is allowed.
+  Error ScanInt64(int col, int64_t& out) const {
+    sqlite3_value* v = sqlite3_column_value(stmt_, col);
+    if (sqlite3_value_type(v) != SQLITE_INTEGER) return scanInt64(col, v, out);
+    out = sqlite3_value_int64(v);
+    return {};
+  }
+  Error ScanInt(int col, int& out) const {
+    int64_t v = 0;
+    if (Error err = ScanInt64(col, v)) return err;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+      return scanError(col, "a 32-bit integer");
+    }
+    out = static_cast<int>(v);
+    return {};
+  }
+  Error ScanDouble(int col, double& out) const {
+    sqlite3_value* v = sqlite3_column_value(stmt_, col);
+    const int type = sqlite3_value_type(v);
+    if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return scanDouble(col, v, out);
+    out = sqlite3_value_double(v);
+    return {};
+  }
+  Error ScanText(int col, std::string& out) const {
+    std::string_view text;
+    if (Error err = ScanTextView(col, text)) return err;
+    out.assign(text);
+    return {};
+  }
   // The same, without a copy: good until the row moves on.
-  Error ScanTextView(int col, std::string_view& out) const;
+  Error ScanTextView(int col, std::string_view& out) const {
+    sqlite3_value* v = sqlite3_column_value(stmt_, col);
+    const unsigned char* text = sqlite3_value_text(v);
+    if (text == nullptr) return scanTextView(col, v, out);
+    out = {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_value_bytes(v))};
+    return {};
+  }
 
  private:
+  // The long ways, for the values the inline reads leave.
+  Error scanInt64(int col, sqlite3_value* v, int64_t& out) const;
+  Error scanDouble(int col, sqlite3_value* v, double& out) const;
+  Error scanTextView(int col, sqlite3_value* v, std::string_view& out) const;
   Error scanError(int col, std::string_view want) const;
   sqlite3_stmt* stmt_;
 };

@@ -307,8 +307,8 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
         MappedReads mapped(**lowerConn);
         lowerErr = scanPlants(**lowerConn, " WHERE id <= ?", {split}, lower);
       }
-      // Done first as a rule (it has no list to size): the pages the
-      // append will write are made ready here, off the reader that waits.
+      // The pages the append will write are made ready here, in one call,
+      // rather than faulted in one by one by the append itself.
       if (!lowerErr) prepareForWrites(tail, end);
     });
   } catch (const std::system_error&) {

@@ -1,9 +1,11 @@
 #include "db/store.hpp"
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <iterator>
@@ -262,6 +264,28 @@ void prepareForWrites([[maybe_unused]] void* begin, [[maybe_unused]] void* end) 
 #endif
 }
 
+// Cores this process may run on: a process held to one core gains nothing
+// from a second reader.
+int usableCores() {
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+  return CPU_COUNT(&allowed);
+}
+
+// A new thread is woken on the core of the thread that made it, and an idle
+// core is slow to take it over: the two readers often shared one core for
+// several milliseconds. The reader moves itself off the given core, then
+// lets the system place it freely again.
+void moveOffCore(int core) {
+  cpu_set_t allowed;
+  if (core < 0 || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  cpu_set_t others = allowed;
+  CPU_CLR(core, &others);
+  if (CPU_COUNT(&others) == 0) return;
+  (void)::sched_setaffinity(0, sizeof others, &others);
+  (void)::sched_setaffinity(0, sizeof allowed, &allowed);
+}
+
 // Bumped whenever another connection commits: equal before and after a read
 // means nothing was written in between.
 std::optional<int64_t> dataVersion(Connection& conn) {
@@ -293,9 +317,18 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
   model::Plant* const end = plants.data() + plants.capacity();
   std::vector<model::Plant> lower;
   Error lowerErr;
+  // The pages the append will write are made ready in one call rather than
+  // faulted in one by one by the append itself, by whichever reader is done
+  // first: the other is still reading then.
+  std::atomic_flag tailReady;
+  auto readyTail = [&] {
+    if (!tailReady.test_and_set()) prepareForWrites(tail, end);
+  };
+  const int callerCore = ::sched_getcpu();
   std::thread worker;
   try {
     worker = std::thread([&] {
+      moveOffCore(callerCore);
       auto lowerConn = db_->Acquire();
       if (!lowerConn) {
         lowerErr = lowerConn.error();
@@ -307,9 +340,7 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
         MappedReads mapped(**lowerConn);
         lowerErr = scanPlants(**lowerConn, " WHERE id <= ?", {split}, lower);
       }
-      // The pages the append will write are made ready here, in one call,
-      // rather than faulted in one by one by the append itself.
-      if (!lowerErr) prepareForWrites(tail, end);
+      if (!lowerErr) readyTail();
     });
   } catch (const std::system_error&) {
     return std::nullopt;  // no thread to be had: one reader does it all
@@ -320,6 +351,7 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
     MappedReads mapped(conn);
     upperErr = scanPlants(conn, " WHERE id > ?", {split}, plants);
   }
+  if (!upperErr) readyTail();
   worker.join();
   // The halves are two reads: they show one moment only when no write came
   // between the first and the end of the second. A failure is left to the
@@ -343,7 +375,7 @@ Result<std::vector<model::Plant>> Store::ListPlants() {
         return Error{};
       })) {
     count = std::clamp<int64_t>(count, 0, 1'000'000);
-    if (count >= kHalvesFrom && std::thread::hardware_concurrency() > 1) {
+    if (count >= kHalvesFrom && usableCores() > 1) {
       if (auto halves = listPlantsInHalves(count)) return std::move(*halves);
     }
     plants.reserve(static_cast<size_t>(count));

@@ -301,7 +301,8 @@ std::optional<int64_t> dataVersion(Connection& conn) {
 
 }  // namespace
 
-std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID) {
+std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID,
+                                                                   const PlantRowsHook& onRows) {
   auto upperConn = db_->Acquire();
   if (!upperConn) return std::nullopt;
   Connection& conn = **upperConn;
@@ -340,7 +341,9 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
         MappedReads mapped(**lowerConn);
         lowerErr = scanPlants(**lowerConn, " WHERE id <= ?", {split}, lower);
       }
-      if (!lowerErr) readyTail();
+      if (lowerErr) return;
+      if (onRows) onRows(lower);
+      readyTail();
     });
   } catch (const std::system_error&) {
     return std::nullopt;  // no thread to be had: one reader does it all
@@ -351,7 +354,10 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
     MappedReads mapped(conn);
     upperErr = scanPlants(conn, " WHERE id > ?", {split}, plants);
   }
-  if (!upperErr) readyTail();
+  if (!upperErr) {
+    if (onRows) onRows(plants);
+    readyTail();
+  }
   worker.join();
   // The halves are two reads: they show one moment only when no write came
   // between the first and the end of the second. A failure is left to the
@@ -363,7 +369,7 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
   return plants;
 }
 
-Result<std::vector<model::Plant>> Store::ListPlants() {
+Result<std::vector<model::Plant>> Store::ListPlants(const PlantRowsHook& onRows) {
   std::vector<model::Plant> plants;
   // Sized up front: growing a large list by doubling touches several times
   // its memory, which dominated a large garden's report. Only a hint, and
@@ -376,13 +382,14 @@ Result<std::vector<model::Plant>> Store::ListPlants() {
       })) {
     count = std::clamp<int64_t>(count, 0, 1'000'000);
     if (count >= kHalvesFrom && usableCores() > 1) {
-      if (auto halves = listPlantsInHalves(count)) return std::move(*halves);
+      if (auto halves = listPlantsInHalves(count, onRows)) return std::move(*halves);
     }
     plants.reserve(static_cast<size_t>(count));
   }
   auto conn = db_->Acquire();
   if (!conn) return conn.error();
   if (Error err = scanPlants(**conn, "", {}, plants)) return err;  // never a partial list
+  if (onRows) onRows(plants);
   return plants;
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,7 +80,11 @@ class Store {
   const std::string& DBPath() const { return dbPath_; }
 
   // Plants and care log.
-  Result<std::vector<model::Plant>> ListPlants();
+  // Rows as read get `onRows` on the thread that read them, a stretch at a
+  // time, so work on each plant can share the reading threads. A stretch of
+  // a read that was given up is passed again in the read that replaces it.
+  using PlantRowsHook = std::function<void(std::span<model::Plant>)>;
+  Result<std::vector<model::Plant>> ListPlants(const PlantRowsHook& onRows = {});
   Result<model::Plant> GetPlant(int64_t id);
   Error SavePlant(model::Plant& plant);
   Error DeletePlant(int64_t id);
@@ -156,7 +161,8 @@ class Store {
   // A large garden read in two halves at once, on two connections; nothing
   // when the halves may not show one moment of the file (a write came between
   // them) or cannot be read so, and the caller then reads it in one go.
-  std::optional<std::vector<model::Plant>> listPlantsInHalves(int64_t maxID);
+  std::optional<std::vector<model::Plant>> listPlantsInHalves(int64_t maxID,
+                                                              const PlantRowsHook& onRows);
   // Writes the sample garden, in one transaction, when the plants table is empty.
   Error seed();
   void removeLeftovers();

@@ -3,6 +3,7 @@
 // one of these; background commands report back with exactly one.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -19,6 +20,9 @@ namespace vesk::tui {
 struct plantsLoadedMsg {
   std::vector<model::Plant> plants;
   Error err;
+  // Set when the plants were brought to date as they were read: the ids
+  // (ascending) of those worth a write.
+  std::optional<std::vector<int64_t>> broughtToDate;
 };
 struct careLogLoadedMsg {
   std::vector<model::CareLogEntry> entries;

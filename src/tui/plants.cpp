@@ -416,7 +416,8 @@ Cmd onPlantsLoaded(Model& m, plantsLoadedMsg&& msg) {
     return std::none_of(m.plants.begin(), m.plants.end(),
                         [&](const model::Plant& p) { return p.ID == id; });
   });
-  if (Error e = applyElapsedDegradation(m, m.now)) {
+  if (Error e = msg.broughtToDate ? storeBroughtToDate(m, *msg.broughtToDate)
+                                  : applyElapsedDegradation(m, m.now)) {
     m.err = e;
     return {};
   }

@@ -38,7 +38,15 @@ std::vector<Msg> PreloadGarden(Model& m) {
   if (m.services.store == nullptr) return {};
   m.gardenPreloaded = true;
   std::vector<Msg> loaded;
-  loaded.push_back(loadPlants(m.services.store).Call());
+  // The loss since the last start is worked out by the readers, each on the
+  // rows it read, rather than over the whole garden once it is read.
+  GardenLoss loss(m, m.services.now());
+  Result<std::vector<model::Plant>> plants = m.services.store->ListPlants(std::ref(loss));
+  if (plants) {
+    loaded.emplace_back(plantsLoadedMsg{std::move(*plants), {}, std::move(loss).WorthStoring()});
+  } else {
+    loaded.emplace_back(plantsLoadedMsg{{}, std::move(plants).error(), std::nullopt});
+  }
   loaded.push_back(loadCareLog(m.services.store).Call());
   return loaded;
 }

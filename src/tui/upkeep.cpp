@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -47,29 +48,27 @@ std::string weatherDayKey(const model::Location& city, const model::Time& now) {
                      city.Longitude);
 }
 
-Error applyElapsedDegradation(Model& m, const model::Time& at) {
-  // Repaired once here rather than once per plant.
-  const model::ModelConfig cfg = model::NormalizeModelConfig(m.effectiveModelCfg());
-  model::DayMemo days;
-  std::vector<model::Plant*> changed;
-  for (model::Plant& p : m.plants) {
-    if (p.State == model::PlantState::New || p.BaseIntervalDays <= 0) continue;
-    if (p.LastUpdatedAt.IsZero()) {
-      // No loss can be known yet; the plant starts counting from now.
-      p.LastUpdatedAt = at;
-      changed.push_back(&p);
-      continue;
-    }
-    if (at <= p.LastUpdatedAt) continue;
-    const model::PlantState state = p.State;
-    const double level = p.WaterLevel;
-    const model::Time last = p.LastUpdatedAt;
-    cfg.ApplyElapsedDegradationAt(p, last, at, m.liveTempC(), &days);
-    const bool worthStoring = p.State != state ||
-                              std::fabs(p.WaterLevel - level) >= kStoreLevelStep ||
-                              at - last >= kStoreAge;
-    if (worthStoring) changed.push_back(&p);
+namespace {
+
+// One plant brought to `at`; true when the change is worth a write.
+bool bringToDate(const model::ModelConfig& cfg, model::Plant& p, const model::Time& at,
+                 std::optional<double> liveTempC, model::DayMemo& days) {
+  if (p.State == model::PlantState::New || p.BaseIntervalDays <= 0) return false;
+  if (p.LastUpdatedAt.IsZero()) {
+    // No loss can be known yet; the plant starts counting from now.
+    p.LastUpdatedAt = at;
+    return true;
   }
+  if (at <= p.LastUpdatedAt) return false;
+  const model::PlantState state = p.State;
+  const double level = p.WaterLevel;
+  const model::Time last = p.LastUpdatedAt;
+  cfg.ApplyElapsedDegradationAt(p, last, at, liveTempC, &days);
+  return p.State != state || std::fabs(p.WaterLevel - level) >= kStoreLevelStep ||
+         at - last >= kStoreAge;
+}
+
+Error storeChanged(Model& m, const std::vector<model::Plant*>& changed) {
   db::Store* store = m.services.store;
   if (store == nullptr || changed.empty()) return {};
   // One write for the whole garden: the first start of a day changes every
@@ -84,6 +83,50 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
   }
   for (const model::Plant* p : changed) adoptOwnPlantWrite(m, p->ID);
   return {};
+}
+
+}  // namespace
+
+Error applyElapsedDegradation(Model& m, const model::Time& at) {
+  // Repaired once here rather than once per plant.
+  const model::ModelConfig cfg = model::NormalizeModelConfig(m.effectiveModelCfg());
+  model::DayMemo days;
+  std::vector<model::Plant*> changed;
+  for (model::Plant& p : m.plants) {
+    if (bringToDate(cfg, p, at, m.liveTempC(), days)) changed.push_back(&p);
+  }
+  return storeChanged(m, changed);
+}
+
+GardenLoss::GardenLoss(const Model& m, const model::Time& at)
+    : cfg_(model::NormalizeModelConfig(m.effectiveModelCfg())),
+      at_(at),
+      liveTempC_(m.liveTempC()) {}
+
+void GardenLoss::operator()(std::span<model::Plant> rows) {
+  model::DayMemo days;
+  std::vector<int64_t> changed;
+  for (model::Plant& p : rows) {
+    if (bringToDate(cfg_, p, at_, liveTempC_, days)) changed.push_back(p.ID);
+  }
+  std::lock_guard lock(mu_);
+  changed_.insert(changed_.end(), changed.begin(), changed.end());
+}
+
+std::vector<int64_t> GardenLoss::WorthStoring() && {
+  std::lock_guard lock(mu_);
+  // A stretch of a read that was given up may have named a plant already.
+  std::sort(changed_.begin(), changed_.end());
+  changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+  return std::move(changed_);
+}
+
+Error storeBroughtToDate(Model& m, const std::vector<int64_t>& worthStoring) {
+  std::vector<model::Plant*> changed;
+  for (model::Plant& p : m.plants) {
+    if (std::binary_search(worthStoring.begin(), worthStoring.end(), p.ID)) changed.push_back(&p);
+  }
+  return storeChanged(m, changed);
 }
 
 Cmd applyWeatherPrecipitation(Model& m) {

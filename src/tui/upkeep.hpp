@@ -3,9 +3,15 @@
 // elapsed water loss, the day's rain, the weather refresh loop, the city's
 // name in the interface language.
 
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "base/error.hpp"
+#include "model/engine.hpp"
 #include "model/location.hpp"
 #include "model/time.hpp"
 #include "tui/messages.hpp"
@@ -16,6 +22,25 @@ struct Model;
 
 // Every plant brought to `now`; only worthwhile changes are stored.
 Error applyElapsedDegradation(Model& m, const model::Time& now);
+
+// The same loss worked out while the garden is read, on the reading threads
+// (a store's rows hook): each stretch of rows is brought to `at` as it comes.
+class GardenLoss {
+ public:
+  GardenLoss(const Model& m, const model::Time& at);
+  void operator()(std::span<model::Plant> rows);
+  // The plants worth a write, by id, ascending.
+  std::vector<int64_t> WorthStoring() &&;
+
+ private:
+  const model::ModelConfig cfg_;
+  const model::Time at_;
+  const std::optional<double> liveTempC_;
+  std::mutex mu_;
+  std::vector<int64_t> changed_;
+};
+// Stores the plants of the model a GardenLoss found worth a write.
+Error storeBroughtToDate(Model& m, const std::vector<int64_t>& worthStoring);
 // Yesterday's rain (or today's, when yesterday's is unknown) applied to the
 // outdoor plants once per day key: plants and their "weather" entries are
 // stored together or not at all.

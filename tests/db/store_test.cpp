@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
 #include <random>
+#include <span>
 #include <thread>
 
 #include "db/sqlite.hpp"
@@ -482,6 +484,23 @@ TEST_F(StoreTest, BackgroundReadsAndLoopWritesShareTheStore) {
 // once in one transaction never reads half watered.
 TEST_F(StoreTest, LargeGardenReadsWholeInOrderAndAsOneMoment) {
   Store& store = open();
+  // Every plant of the list has been through the rows hook exactly once,
+  // whether it was read in one go or in halves, or read again after a write.
+  std::atomic<int> hooked{0};
+  auto mark = [&](std::span<model::Plant> rows) {
+    for (model::Plant& p : rows) p.ConsecutivePostpones += 1;
+    hooked += static_cast<int>(rows.size());
+  };
+  auto markedOnce = [](const std::vector<model::Plant>& list) {
+    return std::all_of(list.begin(), list.end(),
+                       [](const model::Plant& p) { return p.ConsecutivePostpones == 1; });
+  };
+  auto sample = store.ListPlants(mark);
+  ASSERT_TRUE(sample.has_value()) << sample.error().message();
+  EXPECT_FALSE(sample->empty());
+  EXPECT_TRUE(markedOnce(*sample));
+  EXPECT_EQ(hooked.load(), static_cast<int>(sample->size()));
+
   exec("DELETE FROM plants");
   exec(
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
@@ -491,9 +510,12 @@ TEST_F(StoreTest, LargeGardenReadsWholeInOrderAndAsOneMoment) {
       "'2026-12-01T10:00:00+03:00', '2026-11-01T10:00:00+03:00' FROM n");
   exec("DELETE FROM plants WHERE id IN (2, 3000, 6000)");
 
-  auto plants = store.ListPlants();
+  hooked = 0;
+  auto plants = store.ListPlants(mark);
   ASSERT_TRUE(plants.has_value()) << plants.error().message();
   ASSERT_EQ(plants->size(), 2997u);
+  EXPECT_TRUE(markedOnce(*plants));
+  EXPECT_EQ(hooked.load(), 2997);
   EXPECT_EQ(plants->front().ID, 5998);
   EXPECT_EQ(plants->back().ID, 4);
   EXPECT_TRUE(
@@ -509,9 +531,10 @@ TEST_F(StoreTest, LargeGardenReadsWholeInOrderAndAsOneMoment) {
     }
   });
   for (int i = 0; i < 40; ++i) {
-    auto read = store.ListPlants();
+    auto read = store.ListPlants(mark);
     ASSERT_TRUE(read.has_value()) << read.error().message();
     ASSERT_EQ(read->size(), 2997u);
+    EXPECT_TRUE(markedOnce(*read)) << "a row of the list missed the hook or had it twice";
     const double level = read->front().WaterLevel;
     EXPECT_TRUE(std::all_of(read->begin(), read->end(), [&](const model::Plant& p) {
       return p.WaterLevel == level;

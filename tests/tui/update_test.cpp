@@ -1,5 +1,6 @@
 // The dashboard's state and loop: start-up commands, key dispatch, load and
 // weather results, timers.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "dashboard_fixture.hpp"
@@ -467,6 +468,49 @@ TEST_F(DashboardTest, ElapsedLossIsStoredOnlyWhenWorthIt) {
   auto armed = ticks(cmd);
   ASSERT_EQ(armed.size(), 1u);
   EXPECT_EQ(armed[0].first, std::chrono::seconds(60));
+}
+
+// At start the loss is worked out while the garden is read; the plants shown
+// and the rows stored are the ones the load's own loss gives.
+TEST_F(DashboardTest, APreloadedGardenIsBroughtToDateAsALoadedOneIs) {
+  removeSamplePlants();
+  // Enough plants to be read in halves; ages from minutes to days, some
+  // unconfigured, some dry, some outdoors.
+  exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+      "INSERT INTO plants (name, location, base_interval_days, is_outdoor, water_level, "
+      "consecutive_postpones, state, next_action, last_updated_at, created_at) "
+      "SELECT 'P' || i, 'office', i % 12, i % 2, i % 101, 0, "
+      "CASE i % 9 WHEN 0 THEN 'new' WHEN 1 THEN 'water_now' ELSE 'normal' END, '', "
+      "strftime('%Y-%m-%dT%H:%M:%SZ', 'now', '-' || (i % 13) || ' days', "
+      "'-' || ((i % 50) * 17) || ' minutes'), '2026-11-01T10:00:00+03:00' FROM n");
+  const std::vector<model::Plant> asStored = store_->ListPlants().value();
+  const model::Time start = model::Time::Now().Add(std::chrono::seconds(5));
+  auto startingModel = [&] {
+    Model m = newModel();
+    m.services.clock = [start] { return start; };
+    return m;
+  };
+  auto summary = [](const std::vector<model::Plant>& plants) {
+    std::vector<std::string> out;
+    for (const model::Plant& p : plants) {
+      out.push_back(fmt::format("{} {} {} {} {}", p.ID, p.WaterLevel, model::StateText(p.State),
+                                p.NextAction, p.LastUpdatedAt.FormatRFC3339()));
+    }
+    return out;
+  };
+
+  Model preloaded = startingModel();
+  for (Msg& msg : PreloadGarden(preloaded)) preloaded = send(std::move(preloaded), msg).first;
+  ASSERT_FALSE(preloaded.err) << preloaded.err.message();
+  const std::vector<std::string> storedByPreload = summary(store_->ListPlants().value());
+
+  // The same garden loaded: its writes change nothing the preload left.
+  Model loaded = send(startingModel(), plantsLoadedMsg{asStored, {}}).first;
+  ASSERT_FALSE(loaded.err) << loaded.err.message();
+  EXPECT_EQ(summary(preloaded.plants), summary(loaded.plants));
+  EXPECT_EQ(storedByPreload, summary(store_->ListPlants().value()));
+  EXPECT_NE(storedByPreload, summary(asStored));
 }
 
 TEST_F(DashboardTest, ElapsedLossIsStoredForTheWholeGardenOrNotAtAll) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -220,18 +221,29 @@ namespace {
 // itself (the thread and a second connection cost well under a millisecond).
 constexpr int64_t kHalvesFrom = 2000;
 
-// Rows of plants in the store's order (newest first), appended to out.
+constexpr auto kEveryRow = [](const Row& /*row*/) { return true; };
+
+// Rows of plants in the store's order (newest first), appended to out for as
+// long as `more` holds for the next row.
+template <class More = decltype(kEveryRow)>
 Error scanPlants(Connection& conn, std::string_view where, const Params& params,
-                 std::vector<model::Plant>& out) {
-  return conn.Query(std::string(kPlantColumns) + std::string(where) + " ORDER BY id DESC", params,
-                    [&, stamps = PlantStampMemos()](const Row& row) mutable {
-                      // Read in place: no plant is moved into the list afterwards.
-                      if (Error scanErr = scanPlant(row, out.emplace_back(), stamps)) {
-                        out.pop_back();
-                        return scanErr;
-                      }
-                      return Error{};
-                    });
+                 std::vector<model::Plant>& out, More more = kEveryRow) {
+  auto st = conn.Prepare(std::string(kPlantColumns) + std::string(where) + " ORDER BY id DESC");
+  if (!st) return st.error();
+  if (Error err = st->Bind(params)) return err;
+  PlantStampMemos stamps;
+  while (true) {
+    auto next = st->Step();
+    if (!next) return next.error();
+    if (!*next) return {};
+    const Row row = st->CurrentRow();
+    if (!more(row)) return {};
+    // Read in place: no plant is moved into the list afterwards.
+    if (Error err = scanPlant(row, out.emplace_back(), stamps)) {
+      out.pop_back();
+      return err;
+    }
+  }
 }
 
 // A large read through SQLite's memory map of the file: its pages are read
@@ -309,21 +321,29 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
   const std::optional<int64_t> before = dataVersion(conn);
   if (!before) return std::nullopt;
 
-  const int64_t split = maxID / 2;
   std::vector<model::Plant> plants;
   plants.reserve(static_cast<size_t>(maxID));
-  // Where the lower half goes: the upper half (ids above split) fills at
-  // most the first maxID - split places.
-  model::Plant* const tail = plants.data() + (maxID - split);
-  model::Plant* const end = plants.data() + plants.capacity();
+  model::Plant* const first = plants.data();
+  model::Plant* const end = first + plants.capacity();
+
+  // The upper reader starts at once, from the newest plant down. The lower
+  // one, once ready to read, sets the split: half of what the upper one has
+  // not reached yet. A reader that starts late reads less, and both end
+  // about together. The upper one keeps only ids above the split, and may
+  // keep a few below it before it sees it: those the lower one drops.
+  std::atomic<int64_t> upperReached{maxID + 1};  // the lowest id kept above
+  std::atomic<size_t> upperKept{0};
+  std::atomic<int64_t> split{0};  // 0: not set yet
+  std::atomic<bool> upperDone{false};
   std::vector<model::Plant> lower;
   Error lowerErr;
   // The pages the append will write are made ready in one call rather than
   // faulted in one by one by the append itself, by whichever reader is done
-  // first: the other is still reading then.
+  // first: the other is still reading then. Readying pages the upper reader
+  // is writing changes nothing in them.
   std::atomic_flag tailReady;
-  auto readyTail = [&] {
-    if (!tailReady.test_and_set()) prepareForWrites(tail, end);
+  auto readyTail = [&](size_t kept) {
+    if (!tailReady.test_and_set()) prepareForWrites(first + kept, end);
   };
   const int callerCore = ::sched_getcpu();
   std::thread worker;
@@ -335,28 +355,40 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
         lowerErr = lowerConn.error();
         return;
       }
-      lower.reserve(static_cast<size_t>(split));
+      if (upperDone.load()) return;  // the upper reader has read it all
+      const int64_t at = upperReached.load() / 2;
+      if (at < 1) return;
+      split.store(at);
+      lower.reserve(static_cast<size_t>(at));
       prepareForWrites(lower.data(), lower.data() + lower.capacity());
       {
         MappedReads mapped(**lowerConn);
-        lowerErr = scanPlants(**lowerConn, " WHERE id <= ?", {split}, lower);
+        lowerErr = scanPlants(**lowerConn, " WHERE id <= ?", {at}, lower);
       }
       if (lowerErr) return;
       if (onRows) onRows(lower);
-      readyTail();
+      readyTail(upperKept.load());
     });
   } catch (const std::system_error&) {
     return std::nullopt;  // no thread to be had: one reader does it all
   }
   Error upperErr;
-  prepareForWrites(plants.data(), tail);
+  prepareForWrites(first, first + maxID / 2);
   {
     MappedReads mapped(conn);
-    upperErr = scanPlants(conn, " WHERE id > ?", {split}, plants);
+    upperErr = scanPlants(conn, "", {}, plants, [&](const Row& row) {
+      const int64_t id = row.Int64(0);
+      if (id <= split.load(std::memory_order_relaxed)) return false;
+      // The row is kept: the lower reader may read where the upper one is.
+      upperReached.store(id, std::memory_order_relaxed);
+      upperKept.store(plants.size() + 1, std::memory_order_relaxed);
+      return true;
+    });
   }
+  upperDone.store(true);
   if (!upperErr) {
     if (onRows) onRows(plants);
-    readyTail();
+    readyTail(plants.size());
   }
   worker.join();
   // The halves are two reads: they show one moment only when no write came
@@ -364,8 +396,11 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
   // single read to report.
   const std::optional<int64_t> after = dataVersion(conn);
   if (upperErr || lowerErr || after != before) return std::nullopt;
-  plants.insert(plants.end(), std::make_move_iterator(lower.begin()),
-                std::make_move_iterator(lower.end()));
+  const int64_t lowestAbove =
+      plants.empty() ? std::numeric_limits<int64_t>::max() : plants.back().ID;
+  auto below = std::find_if(lower.begin(), lower.end(),
+                            [&](const model::Plant& p) { return p.ID < lowestAbove; });
+  plants.insert(plants.end(), std::make_move_iterator(below), std::make_move_iterator(lower.end()));
   return plants;
 }
 

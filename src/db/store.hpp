@@ -81,8 +81,9 @@ class Store {
 
   // Plants and care log.
   // Rows as read get `onRows` on the thread that read them, a stretch at a
-  // time, so work on each plant can share the reading threads. A stretch of
-  // a read that was given up is passed again in the read that replaces it.
+  // time, so work on each plant can share the reading threads. A row may
+  // get it more than once (two readers read it, or a read was given up and
+  // done again); the list holds it as one call left it.
   using PlantRowsHook = std::function<void(std::span<model::Plant>)>;
   Result<std::vector<model::Plant>> ListPlants(const PlantRowsHook& onRows = {});
   Result<model::Plant> GetPlant(int64_t id);
@@ -158,7 +159,7 @@ class Store {
   Store(std::unique_ptr<ConnectionPool> db, std::string path, std::string cacheDir);
 
   Error migrate();
-  // A large garden read in two halves at once, on two connections; nothing
+  // A large garden read by two readers at once, on two connections; nothing
   // when the halves may not show one moment of the file (a write came between
   // them) or cannot be read so, and the caller then reads it in one go.
   std::optional<std::vector<model::Plant>> listPlantsInHalves(int64_t maxID,

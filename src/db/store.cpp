@@ -379,7 +379,7 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
     upperErr = scanPlants(conn, "", {}, plants, [&](const Row& row) {
       const int64_t id = row.Int64(0);
       if (id <= split.load(std::memory_order_relaxed)) return false;
-      // The row is kept: the lower reader may read where the upper one is.
+      // Kept: where the lower reader, once ready, splits what is left.
       upperReached.store(id, std::memory_order_relaxed);
       upperKept.store(plants.size() + 1, std::memory_order_relaxed);
       return true;

@@ -221,10 +221,10 @@ namespace {
 // itself (the thread and a second connection cost well under a millisecond).
 constexpr int64_t kHalvesFrom = 2000;
 
-constexpr auto kEveryRow = [](const Row& /*row*/) { return true; };
+constexpr auto kEveryRow = [](const model::Plant& /*plant*/) { return true; };
 
 // Rows of plants in the store's order (newest first), appended to out for as
-// long as `more` holds for the next row.
+// long as `more` holds for the plant just read (the one it refuses is not kept).
 template <class More = decltype(kEveryRow)>
 Error scanPlants(Connection& conn, std::string_view where, const Params& params,
                  std::vector<model::Plant>& out, More more = kEveryRow) {
@@ -236,12 +236,15 @@ Error scanPlants(Connection& conn, std::string_view where, const Params& params,
     auto next = st->Step();
     if (!next) return next.error();
     if (!*next) return {};
-    const Row row = st->CurrentRow();
-    if (!more(row)) return {};
     // Read in place: no plant is moved into the list afterwards.
-    if (Error err = scanPlant(row, out.emplace_back(), stamps)) {
+    model::Plant& plant = out.emplace_back();
+    if (Error err = scanPlant(st->CurrentRow(), plant, stamps)) {
       out.pop_back();
       return err;
+    }
+    if (!more(plant)) {
+      out.pop_back();
+      return {};
     }
   }
 }
@@ -376,12 +379,11 @@ std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID
   prepareForWrites(first, first + maxID / 2);
   {
     MappedReads mapped(conn);
-    upperErr = scanPlants(conn, "", {}, plants, [&](const Row& row) {
-      const int64_t id = row.Int64(0);
-      if (id <= split.load(std::memory_order_relaxed)) return false;
+    upperErr = scanPlants(conn, "", {}, plants, [&](const model::Plant& plant) {
+      if (plant.ID <= split.load(std::memory_order_relaxed)) return false;
       // Kept: where the lower reader, once ready, splits what is left.
-      upperReached.store(id, std::memory_order_relaxed);
-      upperKept.store(plants.size() + 1, std::memory_order_relaxed);
+      upperReached.store(plant.ID, std::memory_order_relaxed);
+      upperKept.store(plants.size(), std::memory_order_relaxed);
       return true;
     });
   }

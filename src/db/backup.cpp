@@ -59,7 +59,8 @@ Error Store::backupSettingsTo(const std::string& path) {
 
   struct stat st {};
   if (::stat(source.c_str(), &st) != 0 && errno == ENOENT) {
-    SettingsRead loaded = loadSettingsLocked();
+    // Read past the stamp this store knows: the dashboard has not taken these values.
+    SettingsRead loaded = loadSettingsFileAt(source);
     if (loaded.warning) return loaded.warning;
     if (Error e = writeSettingsFile(loaded.values)) return e;
   }

@@ -329,6 +329,54 @@ void removeStaleTemporaries(std::initializer_list<std::string> paths) {
   }
 }
 
+namespace {
+
+FileStamp stampFrom(const struct stat& st) {
+  return FileStamp{st.st_dev, st.st_ino,
+                   static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+                   st.st_size};
+}
+
+}  // namespace
+
+std::optional<FileStamp> stampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return stampFrom(st);
+}
+
+std::optional<FileStamp> LockedTemporary::stamp() const {
+  struct stat st {};
+  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
+  return stampFrom(st);
+}
+
+Result<FileUpdate> updateFile(const std::string& requested, const FileChange& change,
+                              mode_t newFileMode) {
+  Result<std::string> target = replaceTarget(requested);
+  if (!target) return target.error();
+  const std::string& path = *target;
+  Result<LockedTemporary> tmp = LockedTemporary::Acquire(path, newFileMode);
+  if (!tmp) return tmp.error();
+  FileUpdate update;
+  update.before = stampOf(path);
+  struct stat old {};
+  const bool hadOld = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  Result<std::optional<std::string>> data = change(readWholeFile(path));
+  if (!data) return data.error();
+  if (!*data) {
+    update.after = update.before;
+    return update;
+  }
+  if (Error err = writeAll(tmp->fd(), **data, tmp->path())) return err;
+  if (hadOld && ::fchmod(tmp->fd(), old.st_mode & 07777) != 0) {
+    return osError("chmod", tmp->path(), errno);
+  }
+  update.after = tmp->stamp();
+  if (Error err = tmp->Commit(path)) return err;
+  return update;
+}
+
 Error replaceFile(const std::string& requested, std::string_view data, mode_t newFileMode) {
   Result<std::string> target = replaceTarget(requested);
   if (!target) return target.error();

@@ -10,7 +10,10 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +47,18 @@ Result<std::string> readWholeFile(const std::string& path, std::size_t maxBytes 
 // refused.
 Result<std::string> replaceTarget(const std::string& path);
 
+// Who a file is and when it last changed: a replacement by rename makes a
+// new inode, an edit in place a new time or size.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  int64_t modifiedNanos = 0;
+  off_t size = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+// The stamp of the file at path (through a link); none when there is none.
+std::optional<FileStamp> stampOf(const std::string& path);
+
 // The one temporary name a replacement of target is written under. Writers
 // take it under an exclusive advisory lock, so concurrent writers wait for
 // each other, and one left by a writer that died is reused or removed.
@@ -64,6 +79,8 @@ class LockedTemporary {
   static Result<LockedTemporary> Acquire(const std::string& target, mode_t mode);
 
   int fd() const { return fd_; }
+  // What target will be once this is committed.
+  std::optional<FileStamp> stamp() const;
   const std::string& path() const { return path_; }
   // Flushes the file to disk and renames it over target.
   Error Commit(const std::string& target);
@@ -86,5 +103,19 @@ void removeStaleTemporaries(std::initializer_list<std::string> paths);
 // (less the umask).
 // A symbolic link at path is followed to its regular file, not replaced.
 Error replaceFile(const std::string& path, std::string_view data, mode_t newFileMode = 0644);
+
+// A read, a change and a replacement of path as one step: all of it under
+// the lock every replacement of path takes, so no other writer's change can
+// come between the read and the write. change gets the file's text (or why
+// it could not be read; a missing file gives Code::NotFound) and answers the
+// new text, none to leave the file as it is, or an error that does the same.
+struct FileUpdate {
+  std::optional<FileStamp> before;  // the file as read; none when missing
+  std::optional<FileStamp> after;   // the file as written (as read, when left)
+};
+using FileChange =
+    std::function<Result<std::optional<std::string>>(const Result<std::string>& current)>;
+Result<FileUpdate> updateFile(const std::string& path, const FileChange& change,
+                              mode_t newFileMode = 0644);
 
 }  // namespace vesk::db

@@ -1,5 +1,5 @@
 // Reading the whole garden out and putting a whole one back.
-#include <cstdio>
+#include <optional>
 
 #include "db/files.hpp"
 #include "db/sqlite.hpp"
@@ -82,14 +82,29 @@ Error Store::ReadGarden(const std::function<Error(const GardenPlantRow&)>& onPla
   return err;
 }
 
+namespace {
+
+// The garden settings of an import, kept in the import's own commit until
+// the settings file has them: a run killed between the commit and the
+// file's replacement leaves them here for the next start to finish.
+constexpr std::string_view kPendingSchema = R"sql(
+CREATE TABLE IF NOT EXISTS pending_settings (
+  id INTEGER PRIMARY KEY CHECK (id = 1),
+  default_interval_days INTEGER NOT NULL,
+  fallback_temp_c REAL NOT NULL,
+  city_name TEXT NOT NULL,
+  city_admin1 TEXT NOT NULL,
+  city_country TEXT NOT NULL,
+  city_latitude REAL NOT NULL,
+  city_longitude REAL NOT NULL,
+  city_timezone TEXT NOT NULL
+))sql";
+
+}  // namespace
+
 Error Store::ReplaceGarden(const std::vector<GardenPlantRow>& plants,
                            const std::vector<GardenCareLogRow>& entries,
                            const GardenSettings& settings) {
-  const std::string settingsPath = settingsFilePath();
-  // The settings file as it was, put back should the commit fail after the
-  // settings were written; a missing file is put back as missing.
-  Result<std::string> before = readWholeFile(settingsPath);
-  bool settingsWritten = false;
   Error err = db_->Transaction([&](Connection& conn) -> Error {
     if (auto r = conn.Exec("DELETE FROM care_log"); !r) return r.error();
     if (auto r = conn.Exec("DELETE FROM plants"); !r) return r.error();
@@ -121,20 +136,51 @@ Error Store::ReplaceGarden(const std::vector<GardenPlantRow>& plants,
                             })) {
       return e;
     }
-    // Last, so that every failure before it leaves the settings untouched.
-    if (Error e = SetGardenSettings(settings)) return e;
-    settingsWritten = true;
-    return {};
+    if (Error e = conn.ExecScript(kPendingSchema)) return e;
+    const model::Location& city = settings.WeatherCity;
+    return conn
+        .Exec(
+            "INSERT OR REPLACE INTO pending_settings (id, default_interval_days, fallback_temp_c, "
+            "city_name, city_admin1, city_country, city_latitude, city_longitude, city_timezone) "
+            "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?)",
+            {settings.DefaultIntervalDays, settings.FallbackTempC, city.Name, city.Admin1,
+             city.Country, city.Latitude, city.Longitude, city.Timezone})
+        .error();
   });
-  if (err && settingsWritten) {
-    // Best effort: the commit failed, so the old settings belong with the old garden.
-    if (before.has_value()) {
-      (void)replaceFile(settingsPath, *before);
-    } else if (before.error().code() == Error::Code::NotFound) {
-      std::remove(settingsPath.c_str());
-    }
+  if (err) return err;
+  if (Error e = applyPendingSettings()) {
+    return e.Wrap("the garden is stored, its settings are written at the next start");
   }
-  return err;
+  return {};
+}
+
+Error Store::applyPendingSettings() {
+  // Under the write lock throughout: a newer import's row cannot arrive
+  // between reading this one and clearing it.
+  return db_->Transaction([&](Connection& conn) -> Error {
+    std::optional<GardenSettings> pending;
+    Error err = conn.Query(
+        "SELECT default_interval_days, fallback_temp_c, city_name, city_admin1, city_country, "
+        "city_latitude, city_longitude, city_timezone FROM pending_settings WHERE id = 1",
+        {}, [&](const Row& row) {
+          GardenSettings& g = pending.emplace();
+          g.DefaultIntervalDays = static_cast<int>(row.Int64(0));
+          g.FallbackTempC = row.Double(1);
+          g.WeatherCity.Name = row.Text(2);
+          g.WeatherCity.Admin1 = row.Text(3);
+          g.WeatherCity.Country = row.Text(4);
+          g.WeatherCity.Latitude = row.Double(5);
+          g.WeatherCity.Longitude = row.Double(6);
+          g.WeatherCity.Timezone = row.Text(7);
+          return Error{};
+        });
+    if (err) return err;
+    if (pending) {
+      if (Error e = SetGardenSettings(*pending)) return e;
+    }
+    // Gone with its row, so a garden that imported once looks as before.
+    return conn.ExecScript("DROP TABLE pending_settings");
+  });
 }
 
 }  // namespace vesk::db

@@ -1,4 +1,6 @@
 // Plants and their care log row for row: read, compared and put back exactly.
+#include <algorithm>
+
 #include "db/inserts.hpp"
 #include "db/rows.hpp"
 #include "db/sqlite.hpp"
@@ -78,6 +80,30 @@ Error insertRows(Connection& conn, std::string_view table, std::string_view colu
   return {};
 }
 
+// Whether an entry of `previous` that `current` does not hold has an id
+// that some other row of the care log holds now.
+Result<bool> careLogIDsTaken(Connection& conn, const std::vector<PlantRows>& current,
+                             const std::vector<PlantRows>& previous) {
+  std::vector<Value> held;
+  for (const PlantRows& rows : current) {
+    for (const RowImage& e : rows.careLog) held.push_back(e.columns.front());
+  }
+  Result<Statement> exists = conn.Prepare("SELECT 1 FROM care_log WHERE id = ?");
+  if (!exists) return exists.error();
+  for (const PlantRows& rows : previous) {
+    for (const RowImage& e : rows.careLog) {
+      const Value& id = e.columns.front();
+      if (std::find(held.begin(), held.end(), id) != held.end()) continue;
+      if (Error err = exists->Bind({id})) return err;
+      Result<bool> found = exists->Step();
+      exists->Reset();
+      if (!found) return found.error();
+      if (*found) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 Result<std::vector<PlantRows>> StoreTx::ReadPlantRows(const std::vector<int64_t>& plantIDs) {
@@ -117,6 +143,14 @@ Result<Store::RestoreOutcome> Store::RestorePlantRows(const std::vector<PlantRow
     if (*now != expected) {
       outcome = RestoreOutcome::ChangedSince;
       return {};  // nothing written: the commit is empty
+    }
+    // An entry coming back needs its id free: another vesk (an import) may
+    // have given it to an entry of some other plant since.
+    Result<bool> taken = careLogIDsTaken(conn, expected, previous);
+    if (!taken) return taken.error();
+    if (*taken) {
+      outcome = RestoreOutcome::ChangedSince;
+      return {};
     }
     for (const PlantRows& rows : previous) {
       if (auto r = conn.Exec("DELETE FROM care_log WHERE plant_id = ?", {rows.plantID}); !r)

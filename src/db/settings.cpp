@@ -224,7 +224,22 @@ std::string Store::settingsFilePath() const {
 
 std::string Store::SettingsFilePath() const { return settingsFilePath(); }
 
-SettingsRead Store::loadSettingsLocked() { return loadSettingsFileAt(settingsFilePath()); }
+SettingsRead Store::loadSettingsLocked() {
+  const std::string path = settingsFilePath();
+  // Stamped before the read: a change that lands after it shows as one.
+  std::optional<FileStamp> stamp = stampOf(path);
+  SettingsRead read = loadSettingsFileAt(path);
+  // A missing file is written with the defaults by the read.
+  if (!stamp) stamp = stampOf(path);
+  knownSettings_ = stamp;
+  settingsChangedElsewhere_ = false;
+  return read;
+}
+
+bool Store::SettingsChangedElsewhere() {
+  std::lock_guard<std::mutex> lock(settingsMu);
+  return settingsChangedElsewhere_ || stampOf(settingsFilePath()) != knownSettings_;
+}
 
 Error Store::writeSettingsFile(const AppSettings& settings) {
   return writeSettingsFileAt(settingsFilePath(), settings);
@@ -233,6 +248,12 @@ Error Store::writeSettingsFile(const AppSettings& settings) {
 template <class Change>
 Error Store::changeSettings(Change&& change) {
   return changeSettings(std::forward<Change>(change), [](settingsFile&) {});
+}
+
+template <class Change, class FileChange>
+Error Store::changeSettings(Change&& change, FileChange&& changeFile) {
+  return changeSettingsIf([](const AppSettings&) { return true; }, std::forward<Change>(change),
+                          std::forward<FileChange>(changeFile));
 }
 
 SettingsRead Store::LoadSettings() {
@@ -251,19 +272,37 @@ Error Store::SetLanguage(model::Language language) {
   return changeSettings([&](AppSettings& s) { s.Language = language; });
 }
 
-template <class Change, class FileChange>
-Error Store::changeSettings(Change&& change, FileChange&& changeFile) {
+template <class Condition, class Change, class FileChange>
+Error Store::changeSettingsIf(Condition&& condition, Change&& change, FileChange&& changeFile) {
   std::lock_guard<std::mutex> lock(settingsMu);
-  SettingsRead loaded = loadSettingsLocked();
-  AppSettings settings = loaded.values;
-  if (loaded.warning) {
-    if (Error e = keepUnreadableFile(settingsFilePath())) return e;
-    settings = defaultAppSettings();
-  }
-  change(settings);
-  settingsFile file = fileFromSettings(settings);
-  changeFile(file);
-  return writeSettingsFileAt(settingsFilePath(), file);
+  const std::string path = settingsFilePath();
+  if (Error e = makeDirectories(directoryOf(path))) return e;
+  // The change is made to the file as it is under the lock, never to a copy
+  // read earlier: another vesk's change to any other key stays.
+  Result<FileUpdate> update =
+      updateFile(path, [&](const Result<std::string>& text) -> Result<std::optional<std::string>> {
+        AppSettings settings = defaultAppSettings();
+        std::optional<settingsFile> parsed;
+        if (text) {
+          if (Result<settingsFile> decoded = decodeSettingsTOML(*text, path)) {
+            parsed = std::move(*decoded);
+            settings = settingsFromFile(*parsed);
+          }
+        }
+        if (!condition(settings)) return std::optional<std::string>();
+        const bool unreadable = !parsed && !(!text && text.error().code() == Error::Code::NotFound);
+        if (unreadable) {
+          if (Error e = keepUnreadableFile(path)) return e;
+        }
+        change(settings);
+        settingsFile file = fileFromSettings(settings);
+        changeFile(file);
+        return std::optional<std::string>(renderSettingsFile(file));
+      });
+  if (!update) return update.error();
+  if (update->before != knownSettings_) settingsChangedElsewhere_ = true;
+  knownSettings_ = update->after;
+  return {};
 }
 
 Error Store::SetLanguage(std::string_view language) {
@@ -292,6 +331,17 @@ Error Store::SetWeatherCity(const model::Location& city, std::string_view precip
     s.WeatherCity = city;
     s.WeatherPrecipAppliedDay = std::string(model::TrimSpace(precipAppliedDay));
   });
+}
+
+Error Store::RenameWeatherCity(const model::Location& from, const model::Location& to,
+                               std::string_view precipAppliedDay) {
+  return changeSettingsIf([&](const AppSettings& s) { return s.WeatherCity.Matches(from); },
+                          [&](AppSettings& s) {
+                            s.WeatherCity = to;
+                            s.WeatherPrecipAppliedDay =
+                                std::string(model::TrimSpace(precipAppliedDay));
+                          },
+                          [](settingsFile&) {});
 }
 
 Error Store::SetWeatherRefreshMinutes(int minutes) {

@@ -396,6 +396,11 @@ Error ConnectionPool::Close() {
     closed_ = true;
     idle.swap(idle_);
   }
+  {
+    std::lock_guard lock(writerMu_);
+    dataVersion_.reset();  // a statement left open would keep the writer from closing
+    if (writer_ != nullptr) idle.push_back(std::move(writer_));
+  }
   Error first;
   for (auto& conn : idle) {
     Error err = conn->Close();
@@ -428,10 +433,42 @@ Error ConnectionPool::QueryRow(std::string_view sql, const Params& params, const
   return (*conn)->QueryRow(sql, params, onRow);
 }
 
+Result<Connection*> ConnectionPool::writer() {
+  if (writer_ != nullptr) return writer_.get();
+  {
+    std::lock_guard lock(mu_);
+    if (closed_) return Error::New("sql: database is closed");
+  }
+  auto conn = Connection::Open(path_);
+  if (!conn) return conn.error();
+  writer_ = std::move(*conn);
+  return writer_.get();
+}
+
 Error ConnectionPool::Transaction(const std::function<Error(Connection&)>& body) {
-  auto conn = Acquire();
+  std::lock_guard lock(writerMu_);
+  Result<Connection*> conn = writer();
   if (!conn) return conn.error();
   return (*conn)->Transaction(body);
+}
+
+Result<int64_t> ConnectionPool::DataVersion() {
+  std::lock_guard lock(writerMu_);
+  Result<Connection*> conn = writer();
+  if (!conn) return conn.error();
+  if (!dataVersion_) {
+    Result<Statement> st = (*conn)->Prepare("PRAGMA data_version");
+    if (!st) return st.error();
+    dataVersion_ = std::move(*st);
+  }
+  Statement& st = *dataVersion_;
+  Result<bool> row = st.Step();
+  int64_t version = 0;
+  if (row && *row) version = st.CurrentRow().Int64(0);
+  st.Reset();
+  if (!row) return row.error();
+  if (!*row) return Error::New("sql: data_version gave no row");
+  return version;
 }
 
 }  // namespace vesk::db

@@ -7,6 +7,11 @@
 // background read never shares a connection (or a transaction) with the
 // event loop's writes.
 //
+// Writes: every transaction of a pool runs on its one writer connection, so
+// that connection's `PRAGMA data_version` moves only when another process
+// (or a connection outside the pool) commits: DataVersion() tells other
+// writers' changes from our own.
+//
 //   auto r = pool.Exec("UPDATE plants SET name = ? WHERE id = ?", {name, id});
 //   Error e = pool.Query("SELECT id, name FROM plants", {}, [&](const Row& row) {
 //     ids.push_back(row.Int64(0));
@@ -20,6 +25,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -239,18 +245,28 @@ class ConnectionPool {
   Error ExecScript(std::string_view sql);
   Error Query(std::string_view sql, const Params& params, const RowFunc& onRow);
   Error QueryRow(std::string_view sql, const Params& params, const RowFunc& onRow);
+  // On the writer connection; one at a time, callers wait for each other.
+  // body must not start another transaction of this pool.
   Error Transaction(const std::function<Error(Connection&)>& body);
+  // A number that changes whenever someone other than this pool has
+  // committed since the last call; it reads shared memory, not the file.
+  Result<int64_t> DataVersion();
 
  private:
   friend class PooledConnection;
   ConnectionPool(std::string path, int maxIdle) : path_(std::move(path)), maxIdle_(maxIdle) {}
   void giveBack(std::unique_ptr<Connection> conn);
+  // The writer, opened at its first use; the caller holds writerMu_.
+  Result<Connection*> writer();
 
   std::string path_;
   int maxIdle_;
   std::mutex mu_;
   std::vector<std::unique_ptr<Connection>> idle_;
   bool closed_ = false;
+  std::mutex writerMu_;
+  std::unique_ptr<Connection> writer_;
+  std::optional<Statement> dataVersion_;
 };
 
 }  // namespace vesk::db

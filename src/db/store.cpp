@@ -193,12 +193,15 @@ Error Store::migrate() {
   // statements read, and only an old one still keeps its settings in a table.
   int schemaTables = 0;
   bool legacySettings = false;
+  bool pendingSettings = false;
   Error err = db_->Query(
       "SELECT name FROM sqlite_master WHERE type = 'table' AND "
-      "name IN ('schema_version', 'plants', 'care_log', 'settings')",
+      "name IN ('schema_version', 'plants', 'care_log', 'settings', 'pending_settings')",
       {}, [&](const Row& row) {
         if (row.TextView(0) == "settings") {
           legacySettings = true;
+        } else if (row.TextView(0) == "pending_settings") {
+          pendingSettings = true;
         } else {
           ++schemaTables;
         }
@@ -210,6 +213,11 @@ Error Store::migrate() {
   }
   if (legacySettings) {
     if (Error legacyErr = migrateLegacySettings()) return legacyErr.Wrap("migrate legacy settings");
+  }
+  if (pendingSettings) {
+    // Best effort: an unwritable settings file must not keep the garden
+    // from opening, and the row stays for the next start to try again.
+    (void)applyPendingSettings();
   }
   // Every open checks, so a user who deleted all plants gets the samples back.
   return seed();
@@ -473,6 +481,65 @@ Error StoreTx::SavePlant(model::Plant& plant) {
   return insertPlant(conn_, plant);
 }
 
+Result<std::optional<model::Plant>> StoreTx::ReadPlant(int64_t id) {
+  std::optional<model::Plant> plant;
+  Error err = conn_.Query(std::string(kPlantColumns) + " WHERE id = ?", {id}, [&](const Row& row) {
+    PlantStampMemos stamps;
+    return scanPlant(row, plant.emplace(), stamps);
+  });
+  if (err) return err;
+  return plant;
+}
+
+Error StoreTx::UpdatePlant(const model::Plant& plant, PlantDetails details) {
+  // Column names come from this fixed list only; the values are bound.
+  std::string sql =
+      "UPDATE plants SET water_level = ?, consecutive_postpones = ?, state = ?, next_action = ?, "
+      "last_updated_at = ?";
+  Params params{plant.WaterLevel, plant.ConsecutivePostpones, model::StateText(plant.State),
+                plant.NextAction, model::FormatStamp(plant.LastUpdatedAt)};
+  if (details.name) {
+    sql += ", name = ?";
+    params.emplace_back(plant.Name);
+  }
+  if (details.location) {
+    sql += ", location = ?";
+    params.emplace_back(plant.Location);
+  }
+  if (details.interval) {
+    sql += ", base_interval_days = ?";
+    params.emplace_back(plant.BaseIntervalDays);
+  }
+  if (details.outdoor) {
+    sql += ", is_outdoor = ?";
+    params.emplace_back(plant.IsOutdoor ? 1 : 0);
+  }
+  sql += " WHERE id = ?";
+  params.emplace_back(plant.ID);
+  return conn_.Exec(sql, params).error();
+}
+
+Result<bool> StoreTx::UpdateLevelIf(const model::Plant& plant, const model::Time& expected) {
+  if (!updateLevelIf_) {
+    // A stamp stored in another form of the same instant (an imported
+    // "Z" for "+00:00") still counts as unchanged.
+    auto prepared = conn_.Prepare(
+        "UPDATE plants SET water_level = ?1, state = ?2, next_action = ?3, last_updated_at = ?4 "
+        "WHERE id = ?5 AND (last_updated_at = ?6 OR julianday(last_updated_at) = julianday(?6))");
+    if (!prepared) return prepared.error();
+    updateLevelIf_ = std::move(*prepared);
+  }
+  Statement& update = *updateLevelIf_;
+  update.Reset();
+  if (Error err = update.Bind({plant.WaterLevel, model::StateText(plant.State), plant.NextAction,
+                               model::FormatStamp(plant.LastUpdatedAt), plant.ID,
+                               model::FormatStamp(expected)})) {
+    return err;
+  }
+  if (Result<bool> step = update.Step(); !step) return step.error();
+  return sqlite3_changes64(conn_.handle()) > 0;
+}
+
 Error StoreTx::AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message,
                           const model::Time& at) {
   return insertCareLog(conn_, plantID, eventType, message, at);
@@ -485,10 +552,25 @@ Error Store::Transact(const std::function<Error(StoreTx&)>& body) {
   });
 }
 
+Result<Store::TxEnd> Store::TransactOrRollBack(const std::function<Result<TxEnd>(StoreTx&)>& body) {
+  TxEnd end = TxEnd::Commit;
+  Error err = db_->Transaction([&](Connection& conn) -> Error {
+    StoreTx tx(conn);
+    Result<TxEnd> r = body(tx);
+    if (!r) return r.error();
+    end = *r;
+    // Only an error makes the transaction roll back; this one is never shown.
+    return end == TxEnd::Rollback ? Error::New("rolled back by its body") : Error{};
+  });
+  if (end == TxEnd::Rollback) return end;
+  if (err) return err;
+  return end;
+}
+
+Result<int64_t> Store::DataVersion() { return db_->DataVersion(); }
+
 Error Store::SavePlant(model::Plant& plant) {
-  auto conn = db_->Acquire();
-  if (!conn) return conn.error();
-  return StoreTx(**conn).SavePlant(plant);
+  return Transact([&](StoreTx& tx) { return tx.SavePlant(plant); });
 }
 
 Error StoreTx::DeletePlant(int64_t id) {
@@ -505,7 +587,7 @@ Error Store::DeletePlant(int64_t id) {
 
 Error Store::AddCareLog(int64_t plantID, std::string_view eventType, std::string_view message,
                         const model::Time& at) {
-  return insertCareLog(*db_, plantID, eventType, message, at);
+  return Transact([&](StoreTx& tx) { return tx.AddCareLog(plantID, eventType, message, at); });
 }
 
 Result<std::vector<model::CareLogEntry>> Store::CareLogForPlant(int64_t plantID, int limit) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/error.hpp"
+#include "db/files.hpp"
 #include "db/garden.hpp"
 #include "db/rows.hpp"
 #include "db/settings.hpp"
@@ -23,6 +24,15 @@ namespace vesk::db {
 
 class Connection;
 class ConnectionPool;
+
+// The plant's own columns an update writes besides its water columns
+// (level, postpones, state, next action and stamp, always written).
+struct PlantDetails {
+  bool name = false;
+  bool location = false;
+  bool interval = false;
+  bool outdoor = false;
+};
 
 // The writes of one transaction (Store::Transact): either all of them are
 // stored or none is. A plant inserted here keeps the ID it was given even
@@ -43,6 +53,16 @@ class StoreTx {
   Error DeletePlant(int64_t id);
   // The rows of each ID, as stored now.
   Result<std::vector<PlantRows>> ReadPlantRows(const std::vector<int64_t>& plantIDs);
+
+  // The plant as stored now; none when there is no such plant.
+  Result<std::optional<model::Plant>> ReadPlant(int64_t id);
+  // Writes plant's water columns and the chosen details into its row; every
+  // other column stays as stored. A row that no longer exists is left alone.
+  Error UpdatePlant(const model::Plant& plant, PlantDetails details = {});
+  // The level, state, next action and stamp written only while the row's
+  // stamp is still `expected` (the one the change was worked out from):
+  // false, and nothing written, when the row has changed or gone since.
+  Result<bool> UpdateLevelIf(const model::Plant& plant, const model::Time& expected);
   // The latest instant the plant was watered by hand ("watered" or
   // "task_done"); none when it never was. Stamps that do not parse are skipped.
   Result<std::optional<model::Time>> NewestWatering(int64_t plantID);
@@ -54,6 +74,7 @@ class StoreTx {
   // Prepared at the first save of a plant and kept for the rest: a garden
   // brought up to date at start may save thousands in one transaction.
   std::optional<Statement> updatePlant_;
+  std::optional<Statement> updateLevelIf_;
 };
 
 // $XDG_CONFIG_HOME/vesk/data.db when that variable is an absolute path, else
@@ -94,6 +115,14 @@ class Store {
   // Runs body's writes as one transaction: an error from body or from any
   // write rolls all of them back and is returned.
   Error Transact(const std::function<Error(StoreTx&)>& body);
+  // The same for a body that may find, inside the transaction, that its
+  // change must not be made (the rows are not what it expected): Rollback
+  // takes back whatever it wrote before, and is no error.
+  enum class TxEnd { Commit, Rollback };
+  Result<TxEnd> TransactOrRollBack(const std::function<Result<TxEnd>(StoreTx&)>& body);
+  // A number that changes when another process (or connection) commits to
+  // the database; this store's own commits leave it as it is.
+  Result<int64_t> DataVersion();
   Result<std::vector<model::CareLogEntry>> CareLogForPlant(int64_t plantID, int limit);
   Result<std::vector<model::CareLogEntry>> AllCareLog(int limit);
   Error MarkTaskDone(int64_t plantID, const model::Time& day, std::string_view message);
@@ -108,8 +137,13 @@ class Store {
                                           const std::vector<PlantRows>& previous);
   Result<std::vector<PlantRows>> ReadPlantRows(const std::vector<int64_t>& plantIDs);
 
-  // Settings file (each call reads the file afresh under settingsMu).
+  // Settings file (each call reads the file afresh under settingsMu; each
+  // setter changes its key in the file as it is at that moment).
   SettingsRead LoadSettings();
+  // Whether the file has changed since this store last read it, other than
+  // by this store's own setters (a setter that finds the file changed by
+  // someone else says so here too, until the next LoadSettings).
+  bool SettingsChangedElsewhere();
   // No value when the file cannot be read.
   Result<bool> GetAutoBackup();
   Error SetLanguage(model::Language language);
@@ -122,6 +156,11 @@ class Store {
   // The city and the day key of its last rain change together, in one write:
   // the key names the city, so neither may be stored without the other.
   Error SetWeatherCity(const model::Location& city, std::string_view precipAppliedDay);
+  // The same city under another name (found in another language): written
+  // only while the file still names `from`, so a city another vesk chose
+  // since is never replaced by this one.
+  Error RenameWeatherCity(const model::Location& from, const model::Location& to,
+                          std::string_view precipAppliedDay);
   Error SetWeatherRefreshMinutes(int minutes);
   Error SetWeatherPrecipAppliedDay(std::string_view day);
   Error SetDefaultIntervalDays(int days);
@@ -146,9 +185,11 @@ class Store {
   // of plants that no longer exist are left out, as every list leaves them.
   Error ReadGarden(const std::function<Error(const GardenPlantRow&)>& onPlant,
                    const std::function<Error(const GardenCareLogRow&)>& onEntry);
-  // Replaces every plant and care-log entry with these, ids kept, and writes
-  // the garden's settings, in one transaction: all of it is stored or none.
-  // The rows must already be valid (import checks them).
+  // Replaces every plant and care-log entry with these, ids kept, and the
+  // garden's settings, in one commit: all of it is stored or none. The
+  // settings reach the file right after the commit; a run killed before
+  // that leaves them in the database, and the next Open writes them. The
+  // rows must already be valid (import checks them).
   Error ReplaceGarden(const std::vector<GardenPlantRow>& plants,
                       const std::vector<GardenCareLogRow>& entries, const GardenSettings& settings);
   // The garden's settings in one write of the settings file. A new city
@@ -164,6 +205,9 @@ class Store {
   // them) or cannot be read so, and the caller then reads it in one go.
   std::optional<std::vector<model::Plant>> listPlantsInHalves(int64_t maxID,
                                                               const PlantRowsHook& onRows);
+  // The garden settings an import committed, written to the settings file;
+  // the database keeps them until the file has them.
+  Error applyPendingSettings();
   // Writes the sample garden, in one transaction, when the plants table is empty.
   Error seed();
   void removeLeftovers();
@@ -177,6 +221,10 @@ class Store {
   // The same, with a last word on the file's own text before it is written.
   template <class Change, class FileChange>
   Error changeSettings(Change&& change, FileChange&& changeFile);
+  // The same, made only when condition holds for the settings as the file
+  // has them (read under the lock); otherwise the file is left as it is.
+  template <class Condition, class Change, class FileChange>
+  Error changeSettingsIf(Condition&& condition, Change&& change, FileChange&& changeFile);
   // During Open, without the lock, once migrate has seen the old settings table.
   Error migrateLegacySettings();
   Result<AppSettings> readLegacySettingsTable();
@@ -189,6 +237,9 @@ class Store {
   std::string dbPath_;
   std::string cacheDir_;
   std::mutex settingsMu;
+  // The settings file as this store last read or wrote it.
+  std::optional<FileStamp> knownSettings_;
+  bool settingsChangedElsewhere_ = false;
 };
 
 }  // namespace vesk::db

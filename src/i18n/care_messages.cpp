@@ -108,6 +108,18 @@ std::string Catalog::StatusUndoChanged(std::string_view what) const {
   return fmt::format("Нельзя отменить {}: растение с тех пор изменилось (другой vesk или отчёт)",
                      what);
 }
+std::string Catalog::StatusPlantChangedElsewhere(std::string_view name) const {
+  if (IsEnglish()) return fmt::format("{} changed in another vesk; the list is reloaded", name);
+  return fmt::format("{} изменено в другом vesk; список загружен заново", name);
+}
+std::string Catalog::StatusGardenReloaded() const {
+  return pick("The garden changed in another vesk; the list is reloaded",
+              "Сад изменён в другом vesk; список загружен заново");
+}
+std::string Catalog::StatusSettingsReloaded() const {
+  return pick("The settings changed in another vesk; they are read again",
+              "Настройки изменены в другом vesk; они прочитаны заново");
+}
 std::string Catalog::UndoWhatWatering(std::string_view name) const {
   return pick("watering of ", "полив: ") + std::string(name);
 }

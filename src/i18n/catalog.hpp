@@ -273,6 +273,11 @@ class Catalog {
   std::string StatusNothingToUndo() const;
   std::string StatusUndone(std::string_view what) const;
   std::string StatusUndoChanged(std::string_view what) const;
+  // Other writers: an action refused on a plant another vesk changed, and
+  // the garden or the settings taken up again after another vesk wrote them.
+  std::string StatusPlantChangedElsewhere(std::string_view name) const;
+  std::string StatusGardenReloaded() const;
+  std::string StatusSettingsReloaded() const;
   std::string UndoWhatWatering(std::string_view name) const;
   std::string UndoWhatWateringMany(int count) const;
   std::string UndoWhatPostpone(std::string_view name) const;

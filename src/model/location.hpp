@@ -15,6 +15,7 @@ struct Location {
 
   std::string DisplayName() const;
   bool Matches(const Location& other) const;
+  friend bool operator==(const Location&, const Location&) = default;
 };
 
 }  // namespace vesk::model

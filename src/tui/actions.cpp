@@ -7,11 +7,14 @@
 #include "db/settings.hpp"
 #include "db/store.hpp"
 #include "model/engine.hpp"
+#include "model/events.hpp"
 #include "model/text.hpp"
+#include "tui/change.hpp"
 #include "tui/commands.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
 #include "tui/undo.hpp"
+#include "tui/upkeep.hpp"
 
 namespace vesk::tui {
 
@@ -30,50 +33,48 @@ const PlantForm* openForm(const Model& m) {
 
 Cmd waterSelected(Model& m) {
   if (!m.grid.marked.empty()) return waterMarked(m);
-  model::Plant* focused = selectedPlant(m);
+  const model::Plant* focused = selectedPlant(m);
   if (focused == nullptr) return {};
   const i18n::Catalog cat = m.catalog();
-  // Changed on a copy: the list keeps the stored plant if the write fails.
-  model::Plant p = *focused;
-  model::WaterPlant(p, m.now);
-  std::vector<int64_t> ids{p.ID};
-  if (Error e = transactUndoable(m, {UndoKind::Water, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
-        if (Error e = tx.AddCareLog(p.ID, "watered", cat.LogWateredNormal(), m.now)) return e;
-        return tx.SavePlant(p);
-      })) {
-    m.err = e;
-    return {};
-  }
-  *focused = p;
-  m.status = cat.StatusWatered(p.Name);
+  const std::vector<model::Plant> shown{*focused};
+  PlantsChange change = changeStoredPlants(
+      m, {UndoKind::Water, shown[0].Name}, shown,
+      [&](db::StoreTx& tx, std::vector<model::Plant>& stored) -> Result<TxEnd> {
+        model::Plant& p = stored[0];
+        model::WaterPlant(p, m.now);
+        if (Error e = tx.AddCareLog(p.ID, model::EventWatered, cat.LogWateredNormal(), m.now))
+          return e;
+        if (Error e = tx.UpdatePlant(p)) return e;
+        return TxEnd::Commit;
+      });
+  if (change.end != ChangeEnd::Done) return std::move(change.reload);
+  m.status = cat.StatusWatered(shown[0].Name);
   return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
 }
 
 Cmd postponeSelected(Model& m) {
-  model::Plant* focused = selectedPlant(m);
+  const model::Plant* focused = selectedPlant(m);
   if (focused == nullptr) return {};
   const i18n::Catalog cat = m.catalog();
-  model::Plant p = *focused;
-  const bool suggest =
-      model::PostponeWateringWithConfig(p, m.effectiveModelCfg(), m.liveTempC(), m.now);
-  std::vector<int64_t> ids{p.ID};
-  if (Error e =
-          transactUndoable(m, {UndoKind::Postpone, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
-            if (Error e = tx.AddCareLog(p.ID, "postponed", cat.LogPostponed(), m.now)) return e;
-            if (suggest) {
-              if (Error e =
-                      tx.AddCareLog(p.ID, "suggestion",
-                                    cat.LogIntervalSuggestion(p.BaseIntervalDays + 1), m.now)) {
-                return e;
-              }
-            }
-            return tx.SavePlant(p);
-          })) {
-    m.err = e;
-    return {};
-  }
-  *focused = p;
-  m.status = cat.StatusPostponed(p.Name);
+  const std::vector<model::Plant> shown{*focused};
+  PlantsChange change = changeStoredPlants(
+      m, {UndoKind::Postpone, shown[0].Name}, shown,
+      [&](db::StoreTx& tx, std::vector<model::Plant>& stored) -> Result<TxEnd> {
+        model::Plant& p = stored[0];
+        const bool suggest =
+            model::PostponeWateringWithConfig(p, m.effectiveModelCfg(), m.liveTempC(), m.now);
+        if (Error e = tx.AddCareLog(p.ID, "postponed", cat.LogPostponed(), m.now)) return e;
+        if (suggest) {
+          if (Error e = tx.AddCareLog(p.ID, "suggestion",
+                                      cat.LogIntervalSuggestion(p.BaseIntervalDays + 1), m.now)) {
+            return e;
+          }
+        }
+        if (Error e = tx.UpdatePlant(p)) return e;
+        return TxEnd::Commit;
+      });
+  if (change.end != ChangeEnd::Done) return std::move(change.reload);
+  m.status = cat.StatusPostponed(shown[0].Name);
   return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
 }
 
@@ -107,16 +108,18 @@ void openEditPlant(Model& m) {
     m.status = m.catalog().StatusNoPlantSelected();
     return;
   }
-  m.dialog = PlantFormDialog{PlantFormDialog::Mode::Edit, newPlantFormFrom(*p)};
+  PlantForm form = newPlantFormFrom(*p);
+  m.dialog = PlantFormDialog{PlantFormDialog::Mode::Edit, form, p->ID, form};
   m.status.clear();
 }
 
 void openDeleteConfirm(Model& m) {
-  if (selectedPlant(m) == nullptr) {
+  const model::Plant* p = selectedPlant(m);
+  if (p == nullptr) {
     m.status = m.catalog().StatusNoPlantSelected();
     return;
   }
-  m.dialog = DeleteDialog{};
+  m.dialog = DeleteDialog{p->ID};
   m.status.clear();
 }
 
@@ -172,47 +175,70 @@ Cmd submitAddPlant(Model& m) {
   p.CreatedAt = now;
   model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.liveTempC(), now);
   std::vector<int64_t> ids;
-  if (Error e = transactUndoable(m, {UndoKind::Add, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
+  Result<TxEnd> end =
+      transactUndoable(m, {UndoKind::Add, p.Name}, ids, [&](db::StoreTx& tx) -> Result<TxEnd> {
         if (Error e = tx.SavePlant(p)) return e;
         ids.push_back(p.ID);
-        return tx.AddCareLog(p.ID, "added", cat.LogPlantAdded(), m.now);
-      })) {
-    m.err = e;
+        if (Error e = tx.AddCareLog(p.ID, "added", cat.LogPlantAdded(), m.now)) return e;
+        return TxEnd::Commit;
+      });
+  if (!end) {
+    m.err = end.error();
     return {};
   }
   cancelOverlay(m);
+  // The new plant is taken from the store and focused.
+  Cmd reloaded = reloadGarden(m);
+  focusPlant(m, p.ID);
+  scrollToFocused(m);
   m.status = cat.StatusPlantAdded(fields->name);
-  return Cmd::Batch(loadPlants(m.services.store), loadCareLog(m.services.store));
+  return Cmd::Batch(std::move(reloaded), reloadPlantCareLog(m));
 }
 
 Cmd submitEditPlant(Model& m) {
-  const PlantForm* form = openForm(m);
-  model::Plant* focused = selectedPlant(m);
-  if (form == nullptr || focused == nullptr) {
-    cancelOverlay(m);
-    return {};
-  }
-  std::optional<PlantFields> fields = parsePlantForm(m, *form);
+  const auto* d = std::get_if<PlantFormDialog>(&m.dialog);
+  if (d == nullptr) return {};
+  std::optional<PlantFields> fields = parsePlantForm(m, d->plantForm);
   if (!fields) return {};
   const i18n::Catalog cat = m.catalog();
-  model::Plant p = *focused;
-  // A longer cycle answers the postpone streak, so the streak starts over.
-  if (fields->days > p.BaseIntervalDays) p.ConsecutivePostpones = 0;
-  p.Name = fields->name;
-  p.Location = fields->location;
-  p.BaseIntervalDays = fields->days;
-  p.IsOutdoor = form->outdoor;
-  model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.liveTempC(), m.now);
-  std::vector<int64_t> ids{p.ID};
-  if (Error e =
-          transactUndoable(m, {UndoKind::Edit, focused->Name}, ids, [&](db::StoreTx& tx) -> Error {
-            if (Error e = tx.SavePlant(p)) return e;
-            return tx.AddCareLog(p.ID, "updated", cat.LogPlantUpdated(p.BaseIntervalDays), m.now);
-          })) {
-    m.err = e;
-    return {};
+  const model::Plant* inMemory = plantWithID(m, d->plantID);
+  if (inMemory == nullptr) {
+    const std::string name = d->opened.name;
+    m.dialog = NoDialog{};
+    return refuseChangedPlant(m, name);
   }
-  *focused = p;
+  // The plant as the form opened on it: its interval is the one the user saw.
+  std::optional<PlantFields> opened = parsePlantForm(m, d->opened);
+  model::Plant shown = *inMemory;
+  if (opened) shown.BaseIntervalDays = opened->days;
+  // Only what the user changed in the form is written.
+  const db::PlantDetails details{
+      !opened || fields->name != opened->name, !opened || fields->location != opened->location,
+      !opened || fields->days != opened->days, d->plantForm.outdoor != d->opened.outdoor};
+  const bool outdoor = d->plantForm.outdoor;
+  const std::string oldName = d->opened.name;
+  PlantsChange change = changeStoredPlants(
+      m, {UndoKind::Edit, oldName}, {shown},
+      [&](db::StoreTx& tx, std::vector<model::Plant>& stored) -> Result<TxEnd> {
+        model::Plant& p = stored[0];
+        // A longer cycle answers the postpone streak, so the streak starts over.
+        if (details.interval && fields->days > p.BaseIntervalDays) p.ConsecutivePostpones = 0;
+        if (details.name) p.Name = fields->name;
+        if (details.location) p.Location = fields->location;
+        if (details.interval) p.BaseIntervalDays = fields->days;
+        if (details.outdoor) p.IsOutdoor = outdoor;
+        model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.liveTempC(), m.now);
+        if (Error e = tx.UpdatePlant(p, details)) return e;
+        if (Error e =
+                tx.AddCareLog(p.ID, "updated", cat.LogPlantUpdated(p.BaseIntervalDays), m.now)) {
+          return e;
+        }
+        return TxEnd::Commit;
+      });
+  if (change.end != ChangeEnd::Done) {
+    m.dialog = NoDialog{};  // the status says why
+    return std::move(change.reload);
+  }
   cancelOverlay(m);
   m.status = cat.StatusPlantUpdated(fields->name);
   return Cmd::Batch(loadPlants(m.services.store), loadCareLog(m.services.store),
@@ -220,21 +246,24 @@ Cmd submitEditPlant(Model& m) {
 }
 
 Cmd deleteSelectedPlant(Model& m) {
-  const model::Plant* p = selectedPlant(m);
+  const auto* d = std::get_if<DeleteDialog>(&m.dialog);
+  const model::Plant* p = d != nullptr ? plantWithID(m, d->plantID) : nullptr;
   if (p == nullptr) {
     cancelOverlay(m);
     return {};
   }
   const std::string name = p->Name;
-  const int64_t id = p->ID;
-  std::vector<int64_t> ids{id};
-  Error e = transactUndoable(m, {UndoKind::Delete, name}, ids,
-                             [&](db::StoreTx& tx) { return tx.DeletePlant(id); });
-  cancelOverlay(m);
-  if (e) {
-    m.err = e;
-    return {};
+  PlantsChange change =
+      changeStoredPlants(m, {UndoKind::Delete, name}, {*p},
+                         [&](db::StoreTx& tx, std::vector<model::Plant>& stored) -> Result<TxEnd> {
+                           if (Error e = tx.DeletePlant(stored[0].ID)) return e;
+                           return TxEnd::Commit;
+                         });
+  if (change.end != ChangeEnd::Done) {
+    m.dialog = NoDialog{};  // the status says why
+    return std::move(change.reload);
   }
+  cancelOverlay(m);
   m.status = m.catalog().StatusPlantDeleted(name);
   return Cmd::Batch(loadPlants(m.services.store), loadCareLog(m.services.store));
 }
@@ -269,39 +298,30 @@ namespace {
 
 Cmd waterMarked(Model& m) {
   const i18n::Catalog cat = m.catalog();
-  const model::Time now = m.now;
   // In the grid's order; marks of plants that are gone water nothing.
-  std::vector<model::Plant> watered;
-  std::vector<int64_t> ids;
+  std::vector<model::Plant> shown;
   std::string names;
   for (const model::Plant& p : m.plants) {
     if (!isMarked(m, p.ID)) continue;
-    watered.push_back(p);
-    model::WaterPlant(watered.back(), now);
-    ids.push_back(p.ID);
+    shown.push_back(p);
     if (!names.empty()) names += ", ";
     names += p.Name;
   }
   m.grid.marked.clear();
-  if (watered.empty()) return waterSelected(m);
-  const int count = static_cast<int>(watered.size());
-  if (Error e = transactUndoable(
-          m, {UndoKind::WaterMarked, names, count}, ids, [&](db::StoreTx& tx) -> Error {
-            for (model::Plant& p : watered) {
-              if (Error le = tx.AddCareLog(p.ID, "watered", cat.LogWateredNormal(), m.now))
-                return le;
-              if (Error se = tx.SavePlant(p)) return se;
-            }
-            return {};
-          })) {
-    m.err = e;
-    return {};
-  }
-  for (const model::Plant& w : watered) {
-    for (model::Plant& p : m.plants) {
-      if (p.ID == w.ID) p = w;
-    }
-  }
+  if (shown.empty()) return waterSelected(m);
+  const int count = static_cast<int>(shown.size());
+  PlantsChange change = changeStoredPlants(
+      m, {UndoKind::WaterMarked, names, count}, shown,
+      [&](db::StoreTx& tx, std::vector<model::Plant>& stored) -> Result<TxEnd> {
+        for (model::Plant& p : stored) {
+          model::WaterPlant(p, m.now);
+          if (Error le = tx.AddCareLog(p.ID, model::EventWatered, cat.LogWateredNormal(), m.now))
+            return le;
+          if (Error se = tx.UpdatePlant(p)) return se;
+        }
+        return TxEnd::Commit;
+      });
+  if (change.end != ChangeEnd::Done) return std::move(change.reload);
   m.status = cat.StatusWateredMany(count, names);
   return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
 }

@@ -10,6 +10,7 @@
 #include "term/layout.hpp"
 #include "term/style.hpp"
 #include "term/width.hpp"
+#include "tui/change.hpp"
 #include "tui/commands.hpp"
 #include "tui/keys.hpp"
 #include "tui/layout.hpp"
@@ -578,55 +579,35 @@ Cmd toggleSelectedTask(Model& m) {
   const i18n::Catalog cat = m.catalog();
   db::Store* store = m.services.store;
 
+  if (store == nullptr) return {};
+  const model::Plant* shown = plantWithID(m, task.PlantID);
+  if (shown == nullptr) return refuseChangedPlant(m, task.PlantName);
   if (!task.Done) {
     // The mark and the watering are one act: stored together or not at all.
-    model::Plant plant;
-    if (store != nullptr) {
-      Result<model::Plant> got = store->GetPlant(task.PlantID);
-      if (!got) {
-        m.err = got.error();
-        return {};
-      }
-      plant = std::move(*got);
-    } else {
-      auto it = std::find_if(m.plants.begin(), m.plants.end(),
-                             [&](const model::Plant& p) { return p.ID == task.PlantID; });
-      if (it == m.plants.end()) return {};
-      plant = *it;
-    }
-    model::WaterPlant(plant, m.now);
-    if (store != nullptr) {
-      const std::string message = cat.LogTaskCompleted(task.PlantName);
-      std::vector<int64_t> ids{task.PlantID};
-      if (Error e = transactUndoable(
-              m, {UndoKind::TaskTicked, task.PlantName}, ids, [&](db::StoreTx& tx) -> Error {
-                if (Error me = tx.MarkTaskDone(task.PlantID, task.Date, message)) return me;
-                return tx.SavePlant(plant);
-              })) {
-        m.err = e;
-        return {};
-      }
-    }
-    for (model::Plant& p : m.plants) {
-      if (p.ID == plant.ID) p = plant;
-    }
+    const std::string message = cat.LogTaskCompleted(task.PlantName);
+    PlantsChange change = changeStoredPlants(
+        m, {UndoKind::TaskTicked, task.PlantName}, {*shown},
+        [&](db::StoreTx& tx, std::vector<model::Plant>& stored) -> Result<TxEnd> {
+          model::Plant& plant = stored[0];
+          model::WaterPlant(plant, m.now);
+          if (Error me = tx.MarkTaskDone(task.PlantID, task.Date, message)) return me;
+          if (Error ue = tx.UpdatePlant(plant)) return ue;
+          return TxEnd::Commit;
+        });
+    if (change.end != ChangeEnd::Done) return std::move(change.reload);
     m.status = cat.CalendarTaskCompleted(task.PlantName);
-    if (store == nullptr) return {};
     return Cmd::Batch(loadCareLog(store), reloadPlantCareLog(m));
   }
 
   if (task.DoneByLog) {
-    if (store != nullptr) {
-      std::vector<int64_t> ids{task.PlantID};
-      if (Error e = transactUndoable(
-              m, {UndoKind::TaskUnticked, task.PlantName}, ids,
-              [&](db::StoreTx& tx) { return tx.UnmarkTaskDone(task.PlantID, task.Date); })) {
-        m.err = e;
-        return {};
-      }
-    }
+    PlantsChange change = changeStoredPlants(
+        m, {UndoKind::TaskUnticked, task.PlantName}, {*shown},
+        [&](db::StoreTx& tx, std::vector<model::Plant>& /*stored*/) -> Result<TxEnd> {
+          if (Error e = tx.UnmarkTaskDone(task.PlantID, task.Date)) return e;
+          return TxEnd::Commit;
+        });
+    if (change.end != ChangeEnd::Done) return std::move(change.reload);
     m.status = cat.CalendarTaskUnchecked(task.PlantName);
-    if (store == nullptr) return {};
     return loadCareLog(store);
   }
 

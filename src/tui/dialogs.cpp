@@ -11,6 +11,7 @@
 #include "term/layout.hpp"
 #include "term/width.hpp"
 #include "tui/actions.hpp"
+#include "tui/change.hpp"
 #include "tui/keys.hpp"
 #include "tui/layout.hpp"
 #include "tui/model.hpp"
@@ -383,7 +384,8 @@ std::string renderPlantForm(const Model& m, bool isEdit, std::string_view plantN
 std::string renderDeleteConfirm(const Model& m) {
   const i18n::Catalog cat = m.catalog();
   const int t = modalTextWidth(m);
-  const model::Plant* p = selectedPlant(m);
+  const auto* d = std::get_if<DeleteDialog>(&m.dialog);
+  const model::Plant* p = d != nullptr ? plantWithID(m, d->plantID) : nullptr;
   const std::string name = p != nullptr ? safeText(p->Name) : std::string();
   std::vector<std::string> lines;
   lines.push_back(modalOpaque(dangerStyle()).Render(truncateTerm(cat.DeleteConfirmTitle(name), t)));

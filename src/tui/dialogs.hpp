@@ -3,6 +3,7 @@
 // how a dialog is laid over the screen. The open dialog is one value, so a
 // form's fields or the backup button exist only while that dialog is open.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -49,9 +50,15 @@ struct PlantFormDialog {
   enum class Mode { Add, Edit };
   Mode mode = Mode::Add;
   PlantForm plantForm;
+  // Editing: the plant, and its fields as the form opened with them. Only
+  // what the user changed is written, so another vesk's change to the rest
+  // stays.
+  int64_t plantID = 0;
+  PlantForm opened;
   friend bool operator==(const PlantFormDialog&, const PlantFormDialog&) = default;
 };
 struct DeleteDialog {
+  int64_t plantID = 0;  // the plant asked about, wherever the focus goes meanwhile
   friend bool operator==(const DeleteDialog&, const DeleteDialog&) = default;
 };
 struct BackupDialog {

@@ -7,6 +7,7 @@
 
 #include "model/engine.hpp"
 #include "model/events.hpp"
+#include "tui/change.hpp"
 #include "tui/commands.hpp"
 #include "tui/dialogs.hpp"
 #include "tui/keys.hpp"
@@ -192,31 +193,34 @@ Cmd submitEarlierWatering(Model& m) {
     d->refusal = refusalText(cat, *r);
     return {};
   }
-  model::Plant p = *stored;
-  waterPlantEarlier(p, at, now, m.effectiveModelCfg(), m.liveTempC());
   // The newest watering is read in the same transaction as the write, so no
   // other vesk can slip a later one in between.
   std::optional<EarlierRefusal> refused;
-  std::vector<int64_t> ids{p.ID};
-  Error e = transactUndoable(m, {UndoKind::Water, p.Name}, ids, [&](db::StoreTx& tx) -> Error {
-    Result<std::optional<model::Time>> newest = tx.NewestWatering(p.ID);
-    if (!newest) return newest.error();
-    refused = refuseEarlier(at, {}, *newest);
-    if (refused) return Error::New("refused");
-    if (Error le = tx.AddCareLog(p.ID, model::EventWatered, cat.LogWateredNormal(), at)) return le;
-    return tx.SavePlant(p);
-  });
-  if (refused) {
+  const std::string name = stored->Name;
+  PlantsChange change = changeStoredPlants(
+      m, {UndoKind::Water, name}, {*stored},
+      [&](db::StoreTx& tx, std::vector<model::Plant>& plants) -> Result<TxEnd> {
+        model::Plant& p = plants[0];
+        Result<std::optional<model::Time>> newest = tx.NewestWatering(p.ID);
+        if (!newest) return newest.error();
+        refused = refuseEarlier(at, p.CreatedAt, *newest);
+        if (refused) return TxEnd::Rollback;
+        waterPlantEarlier(p, at, now, m.effectiveModelCfg(), m.liveTempC());
+        if (Error le = tx.AddCareLog(p.ID, model::EventWatered, cat.LogWateredNormal(), at))
+          return le;
+        if (Error ue = tx.UpdatePlant(p)) return ue;
+        return TxEnd::Commit;
+      });
+  if (change.end == ChangeEnd::Declined && refused) {
     openDialog(m)->refusal = refusalText(cat, *refused);
     return {};
   }
-  if (e) {
-    m.err = e;
-    return {};
+  if (change.end != ChangeEnd::Done) {
+    m.dialog = NoDialog{};  // the status says why
+    return std::move(change.reload);
   }
-  *plantOf(m, p.ID) = p;
   cancelOverlay(m);
-  m.status = cat.StatusWateredEarlier(p.Name, at);
+  m.status = cat.StatusWateredEarlier(name, at);
   return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
 }
 

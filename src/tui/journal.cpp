@@ -6,6 +6,7 @@
 
 #include "base/utf8.hpp"
 #include "model/text.hpp"
+#include "tui/change.hpp"
 #include "tui/commands.hpp"
 #include "tui/dialogs.hpp"
 #include "tui/keys.hpp"
@@ -109,9 +110,8 @@ Cmd submitJournalEntry(Model& m) {
   JournalDialog* d = openDialog(m);
   if (d == nullptr) return {};
   const i18n::Catalog cat = m.catalog();
-  auto plant = std::find_if(m.plants.begin(), m.plants.end(),
-                            [&](const model::Plant& p) { return p.ID == d->plantID; });
-  if (plant == m.plants.end()) {
+  const model::Plant* plant = plantWithID(m, d->plantID);
+  if (plant == nullptr) {
     cancelOverlay(m);
     return {};
   }
@@ -120,12 +120,15 @@ Cmd submitJournalEntry(Model& m) {
   const int64_t id = d->plantID;
   std::string message(model::TrimSpace(d->text));
   if (message.empty()) message = cat.JournalKindLabel(kind);
-  std::vector<int64_t> ids{id};
-  if (Error e = transactUndoable(m, {UndoKind::Journal, plantName}, ids, [&](db::StoreTx& tx) {
-        return tx.AddCareLog(id, model::EventTypeOf(kind), message, m.now);
-      })) {
-    m.err = e;
-    return {};
+  PlantsChange change = changeStoredPlants(
+      m, {UndoKind::Journal, plantName}, {*plant},
+      [&](db::StoreTx& tx, std::vector<model::Plant>& /*stored*/) -> Result<TxEnd> {
+        if (Error e = tx.AddCareLog(id, model::EventTypeOf(kind), message, m.now)) return e;
+        return TxEnd::Commit;
+      });
+  if (change.end != ChangeEnd::Done) {
+    m.dialog = NoDialog{};  // the status says why
+    return std::move(change.reload);
   }
   cancelOverlay(m);
   m.status = cat.StatusJournalSaved(plantName, kind);

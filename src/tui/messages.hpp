@@ -17,12 +17,17 @@
 
 namespace vesk::tui {
 
+// A plant brought to date as it was read: its id and the stamp it was read with.
+struct BroughtToDate {
+  int64_t id = 0;
+  model::Time from;
+};
 struct plantsLoadedMsg {
   std::vector<model::Plant> plants;
   Error err;
-  // Set when the plants were brought to date as they were read: the ids
-  // (ascending) of those worth a write.
-  std::optional<std::vector<int64_t>> broughtToDate;
+  // Set when the plants were brought to date as they were read: those worth
+  // a write, by ascending id.
+  std::optional<std::vector<BroughtToDate>> broughtToDate;
 };
 struct careLogLoadedMsg {
   std::vector<model::CareLogEntry> entries;
@@ -51,6 +56,8 @@ struct weatherRefreshTickMsg {
   int seq = 0;
 };
 struct dayProgressTickMsg {};
+// A look for other writers' changes while no key is pressed.
+struct storeWatchTickMsg {};
 struct splashRevealTickMsg {};
 struct splashHoldDoneMsg {};
 struct splashFadeTickMsg {};
@@ -60,8 +67,8 @@ struct aboutFogTickMsg {};
 using Msg = std::variant<term::KeyMsg, term::MouseMsg, term::WindowSizeMsg, term::PasteMsg,
                          plantsLoadedMsg, careLogLoadedMsg, plantCareLogMsg, weatherLoadedMsg,
                          weatherCityLocalizedMsg, citySearchLoadedMsg, weatherRefreshTickMsg,
-                         dayProgressTickMsg, splashRevealTickMsg, splashHoldDoneMsg,
-                         splashFadeTickMsg, splashFogTickMsg, aboutFogTickMsg>;
+                         dayProgressTickMsg, storeWatchTickMsg, splashRevealTickMsg,
+                         splashHoldDoneMsg, splashFadeTickMsg, splashFogTickMsg, aboutFogTickMsg>;
 using Cmd = term::Cmd<Msg>;
 
 }  // namespace vesk::tui

@@ -31,6 +31,11 @@ Model New(Services services, bool transparent, const db::AppSettings& settings) 
   m.weatherAppliedDayKey = settings.WeatherPrecipAppliedDay;
   showWeatherCityName(m);
 
+  // Taken before any read of the garden, so a commit made during the read
+  // is seen by the first look for other writers.
+  if (m.services.store != nullptr) {
+    if (Result<int64_t> version = m.services.store->DataVersion()) m.dataVersion = *version;
+  }
   m.now = m.services.now();
   selectCalendarDay(m, m.now);
 

@@ -10,6 +10,7 @@
 // upkeep.hpp) shows its whole interface; layout.hpp and view.hpp draw the
 // frame around them.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,6 +51,9 @@ struct Model {
   std::vector<model::CareLogEntry> detailLog;  // the focused plant's newest entries
   // The entry read the garden before the loop (PreloadGarden): Init reads it no more.
   bool gardenPreloaded = false;
+  // The store's data version as of the garden in memory: another vesk's
+  // commit changes it (noticeOtherWriters).
+  int64_t dataVersion = -1;
 
   Tab tab = Tab::Plants;
   int mainWidth = 0;

@@ -410,7 +410,11 @@ Cmd onPlantsLoaded(Model& m, plantsLoadedMsg&& msg) {
     m.err = msg.err;
     return {};
   }
+  const model::Plant* focused = selectedPlant(m);
+  const int64_t focusedID = focused != nullptr ? focused->ID : 0;
   m.plants = std::move(msg.plants);
+  // The focus stays on the same plant wherever the list now puts it.
+  focusPlant(m, focusedID);
   // Marks follow the plants that are still there.
   std::erase_if(m.grid.marked, [&](int64_t id) {
     return std::none_of(m.plants.begin(), m.plants.end(),
@@ -428,6 +432,17 @@ Cmd onPlantsLoaded(Model& m, plantsLoadedMsg&& msg) {
 }
 
 // ---- the grid moved by other rooms (layout, mouse)
+
+void focusPlant(Model& m, int64_t plantID) {
+  for (std::size_t i = 0; i < m.plants.size() && plantID != 0; ++i) {
+    if (m.plants[i].ID != plantID) continue;
+    const int rows = m.grid.rows();
+    m.grid.cursorCol = static_cast<int>(i) / rows;
+    m.grid.cursorRow = static_cast<int>(i) % rows;
+    break;
+  }
+  clampCursor(m);
+}
 
 void fitGridRows(Model& m, int visRows) {
   PlantsGrid& g = m.grid;

@@ -46,6 +46,8 @@ void scrollToFocused(Model& m);
 // A new row count from the layout: the grid fills column by column, so the
 // cursor follows the same plant rather than the same slot.
 void fitGridRows(Model& m, int visRows);
+// The plant with this id takes the focus; without one the cursor stays in the grid.
+void focusPlant(Model& m, int64_t plantID);
 // The card at row and column of the columns in view takes the focus.
 void focusGridSlot(Model& m, int row, int viewColumn);
 

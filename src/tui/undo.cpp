@@ -19,32 +19,33 @@ bool involves(const UndoStep& step, int64_t plantID) {
 
 }  // namespace
 
-Error transactUndoable(Model& m, UndoLabel label, std::vector<int64_t>& plantIDs,
-                       const std::function<Error(db::StoreTx&)>& body) {
+Result<TxEnd> transactUndoable(Model& m, UndoLabel label, std::vector<int64_t>& plantIDs,
+                               const std::function<Result<TxEnd>(db::StoreTx&)>& body) {
   db::Store* store = m.services.store;
   if (store == nullptr) return Error::New("no database is open");
   auto step = std::make_shared<UndoStep>();
   step->kind = label.kind;
   step->subject = std::move(label.subject);
   step->count = label.count;
-  Error err = store->Transact([&](db::StoreTx& tx) -> Error {
+  Result<TxEnd> end = store->TransactOrRollBack([&](db::StoreTx& tx) -> Result<TxEnd> {
     Result<std::vector<db::PlantRows>> before = tx.ReadPlantRows(plantIDs);
     if (!before) return before.error();
     const std::size_t known = plantIDs.size();
-    if (Error e = body(tx)) return e;
+    Result<TxEnd> answer = body(tx);
+    if (!answer || *answer == TxEnd::Rollback) return answer;
     for (std::size_t i = known; i < plantIDs.size(); ++i)
       before->push_back(db::NoRowsFor(plantIDs[i]));
     Result<std::vector<db::PlantRows>> after = tx.ReadPlantRows(plantIDs);
     if (!after) return after.error();
     step->before = std::move(*before);
     step->after = std::move(*after);
-    return {};
+    return TxEnd::Commit;
   });
-  if (err) return err;
+  if (!end || *end == TxEnd::Rollback) return end;
   std::vector<std::shared_ptr<const UndoStep>>& steps = m.undo.steps;
   steps.push_back(std::move(step));
   if (steps.size() > kUndoLevels) steps.erase(steps.begin());
-  return {};
+  return end;
 }
 
 namespace {
@@ -100,24 +101,34 @@ Cmd undoLast(Model& m) {
   return Cmd::Batch(loadPlants(store), loadCareLog(store));
 }
 
-void adoptOwnPlantWrite(Model& m, int64_t plantID) {
+Error UndoAdoption::Read(const Model& m, db::StoreTx& tx, const std::vector<int64_t>& plantIDs) {
+  std::vector<int64_t> involved;
+  for (int64_t id : plantIDs) {
+    const bool any = std::any_of(m.undo.steps.begin(), m.undo.steps.end(),
+                                 [&](const auto& step) { return involves(*step, id); });
+    if (any) involved.push_back(id);
+  }
+  if (involved.empty()) return {};
+  Result<std::vector<db::PlantRows>> rows = tx.ReadPlantRows(involved);
+  if (!rows) return rows.error();
+  rows_ = std::move(*rows);
+  return {};
+}
+
+void UndoAdoption::ApplyTo(Model& m) const {
   std::vector<std::shared_ptr<const UndoStep>>& steps = m.undo.steps;
-  // Newest first; clang 14 cannot read libstdc++'s reverse view.
-  for (auto it = steps.rbegin(); it != steps.rend(); ++it) {  // NOLINT(modernize-loop-convert)
-    const std::shared_ptr<const UndoStep>& step = *it;
-    if (!involves(*step, plantID)) continue;
-    Result<std::vector<db::PlantRows>> now =
-        m.services.store != nullptr ? m.services.store->ReadPlantRows({plantID})
-                                    : Result<std::vector<db::PlantRows>>(Error::New("no database"));
-    // Unreadable now: the step stays as it was, and its undo will say so.
-    if (!now || now->size() != 1) return;
-    auto adopted = std::make_shared<UndoStep>(*step);
-    for (db::PlantRows& rows : adopted->after) {
-      // Only the plant's row: that is what the dashboard wrote.
-      if (rows.plantID == plantID) rows.plant = now->front().plant;
+  for (const db::PlantRows& now : rows_) {
+    // The newest step on the plant; clang 14 cannot read libstdc++'s reverse view.
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {  // NOLINT(modernize-loop-convert)
+      if (!involves(**it, now.plantID)) continue;
+      auto adopted = std::make_shared<UndoStep>(**it);
+      for (db::PlantRows& rows : adopted->after) {
+        // Only the plant's row: that is what the dashboard wrote.
+        if (rows.plantID == now.plantID) rows.plant = now.plant;
+      }
+      *it = std::move(adopted);
+      break;
     }
-    *it = std::move(adopted);
-    return;
   }
 }
 

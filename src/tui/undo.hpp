@@ -59,8 +59,11 @@ struct UndoLabel {
 // Runs body as one transaction with the rows of `plantIDs` read before and
 // after it; once it has committed, the step goes onto the history. body may
 // append the ID of a plant it creates to plantIDs: that ID had no rows before.
-Error transactUndoable(Model& m, UndoLabel label, std::vector<int64_t>& plantIDs,
-                       const std::function<Error(db::StoreTx&)>& body);
+// A body that answers Rollback (it found the stored rows not as it expected)
+// leaves no write and no step.
+using TxEnd = db::Store::TxEnd;
+Result<TxEnd> transactUndoable(Model& m, UndoLabel label, std::vector<int64_t>& plantIDs,
+                               const std::function<Result<TxEnd>(db::StoreTx&)>& body);
 
 // The key "u": the newest step taken back, or a message why not.
 Cmd undoLast(Model& m);
@@ -68,6 +71,18 @@ Cmd undoLast(Model& m);
 // The dashboard stored a plant's elapsed loss itself: the newest step on that
 // plant takes the stored row as its own, so the loss does not block its undo.
 // (Restoring the older row is safe: the loss follows again from its stamp.)
-void adoptOwnPlantWrite(Model& m, int64_t plantID);
+// Called inside the transaction that wrote the loss, so what it adopts is
+// that write, never another vesk's made after it. The history changes only
+// once that transaction has committed: apply what this returns then.
+class UndoAdoption {
+ public:
+  // Reads, in tx, the rows of the plants the newest steps involve.
+  Error Read(const Model& m, db::StoreTx& tx, const std::vector<int64_t>& plantIDs);
+  void ApplyTo(Model& m) const;
+
+ private:
+  // Per plant: its row as the transaction left it.
+  std::vector<db::PlantRows> rows_;
+};
 
 }  // namespace vesk::tui

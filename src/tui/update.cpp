@@ -22,6 +22,7 @@ Cmd Init(const Model& m) {
     cmds.push_back(loadCareLog(s.store));
   }
   cmds.push_back(dayProgressTick());
+  if (s.store != nullptr) cmds.push_back(storeWatchTick());
   if (!m.weatherCity.Name.empty()) {
     cmds.push_back(fetchCurrentWeather(s.weather, m.weatherCity));
     cmds.push_back(weatherRefreshTick(m.weatherRefreshSeq, m.weatherRefreshMinutes));
@@ -40,6 +41,7 @@ std::vector<Msg> PreloadGarden(Model& m) {
   std::vector<Msg> loaded;
   // The loss since the last start is worked out by the readers, each on the
   // rows it read, rather than over the whole garden once it is read.
+  if (Result<int64_t> version = m.services.store->DataVersion()) m.dataVersion = *version;
   GardenLoss loss(m, m.services.now());
   Result<std::vector<model::Plant>> plants = m.services.store->ListPlants(std::ref(loss));
   if (plants) {
@@ -60,8 +62,15 @@ std::pair<Model, Cmd> Update(Model m, Msg msg) {
             onWindowSize(m, size);
             return {};
           },
-          [&](const term::KeyMsg& key) -> Cmd { return handleKey(m, key); },
-          [&](const term::MouseMsg& mouse) -> Cmd { return handleMouse(m, mouse); },
+          // What the user acts on is first brought up to other writers' changes.
+          [&](const term::KeyMsg& key) -> Cmd {
+            Cmd caughtUp = noticeOtherWriters(m);
+            return Cmd::Batch(std::move(caughtUp), handleKey(m, key));
+          },
+          [&](const term::MouseMsg& mouse) -> Cmd {
+            Cmd caughtUp = noticeOtherWriters(m);
+            return Cmd::Batch(std::move(caughtUp), handleMouse(m, mouse));
+          },
           [&](const term::PasteMsg& paste) -> Cmd { return handlePaste(m, paste); },
           [&](plantsLoadedMsg& loaded) -> Cmd { return onPlantsLoaded(m, std::move(loaded)); },
           [&](const careLogLoadedMsg& loaded) -> Cmd {
@@ -83,6 +92,7 @@ std::pair<Model, Cmd> Update(Model m, Msg msg) {
           },
           [&](const weatherRefreshTickMsg& tick) -> Cmd { return onWeatherRefreshTick(m, tick); },
           [&](const dayProgressTickMsg&) -> Cmd { return onDayProgressTick(m); },
+          [&](const storeWatchTickMsg&) -> Cmd { return onStoreWatchTick(m); },
           [&](const splashRevealTickMsg&) -> Cmd { return onSplashRevealTick(m); },
           [&](const splashHoldDoneMsg&) -> Cmd { return onSplashHoldDone(m); },
           [&](const splashFadeTickMsg&) -> Cmd { return onSplashFadeTick(m); },

@@ -9,11 +9,16 @@
 #include <cmath>
 #include <vector>
 
+#include "db/settings.hpp"
 #include "model/engine.hpp"
 #include "term/width.hpp"
+#include "tui/carelog.hpp"
 #include "tui/commands.hpp"
+#include "tui/layout.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
+#include "tui/settings.hpp"
+#include "tui/theme.hpp"
 #include "tui/undo.hpp"
 
 namespace vesk::tui {
@@ -48,9 +53,6 @@ std::string weatherDayKey(const model::Location& city, const model::Time& now) {
                      city.Longitude);
 }
 
-namespace {
-
-// One plant brought to `at`; true when the change is worth a write.
 bool bringToDate(const model::ModelConfig& cfg, model::Plant& p, const model::Time& at,
                  std::optional<double> liveTempC, model::DayMemo& days) {
   if (p.State == model::PlantState::New || p.BaseIntervalDays <= 0) return false;
@@ -68,20 +70,28 @@ bool bringToDate(const model::ModelConfig& cfg, model::Plant& p, const model::Ti
          at - last >= kStoreAge;
 }
 
-Error storeChanged(Model& m, const std::vector<model::Plant*>& changed) {
+namespace {
+
+// One write for the whole garden: the first start of a day changes every
+// plant. Each row is written only while it still holds the stamp its loss
+// was worked out from; a row another vesk wrote since keeps that write, and
+// the change check brings it into memory.
+Error storeChanged(Model& m, const std::vector<std::pair<model::Plant*, model::Time>>& changed) {
   db::Store* store = m.services.store;
   if (store == nullptr || changed.empty()) return {};
-  // One write for the whole garden: the first start of a day changes every
-  // plant, and a write per plant took most of a second for a large garden.
+  UndoAdoption adoption;
   if (Error e = store->Transact([&](db::StoreTx& tx) -> Error {
-        for (model::Plant* p : changed) {
-          if (Error se = tx.SavePlant(*p)) return se;
+        std::vector<int64_t> written;
+        for (const auto& [p, from] : changed) {
+          Result<bool> stored = tx.UpdateLevelIf(*p, from);
+          if (!stored) return stored.error();
+          if (*stored) written.push_back(p->ID);
         }
-        return {};
+        return adoption.Read(m, tx, written);
       })) {
     return e;
   }
-  for (const model::Plant* p : changed) adoptOwnPlantWrite(m, p->ID);
+  adoption.ApplyTo(m);
   return {};
 }
 
@@ -91,9 +101,10 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
   // Repaired once here rather than once per plant.
   const model::ModelConfig cfg = model::NormalizeModelConfig(m.effectiveModelCfg());
   model::DayMemo days;
-  std::vector<model::Plant*> changed;
+  std::vector<std::pair<model::Plant*, model::Time>> changed;
   for (model::Plant& p : m.plants) {
-    if (bringToDate(cfg, p, at, m.liveTempC(), days)) changed.push_back(&p);
+    const model::Time from = p.LastUpdatedAt;
+    if (bringToDate(cfg, p, at, m.liveTempC(), days)) changed.emplace_back(&p, from);
   }
   return storeChanged(m, changed);
 }
@@ -105,26 +116,34 @@ GardenLoss::GardenLoss(const Model& m, const model::Time& at)
 
 void GardenLoss::operator()(std::span<model::Plant> rows) {
   model::DayMemo days;
-  std::vector<int64_t> changed;
+  std::vector<BroughtToDate> changed;
   for (model::Plant& p : rows) {
-    if (bringToDate(cfg_, p, at_, liveTempC_, days)) changed.push_back(p.ID);
+    const model::Time from = p.LastUpdatedAt;
+    if (bringToDate(cfg_, p, at_, liveTempC_, days)) changed.push_back({p.ID, from});
   }
   std::lock_guard lock(mu_);
   changed_.insert(changed_.end(), changed.begin(), changed.end());
 }
 
-std::vector<int64_t> GardenLoss::WorthStoring() && {
+std::vector<BroughtToDate> GardenLoss::WorthStoring() && {
   std::lock_guard lock(mu_);
-  // A stretch of a read that was given up may have named a plant already.
-  std::sort(changed_.begin(), changed_.end());
-  changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+  // A stretch of a read that was given up may have named a plant already;
+  // its first reading holds the stamp as stored.
+  std::stable_sort(changed_.begin(), changed_.end(),
+                   [](const BroughtToDate& a, const BroughtToDate& b) { return a.id < b.id; });
+  changed_.erase(
+      std::unique(changed_.begin(), changed_.end(),
+                  [](const BroughtToDate& a, const BroughtToDate& b) { return a.id == b.id; }),
+      changed_.end());
   return std::move(changed_);
 }
 
-Error storeBroughtToDate(Model& m, const std::vector<int64_t>& worthStoring) {
-  std::vector<model::Plant*> changed;
+Error storeBroughtToDate(Model& m, const std::vector<BroughtToDate>& worthStoring) {
+  std::vector<std::pair<model::Plant*, model::Time>> changed;
   for (model::Plant& p : m.plants) {
-    if (std::binary_search(worthStoring.begin(), worthStoring.end(), p.ID)) changed.push_back(&p);
+    auto it = std::lower_bound(worthStoring.begin(), worthStoring.end(), p.ID,
+                               [](const BroughtToDate& b, int64_t id) { return b.id < id; });
+    if (it != worthStoring.end() && it->id == p.ID) changed.emplace_back(&p, it->from);
   }
   return storeChanged(m, changed);
 }
@@ -141,54 +160,151 @@ Cmd applyWeatherPrecipitation(Model& m) {
   const std::string key = weatherDayKey(m.weatherCity, at);
   if (key == m.weatherAppliedDayKey) return {};
 
-  // Worked on copies: memory takes the rain only once the store has it.
+  // Rain waters outdoor plants only: without one the day's key stays free,
+  // so a plant made outdoor later today still gets the rain.
+  if (std::none_of(m.plants.begin(), m.plants.end(),
+                   [](const model::Plant& p) { return p.IsOutdoor; })) {
+    return {};
+  }
+  // Worked out on the plants as stored, in the transaction that writes them:
+  // memory takes the rain only once the store has it.
   const i18n::Catalog cat = m.catalog();
-  struct Change {
-    std::size_t index;
-    model::Plant plant;
-    std::string message;
-  };
-  std::vector<Change> changes;
-  for (std::size_t i = 0; i < m.plants.size(); ++i) {
-    model::Plant p = m.plants[i];
-    const model::PrecipitationResult r = cfg.ApplyPrecipitationAt(p, at, mm, w.TemperatureC);
-    if (!r.applied) continue;
-    std::string message = mm > cfg.Rain.HeavyMM
-                              ? cat.LogRainWatered(mm)
-                              : cat.LogRainShifted(mm, r.shiftHours, r.levelAdded);
-    changes.push_back({i, std::move(p), std::move(message)});
+  db::Store* store = m.services.store;
+  if (store == nullptr) return {};
+  // The key goes first, so that no failure can leave the rain stored
+  // without it: at worst a day's rain is missed, never counted twice.
+  if (Error e = store->SetWeatherPrecipAppliedDay(key)) {
+    m.err = e;
+    return {};
   }
-  // Nothing changed: the key stays free, so a plant made outdoor later today
-  // still gets the rain.
-  if (changes.empty()) return {};
-
-  if (db::Store* store = m.services.store) {
-    // The key goes first, so that no failure can leave the rain stored
-    // without it: at worst a day's rain is missed, never counted twice.
-    if (Error e = store->SetWeatherPrecipAppliedDay(key)) {
-      m.err = e;
-      return {};
+  const model::ModelConfig normalized = model::NormalizeModelConfig(cfg);
+  std::vector<model::Plant> rained;
+  Error e = store->Transact([&](db::StoreTx& tx) -> Error {
+    rained.clear();
+    model::DayMemo days;
+    for (const model::Plant& shown : m.plants) {
+      if (!shown.IsOutdoor) continue;
+      Result<std::optional<model::Plant>> read = tx.ReadPlant(shown.ID);
+      if (!read) return read.error();
+      if (!*read) continue;  // deleted meanwhile: nothing to rain on
+      model::Plant p = std::move(**read);
+      bringToDate(normalized, p, at, m.liveTempC(), days);
+      const model::PrecipitationResult r = cfg.ApplyPrecipitationAt(p, at, mm, w.TemperatureC);
+      if (!r.applied) continue;
+      const std::string message = mm > cfg.Rain.HeavyMM
+                                      ? cat.LogRainWatered(mm)
+                                      : cat.LogRainShifted(mm, r.shiftHours, r.levelAdded);
+      if (Error ue = tx.UpdatePlant(p)) return ue;
+      if (Error le = tx.AddCareLog(p.ID, "weather", message, m.now)) return le;
+      rained.push_back(std::move(p));
     }
-    Error e = store->Transact([&](db::StoreTx& tx) -> Error {
-      for (Change& c : changes) {
-        if (Error se = tx.SavePlant(c.plant)) return se;
-        if (Error le = tx.AddCareLog(c.plant.ID, "weather", c.message, m.now)) return le;
-      }
-      return {};
-    });
-    if (e) {
-      // Give the day back; the plants in memory never took the rain.
-      (void)store->SetWeatherPrecipAppliedDay(m.weatherAppliedDayKey);
-      m.err = e;
-      return {};
+    return {};
+  });
+  if (e || rained.empty()) {
+    // Give the day back: the plants in memory never took the rain, and a
+    // plant made outdoor later today may still get it.
+    (void)store->SetWeatherPrecipAppliedDay(m.weatherAppliedDayKey);
+    if (e) m.err = e;
+    return {};
+  }
+  for (model::Plant& p : rained) {
+    for (model::Plant& inMemory : m.plants) {
+      if (inMemory.ID == p.ID) inMemory = p;
     }
   }
-  for (Change& c : changes) m.plants[c.index] = std::move(c.plant);
   m.weatherAppliedDayKey = key;
-  m.status = cat.StatusRainApplied(static_cast<int>(changes.size()), mm);
-  if (m.services.store == nullptr) return {};
-  return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
+  m.status = cat.StatusRainApplied(static_cast<int>(rained.size()), mm);
+  return Cmd::Batch(loadCareLog(store), reloadPlantCareLog(m));
 }
+
+Cmd reloadGarden(Model& m) {
+  db::Store* store = m.services.store;
+  if (store == nullptr) return {};
+  // Marked before the reads: a commit that lands during them is seen again
+  // by the next look, never lost.
+  if (Result<int64_t> version = store->DataVersion()) m.dataVersion = *version;
+  Result<std::vector<model::Plant>> plants = store->ListPlants();
+  plantsLoadedMsg loaded;
+  if (plants) {
+    loaded.plants = std::move(*plants);
+  } else {
+    loaded.err = plants.error();
+  }
+  Cmd after = onPlantsLoaded(m, std::move(loaded));
+  Result<std::vector<model::CareLogEntry>> log = store->AllCareLog(kCareLogLimit);
+  careLogLoadedMsg logLoaded;
+  if (log) {
+    logLoaded.entries = std::move(*log);
+  } else {
+    logLoaded.err = log.error();
+  }
+  onCareLogLoaded(m, logLoaded);
+  return after;
+}
+
+namespace {
+
+// Memory takes the settings file again.
+Cmd reloadSettings(Model& m) {
+  db::Store* store = m.services.store;
+  const db::SettingsRead read = store->LoadSettings();
+  // A file that does not read (a typo being made) keeps what the dashboard
+  // runs on; the next setter moves it aside as ever.
+  if (read.warning) return {};
+  const db::AppSettings& s = read.values;
+  std::vector<Cmd> cmds;
+  m.lang = s.Language;
+  m.autoBackup = s.AutoBackup;
+  if (m.transparent != s.TransparentMode) {
+    m.transparent = s.TransparentMode;
+    ApplyTransparentMode(m.transparent);
+  }
+  m.fastBoot = s.FastBoot;
+  m.weekStart = s.WeekStart;
+  m.defaultIntervalDays = db::NormalizeDefaultIntervalDays(s.DefaultIntervalDays);
+  m.modelCfg = s.Model;
+  m.weatherAppliedDayKey = s.WeatherPrecipAppliedDay;
+  const int minutes = db::NormalizeWeatherRefreshMinutes(s.WeatherRefreshMinutes);
+  const bool newPeriod = minutes != m.weatherRefreshMinutes;
+  m.weatherRefreshMinutes = minutes;
+  if (!(s.WeatherCity == m.weatherCity)) {
+    const bool anotherPlace = !s.WeatherCity.Matches(m.weatherCity);
+    m.weatherCity = s.WeatherCity;
+    if (!m.settings.citySelecting) showWeatherCityName(m);
+    if (anotherPlace && !m.weatherCity.Name.empty()) {
+      // The old city's weather is not this one's.
+      m.liveWeather.reset();
+      m.weatherLoading = true;
+      cmds.push_back(fetchCurrentWeather(m.services.weather, m.weatherCity));
+    }
+  }
+  if (newPeriod && !m.weatherCity.Name.empty()) cmds.push_back(restartWeatherRefreshLoop(m));
+  recalcLayout(m);
+  m.status = m.catalog().StatusSettingsReloaded();
+  return Cmd::Batch(std::move(cmds));
+}
+
+}  // namespace
+
+Cmd noticeOtherWriters(Model& m) {
+  db::Store* store = m.services.store;
+  // The error screen stays until the user quits; nothing behind it is shown.
+  if (store == nullptr || m.err) return {};
+  Cmd settings;
+  if (store->SettingsChangedElsewhere()) settings = reloadSettings(m);
+  Result<int64_t> version = store->DataVersion();
+  // Unreadable now: the next look asks again.
+  if (!version || *version == m.dataVersion) return settings;
+  Cmd garden = reloadGarden(m);
+  m.status = m.catalog().StatusGardenReloaded();
+  return Cmd::Batch(std::move(settings), std::move(garden));
+}
+
+Cmd storeWatchTick() {
+  return Cmd::Tick(kStoreWatchPeriod, [] { return Msg(storeWatchTickMsg{}); });
+}
+
+Cmd onStoreWatchTick(Model& m) { return Cmd::Batch(noticeOtherWriters(m), storeWatchTick()); }
 
 Cmd restartWeatherRefreshLoop(Model& m) {
   ++m.weatherRefreshSeq;
@@ -254,11 +370,14 @@ void onWeatherCityLocalized(Model& m, const weatherCityLocalizedMsg& msg) {
   // name stays applied under the new one, or the next tick would apply it again.
   const model::Time now = m.now;
   const bool rainedToday = m.weatherAppliedDayKey == weatherDayKey(m.weatherCity, now);
+  const model::Location renamed = m.weatherCity;
   m.weatherCity = msg.loc;
   showWeatherCityName(m);
   const std::string key = rainedToday ? weatherDayKey(m.weatherCity, now) : m.weatherAppliedDayKey;
   if (db::Store* store = m.services.store) {
-    if (Error e = store->SetWeatherCity(m.weatherCity, key)) {
+    // Only over the city it renames: one another vesk chose meanwhile stays,
+    // and the change check brings it here.
+    if (Error e = store->RenameWeatherCity(renamed, m.weatherCity, key)) {
       m.err = e;
       return;
     }

@@ -3,6 +3,7 @@
 // elapsed water loss, the day's rain, the weather refresh loop, the city's
 // name in the interface language.
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -20,7 +21,13 @@ namespace vesk::tui {
 
 struct Model;
 
-// Every plant brought to `now`; only worthwhile changes are stored.
+// One plant brought to `at` by its elapsed loss; true when the change is
+// worth a write. The one step every path that brings a plant to date takes.
+bool bringToDate(const model::ModelConfig& cfg, model::Plant& p, const model::Time& at,
+                 std::optional<double> liveTempC, model::DayMemo& days);
+
+// Every plant brought to `now`; only worthwhile changes are stored, and only
+// onto rows still as they were read.
 Error applyElapsedDegradation(Model& m, const model::Time& now);
 
 // The same loss worked out while the garden is read, on the reading threads
@@ -29,18 +36,18 @@ class GardenLoss {
  public:
   GardenLoss(const Model& m, const model::Time& at);
   void operator()(std::span<model::Plant> rows);
-  // The plants worth a write, by id, ascending.
-  std::vector<int64_t> WorthStoring() &&;
+  // The plants worth a write, by id, ascending, with the stamps they were read with.
+  std::vector<BroughtToDate> WorthStoring() &&;
 
  private:
   const model::ModelConfig cfg_;
   const model::Time at_;
   const std::optional<double> liveTempC_;
   std::mutex mu_;
-  std::vector<int64_t> changed_;
+  std::vector<BroughtToDate> changed_;
 };
 // Stores the plants of the model a GardenLoss found worth a write.
-Error storeBroughtToDate(Model& m, const std::vector<int64_t>& worthStoring);
+Error storeBroughtToDate(Model& m, const std::vector<BroughtToDate>& worthStoring);
 // Yesterday's rain (or today's, when yesterday's is unknown) applied to the
 // outdoor plants once per day key: plants and their "weather" entries are
 // stored together or not at all.
@@ -55,6 +62,18 @@ Cmd restartWeatherRefreshLoop(Model& m);
 // day key cleared so its rain can apply today, and its conditions fetched.
 // The refresh loop is not restarted: a running one fetches it from its next tick.
 Cmd chooseWeatherCity(Model& m, const model::Location& city);
+
+// Memory takes the store again, now: the plants (the focus staying on the
+// same plant), the care log, and the change mark the next look compares with.
+Cmd reloadGarden(Model& m);
+// Whether another vesk has written the database or the settings file since
+// memory last took them; if so, memory takes them again and the status says
+// so. Asked before each key and click, and by the watch tick.
+Cmd noticeOtherWriters(Model& m);
+// The watch tick's period: another vesk's change shows within it.
+inline constexpr std::chrono::seconds kStoreWatchPeriod{1};
+Cmd storeWatchTick();
+Cmd onStoreWatchTick(Model& m);
 
 Cmd onWeatherLoaded(Model& m, const weatherLoadedMsg& msg);
 Cmd onWeatherRefreshTick(Model& m, const weatherRefreshTickMsg& msg);

@@ -491,6 +491,12 @@ Result<std::optional<model::Plant>> StoreTx::ReadPlant(int64_t id) {
   return plant;
 }
 
+Result<std::vector<model::Plant>> StoreTx::ListPlants() {
+  std::vector<model::Plant> plants;
+  if (Error err = scanPlants(conn_, "", {}, plants)) return err;
+  return plants;
+}
+
 Error StoreTx::UpdatePlant(const model::Plant& plant, PlantDetails details) {
   // Column names come from this fixed list only; the values are bound.
   std::string sql =
@@ -519,13 +525,15 @@ Error StoreTx::UpdatePlant(const model::Plant& plant, PlantDetails details) {
   return conn_.Exec(sql, params).error();
 }
 
-Result<bool> StoreTx::UpdateLevelIf(const model::Plant& plant, const model::Time& expected) {
+Result<bool> StoreTx::UpdateLevelIf(const model::Plant& plant, double expectedLevel,
+                                    const model::Time& expectedStamp) {
   if (!updateLevelIf_) {
     // A stamp stored in another form of the same instant (an imported
     // "Z" for "+00:00") still counts as unchanged.
     auto prepared = conn_.Prepare(
         "UPDATE plants SET water_level = ?1, state = ?2, next_action = ?3, last_updated_at = ?4 "
-        "WHERE id = ?5 AND (last_updated_at = ?6 OR julianday(last_updated_at) = julianday(?6))");
+        "WHERE id = ?5 AND water_level = ?7 AND "
+        "(last_updated_at = ?6 OR julianday(last_updated_at) = julianday(?6))");
     if (!prepared) return prepared.error();
     updateLevelIf_ = std::move(*prepared);
   }
@@ -533,7 +541,7 @@ Result<bool> StoreTx::UpdateLevelIf(const model::Plant& plant, const model::Time
   update.Reset();
   if (Error err = update.Bind({plant.WaterLevel, model::StateText(plant.State), plant.NextAction,
                                model::FormatStamp(plant.LastUpdatedAt), plant.ID,
-                               model::FormatStamp(expected)})) {
+                               model::FormatStamp(expectedStamp), expectedLevel})) {
     return err;
   }
   if (Result<bool> step = update.Step(); !step) return step.error();

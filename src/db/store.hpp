@@ -56,13 +56,16 @@ class StoreTx {
 
   // The plant as stored now; none when there is no such plant.
   Result<std::optional<model::Plant>> ReadPlant(int64_t id);
+  // Every plant as stored now, in the order ListPlants gives.
+  Result<std::vector<model::Plant>> ListPlants();
   // Writes plant's water columns and the chosen details into its row; every
   // other column stays as stored. A row that no longer exists is left alone.
   Error UpdatePlant(const model::Plant& plant, PlantDetails details = {});
-  // The level, state, next action and stamp written only while the row's
-  // stamp is still `expected` (the one the change was worked out from):
-  // false, and nothing written, when the row has changed or gone since.
-  Result<bool> UpdateLevelIf(const model::Plant& plant, const model::Time& expected);
+  // The level, state, next action and stamp written only while the row
+  // still holds the level and stamp the change was worked out from: false,
+  // and nothing written, when the row has changed or gone since.
+  Result<bool> UpdateLevelIf(const model::Plant& plant, double expectedLevel,
+                             const model::Time& expectedStamp);
   // The latest instant the plant was watered by hand ("watered" or
   // "task_done"); none when it never was. Stamps that do not parse are skipped.
   Result<std::optional<model::Time>> NewestWatering(int64_t plantID);

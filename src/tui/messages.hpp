@@ -17,10 +17,11 @@
 
 namespace vesk::tui {
 
-// A plant brought to date as it was read: its id and the stamp it was read with.
+// A plant brought to date as it was read: its id, and its level and stamp as read.
 struct BroughtToDate {
   int64_t id = 0;
-  model::Time from;
+  double level = 0;
+  model::Time stamp;
 };
 struct plantsLoadedMsg {
   std::vector<model::Plant> plants;

@@ -410,16 +410,7 @@ Cmd onPlantsLoaded(Model& m, plantsLoadedMsg&& msg) {
     m.err = msg.err;
     return {};
   }
-  const model::Plant* focused = selectedPlant(m);
-  const int64_t focusedID = focused != nullptr ? focused->ID : 0;
-  m.plants = std::move(msg.plants);
-  // The focus stays on the same plant wherever the list now puts it.
-  focusPlant(m, focusedID);
-  // Marks follow the plants that are still there.
-  std::erase_if(m.grid.marked, [&](int64_t id) {
-    return std::none_of(m.plants.begin(), m.plants.end(),
-                        [&](const model::Plant& p) { return p.ID == id; });
-  });
+  takePlants(m, std::move(msg.plants));
   if (Error e = msg.broughtToDate ? storeBroughtToDate(m, *msg.broughtToDate)
                                   : applyElapsedDegradation(m, m.now)) {
     m.err = e;
@@ -429,6 +420,19 @@ Cmd onPlantsLoaded(Model& m, plantsLoadedMsg&& msg) {
   scrollToFocused(m);
   Cmd rain = applyWeatherPrecipitation(m);
   return Cmd::Batch(reloadPlantCareLog(m), std::move(rain));
+}
+
+void takePlants(Model& m, std::vector<model::Plant> plants) {
+  const model::Plant* focused = selectedPlant(m);
+  const int64_t focusedID = focused != nullptr ? focused->ID : 0;
+  m.plants = std::move(plants);
+  // The focus stays on the same plant wherever the list now puts it.
+  focusPlant(m, focusedID);
+  // Marks follow the plants that are still there.
+  std::erase_if(m.grid.marked, [&](int64_t id) {
+    return std::none_of(m.plants.begin(), m.plants.end(),
+                        [&](const model::Plant& p) { return p.ID == id; });
+  });
 }
 
 // ---- the grid moved by other rooms (layout, mouse)

@@ -74,6 +74,9 @@ std::string renderPlantsTab(const Model& m);
 Cmd reloadPlantCareLog(const Model& m);
 
 void onPlantCareLogLoaded(Model& m, const plantCareLogMsg& msg);
+// A new list of the plants in memory: the focus stays on the same plant,
+// marks on the plants still there. Layout and scrolling are the caller's.
+void takePlants(Model& m, std::vector<model::Plant> plants);
 Cmd onPlantsLoaded(Model& m, plantsLoadedMsg&& msg);
 
 }  // namespace vesk::tui

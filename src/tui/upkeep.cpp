@@ -73,17 +73,17 @@ bool bringToDate(const model::ModelConfig& cfg, model::Plant& p, const model::Ti
 namespace {
 
 // One write for the whole garden: the first start of a day changes every
-// plant. Each row is written only while it still holds the stamp its loss
-// was worked out from; a row another vesk wrote since keeps that write, and
-// the change check brings it into memory.
-Error storeChanged(Model& m, const std::vector<std::pair<model::Plant*, model::Time>>& changed) {
+// plant. Each row is written only while it still holds the level and stamp
+// its loss was worked out from; a row another vesk wrote since keeps that
+// write, and the look for other writers brings it into memory.
+Error storeChanged(Model& m, const std::vector<std::pair<model::Plant*, BroughtToDate>>& changed) {
   db::Store* store = m.services.store;
   if (store == nullptr || changed.empty()) return {};
   UndoAdoption adoption;
   if (Error e = store->Transact([&](db::StoreTx& tx) -> Error {
         std::vector<int64_t> written;
         for (const auto& [p, from] : changed) {
-          Result<bool> stored = tx.UpdateLevelIf(*p, from);
+          Result<bool> stored = tx.UpdateLevelIf(*p, from.level, from.stamp);
           if (!stored) return stored.error();
           if (*stored) written.push_back(p->ID);
         }
@@ -97,13 +97,43 @@ Error storeChanged(Model& m, const std::vector<std::pair<model::Plant*, model::T
 
 }  // namespace
 
+Error bringGardenToDate(Model& m) {
+  db::Store* store = m.services.store;
+  if (store == nullptr) return applyElapsedDegradation(m, m.now);
+  const model::ModelConfig cfg = model::NormalizeModelConfig(m.effectiveModelCfg());
+  std::vector<model::Plant> plants;
+  UndoAdoption adoption;
+  // Read, brought to date and written in one transaction: what another vesk
+  // stored is what the loss starts from, and nothing can land in between.
+  if (Error e = store->Transact([&](db::StoreTx& tx) -> Error {
+        Result<std::vector<model::Plant>> read = tx.ListPlants();
+        if (!read) return read.error();
+        plants = std::move(*read);
+        model::DayMemo days;
+        std::vector<int64_t> written;
+        for (model::Plant& p : plants) {
+          if (!bringToDate(cfg, p, m.now, m.liveTempC(), days)) continue;
+          if (Error ue = tx.UpdatePlant(p)) return ue;
+          written.push_back(p.ID);
+        }
+        return adoption.Read(m, tx, written);
+      })) {
+    return e;
+  }
+  adoption.ApplyTo(m);
+  takePlants(m, std::move(plants));
+  recalcLayout(m);
+  scrollToFocused(m);
+  return {};
+}
+
 Error applyElapsedDegradation(Model& m, const model::Time& at) {
   // Repaired once here rather than once per plant.
   const model::ModelConfig cfg = model::NormalizeModelConfig(m.effectiveModelCfg());
   model::DayMemo days;
-  std::vector<std::pair<model::Plant*, model::Time>> changed;
+  std::vector<std::pair<model::Plant*, BroughtToDate>> changed;
   for (model::Plant& p : m.plants) {
-    const model::Time from = p.LastUpdatedAt;
+    const BroughtToDate from{p.ID, p.WaterLevel, p.LastUpdatedAt};
     if (bringToDate(cfg, p, at, m.liveTempC(), days)) changed.emplace_back(&p, from);
   }
   return storeChanged(m, changed);
@@ -118,8 +148,8 @@ void GardenLoss::operator()(std::span<model::Plant> rows) {
   model::DayMemo days;
   std::vector<BroughtToDate> changed;
   for (model::Plant& p : rows) {
-    const model::Time from = p.LastUpdatedAt;
-    if (bringToDate(cfg_, p, at_, liveTempC_, days)) changed.push_back({p.ID, from});
+    const BroughtToDate from{p.ID, p.WaterLevel, p.LastUpdatedAt};
+    if (bringToDate(cfg_, p, at_, liveTempC_, days)) changed.push_back(from);
   }
   std::lock_guard lock(mu_);
   changed_.insert(changed_.end(), changed.begin(), changed.end());
@@ -139,11 +169,11 @@ std::vector<BroughtToDate> GardenLoss::WorthStoring() && {
 }
 
 Error storeBroughtToDate(Model& m, const std::vector<BroughtToDate>& worthStoring) {
-  std::vector<std::pair<model::Plant*, model::Time>> changed;
+  std::vector<std::pair<model::Plant*, BroughtToDate>> changed;
   for (model::Plant& p : m.plants) {
     auto it = std::lower_bound(worthStoring.begin(), worthStoring.end(), p.ID,
                                [](const BroughtToDate& b, int64_t id) { return b.id < id; });
-    if (it != worthStoring.end() && it->id == p.ID) changed.emplace_back(&p, it->from);
+    if (it != worthStoring.end() && it->id == p.ID) changed.emplace_back(&p, *it);
   }
   return storeChanged(m, changed);
 }
@@ -343,7 +373,7 @@ Cmd onWeatherLoaded(Model& m, const weatherLoadedMsg& msg) {
 }
 
 Cmd onDayProgressTick(Model& m) {
-  if (Error e = applyElapsedDegradation(m, m.now)) {
+  if (Error e = bringGardenToDate(m)) {
     m.err = e;
     return dayProgressTick();
   }

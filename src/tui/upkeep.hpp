@@ -26,9 +26,12 @@ struct Model;
 bool bringToDate(const model::ModelConfig& cfg, model::Plant& p, const model::Time& at,
                  std::optional<double> liveTempC, model::DayMemo& days);
 
-// Every plant brought to `now`; only worthwhile changes are stored, and only
-// onto rows still as they were read.
+// Every plant of a list just read brought to `now`; only worthwhile changes
+// are stored, and only onto rows still as they were read.
 Error applyElapsedDegradation(Model& m, const model::Time& now);
+// The day's tick: the garden as stored brought to m.now and the worthwhile
+// changes written, in one transaction; memory takes the result.
+Error bringGardenToDate(Model& m);
 
 // The same loss worked out while the garden is read, on the reading threads
 // (a store's rows hook): each stretch of rows is brought to `at` as it comes.

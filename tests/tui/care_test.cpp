@@ -40,35 +40,6 @@ class CareTest : public testing::DashboardTest {
     return m;
   }
 
-  // Every command's message handled, and theirs, as the loop would.
-  Model settle(Model m, const Cmd& cmd) {
-    std::vector<Msg> msgs = testing::runCommands(cmd);
-    for (int round = 0; round < 4 && !msgs.empty(); ++round) {
-      std::vector<Msg> next;
-      for (const Msg& msg : msgs) {
-        auto [after, more] = send(std::move(m), msg);
-        m = std::move(after);
-        for (Msg& x : testing::runCommands(more)) next.push_back(std::move(x));
-      }
-      msgs = std::move(next);
-    }
-    return m;
-  }
-  Model keys(Model m, const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-      auto [after, cmd] = send(std::move(m), testing::key(name));
-      m = settle(std::move(after), cmd);
-    }
-    return m;
-  }
-  static Model focus(Model m, int64_t plantID) {
-    for (std::size_t i = 0; i < m.plants.size(); ++i) {
-      if (m.plants[i].ID != plantID) continue;
-      m.grid.cursorRow = static_cast<int>(i) % m.grid.rows();
-      m.grid.cursorCol = static_cast<int>(i) / m.grid.rows();
-    }
-    return m;
-  }
   std::string dump() { return db::testing::dumpTables((dir_ / "data.db").string()); }
   std::string dialogText(const Model& m) { return term::ansi::Strip(renderOverlay(m)); }
 

@@ -297,6 +297,37 @@ class DashboardTest : public ::testing::Test {
   }
 
   static std::pair<Model, Cmd> send(Model m, const Msg& msg) { return Update(std::move(m), msg); }
+  // Every command's message handled, and theirs, as the loop would.
+  static Model settle(Model m, const Cmd& cmd) {
+    std::vector<Msg> msgs = runCommands(cmd);
+    for (int round = 0; round < 4 && !msgs.empty(); ++round) {
+      std::vector<Msg> next;
+      for (const Msg& msg : msgs) {
+        auto [after, more] = send(std::move(m), msg);
+        m = std::move(after);
+        for (Msg& x : runCommands(more)) next.push_back(std::move(x));
+      }
+      msgs = std::move(next);
+    }
+    return m;
+  }
+  // Each key pressed and settled.
+  static Model keys(Model m, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+      auto [after, cmd] = send(std::move(m), key(name));
+      m = settle(std::move(after), cmd);
+    }
+    return m;
+  }
+  // The plant with this id takes the focus.
+  static Model focus(Model m, int64_t plantID) {
+    for (std::size_t i = 0; i < m.plants.size(); ++i) {
+      if (m.plants[i].ID != plantID) continue;
+      m.grid.cursorRow = static_cast<int>(i) % m.grid.rows();
+      m.grid.cursorCol = static_cast<int>(i) / m.grid.rows();
+    }
+    return m;
+  }
   static Model press(Model m, std::string_view name) {
     return Update(std::move(m), key(name)).first;
   }

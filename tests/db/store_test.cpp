@@ -546,6 +546,50 @@ TEST_F(StoreTest, LargeGardenReadsWholeInOrderAndAsOneMoment) {
   EXPECT_NE(bad.error().message().find("base_interval_days"), std::string::npos);
 }
 
+TEST_F(StoreTest, TheDataVersionMovesForOtherWritersOnly) {
+  Store& store = open();
+  const int64_t start = store.DataVersion().value();
+  model::Plant p = store.GetPlant(1).value();
+  p.WaterLevel = 12;
+  ASSERT_FALSE(store.SavePlant(p));
+  ASSERT_FALSE(store.AddCareLog(1, "note", "ours", model::Time::Now()));
+  ASSERT_FALSE(store.Transact([](StoreTx& tx) { return tx.DeletePlant(2); }));
+  EXPECT_EQ(store.DataVersion().value(), start);
+  // Reads by anyone change nothing either.
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 8);
+  EXPECT_EQ(store.DataVersion().value(), start);
+  exec("UPDATE plants SET name = 'theirs' WHERE id = 1");
+  const int64_t after = store.DataVersion().value();
+  EXPECT_NE(after, start);
+  EXPECT_EQ(store.DataVersion().value(), after);
+}
+
+// An import's settings travel with its commit: a settings file that cannot
+// be written when the import commits gets them at the next start.
+TEST_F(StoreTest, AnImportsSettingsReachTheFileAtTheNextOpenWhenTheyCouldNotAtOnce) {
+  Store& store = open();
+  const std::string settings = root_ + "/home/.config/vesk/settings.toml";
+  ASSERT_FALSE(store.SetLanguage(model::Language::English));
+  fs::remove(settings);
+  fs::create_directory(settings);  // unwritable for now
+  model::Location city{"Beta", "", "", 1.5, 2.5, "UTC"};
+  std::vector<GardenPlantRow> plants = {{40, "Fern", "hall", 9, false, 50, 0, "normal", "",
+                                         "2026-01-01T00:00:00Z", "2026-01-01T00:00:00Z"}};
+  Error err = store.ReplaceGarden(plants, {}, {9, 18, city});
+  ASSERT_TRUE(err);
+  EXPECT_NE(err.message().find("the garden is stored"), std::string::npos) << err.message();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 1);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM pending_settings"), 1);
+
+  fs::remove(settings);
+  Store& again = open();
+  AppSettings read = again.LoadSettings().values;
+  EXPECT_EQ(read.WeatherCity.Name, "Beta");
+  EXPECT_EQ(read.DefaultIntervalDays, 9);
+  EXPECT_DOUBLE_EQ(read.Model.FallbackTempC, 18);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'pending_settings'"), 0);
+}
+
 TEST_F(StoreTest, OpenRefusesWhatIsNotADatabaseAndLeavesItAlone) {
   fs::create_directories(fs::path(path_).parent_path());
   const std::string junk(5000, 'x');

@@ -239,7 +239,8 @@ Session::Session(SessionOptions options)
     return;
   }
   root_ = pattern;
-  home_ = root_ / "home";
+  home_ = options_.home.empty() ? root_ / "home" : options_.home;
+  settingsWritten_ = !options_.home.empty();
   run_ = root_ / "run";
   fs::create_directories(home_);
   fs::create_directories(run_);

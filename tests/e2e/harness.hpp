@@ -100,6 +100,9 @@ struct SessionOptions {
   // Run under a job-control shell: when vesk stops (ctrl+z) the shell prints
   // "[vesk stopped]" and waits for a line (Enter), then brings it back with fg.
   bool jobControl = false;
+  // Empty: a temporary home of the session's own. Else this one, another
+  // session's, so two vesks share one garden; its settings are already there.
+  fs::path home;
 };
 
 // One run of vesk in its own tmux server. The destructor kills the server

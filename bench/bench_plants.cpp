@@ -3,12 +3,17 @@
 // Update alone.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "db/store.hpp"
 #include "term/colorprofile.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
+#include "tui/upkeep.hpp"
 
 namespace {
 
@@ -87,6 +92,56 @@ void BM_CursorKeyUpdate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CursorKeyUpdate)->Arg(9)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same key on a 100-plant garden, with the dashboard's look for other
+// writers (the settings file's stamp and the database's data version) before
+// it: Arg 1 with the store the look asks, Arg 0 without one. The difference is
+// the look's cost per key.
+void BM_CursorKeyUpdateLookingForOtherWriters(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("vesk-bench-look-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::unique_ptr<vesk::db::Store> store;
+  Model m = garden(100, 80, 24);
+  if (state.range(0) == 1) {
+    store = std::move(vesk::db::Store::Open((dir / "data.db").string()).value());
+    (void)store->LoadSettings();
+    m.services.store = store.get();
+    m.dataVersion = store->DataVersion().value();
+  }
+  const vesk::term::KeyMsg keys[] = {*vesk::term::ParseKey("l"), *vesk::term::ParseKey("h")};
+  int i = 0;
+  for (auto _ : state) {
+    auto [next, cmd] = vesk::tui::Update(std::move(m), keys[i++ % 2]);
+    m = std::move(next);
+    benchmark::DoNotOptimize(cmd);
+  }
+  m.services.store = nullptr;
+  store.reset();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_CursorKeyUpdateLookingForOtherWriters)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One look itself, when it runs (the watch tick, or a key after a pause).
+void BM_LookForOtherWriters(benchmark::State& state) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("vesk-bench-once-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  auto store = std::move(vesk::db::Store::Open((dir / "data.db").string()).value());
+  (void)store->LoadSettings();
+  Model m = garden(100, 80, 24);
+  m.services.store = store.get();
+  m.dataVersion = store->DataVersion().value();
+  for (auto _ : state) benchmark::DoNotOptimize(vesk::tui::noticeOtherWriters(m));
+  m.services.store = nullptr;
+  store.reset();
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_LookForOtherWriters)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -54,6 +54,7 @@ struct Model {
   // The store's data version as of the garden in memory: another vesk's
   // commit changes it (noticeOtherWriters).
   int64_t dataVersion = -1;
+  model::Time lookedForWriters;  // when noticeOtherWriters last looked
 
   Tab tab = Tab::Plants;
   int mainWidth = 0;

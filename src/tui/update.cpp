@@ -64,11 +64,11 @@ std::pair<Model, Cmd> Update(Model m, Msg msg) {
           },
           // What the user acts on is first brought up to other writers' changes.
           [&](const term::KeyMsg& key) -> Cmd {
-            Cmd caughtUp = noticeOtherWriters(m);
+            Cmd caughtUp = noticeOtherWritersBeforeInput(m);
             return Cmd::Batch(std::move(caughtUp), handleKey(m, key));
           },
           [&](const term::MouseMsg& mouse) -> Cmd {
-            Cmd caughtUp = noticeOtherWriters(m);
+            Cmd caughtUp = noticeOtherWritersBeforeInput(m);
             return Cmd::Batch(std::move(caughtUp), handleMouse(m, mouse));
           },
           [&](const term::PasteMsg& paste) -> Cmd { return handlePaste(m, paste); },

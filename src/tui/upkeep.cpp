@@ -316,10 +316,19 @@ Cmd reloadSettings(Model& m) {
 
 }  // namespace
 
+Cmd noticeOtherWritersBeforeInput(Model& m) {
+  if (!m.lookedForWriters.IsZero() && m.now >= m.lookedForWriters &&
+      m.now - m.lookedForWriters < kInputLookGap) {
+    return {};
+  }
+  return noticeOtherWriters(m);
+}
+
 Cmd noticeOtherWriters(Model& m) {
   db::Store* store = m.services.store;
   // The error screen stays until the user quits; nothing behind it is shown.
   if (store == nullptr || m.err) return {};
+  m.lookedForWriters = m.now;
   Cmd settings;
   if (store->SettingsChangedElsewhere()) settings = reloadSettings(m);
   Result<int64_t> version = store->DataVersion();

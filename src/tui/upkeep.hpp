@@ -71,8 +71,13 @@ Cmd chooseWeatherCity(Model& m, const model::Location& city);
 Cmd reloadGarden(Model& m);
 // Whether another vesk has written the database or the settings file since
 // memory last took them; if so, memory takes them again and the status says
-// so. Asked before each key and click, and by the watch tick.
+// so. Asked by the watch tick, and before a key or click unless the last look
+// is more recent than kInputLookGap (the look costs system calls, a key
+// repeat comes every few tens of milliseconds, and every action reads what it
+// changes in its own transaction anyway).
 Cmd noticeOtherWriters(Model& m);
+Cmd noticeOtherWritersBeforeInput(Model& m);
+inline constexpr std::chrono::milliseconds kInputLookGap{250};
 // The watch tick's period: another vesk's change shows within it.
 inline constexpr std::chrono::seconds kStoreWatchPeriod{1};
 Cmd storeWatchTick();

@@ -157,6 +157,7 @@ TEST_F(WritersTest, AnotherVesksCommitShowsOnTheNextKeyAndOurOwnDoNot) {
   exec(
       "INSERT INTO plants (name, location, base_interval_days, last_updated_at, created_at) "
       "VALUES ('Fern', 'hall', 5, '2026-01-01T00:00:00Z', '2026-01-01T00:00:00Z')");
+  m.lookedForWriters = m.now.Add(-kInputLookGap);  // the key comes a while after the tick
   m = keys(std::move(m), {"x"});
   EXPECT_EQ(m.status, "The garden changed in another vesk; the list is reloaded");
   EXPECT_EQ(m.plants.size(), 10u);
@@ -224,6 +225,7 @@ TEST_F(WritersTest, UndoInAGardenAnImportReplacedIsRefusedNotAnError) {
   for (int64_t id = 1; id <= 60; ++id) log.push_back({id, 77, "note", "x", "2026-01-01T00:00:00Z"});
   ASSERT_FALSE((*other)->ReplaceGarden(plants, log, {7, 22, db::defaultWeatherCity()}));
 
+  m.lookedForWriters = m.now.Add(-kInputLookGap);  // "u" comes a while after the import
   m = keys(std::move(m), {"u"});
   EXPECT_FALSE(m.err) << m.err.message();
   EXPECT_EQ(m.status,

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -196,6 +197,8 @@ TEST_F(ImportKill, AKilledImportLeavesOneGardenWholeNeverAMix) {
     // The user's own settings came through either way.
     EXPECT_EQ(values.Language, vesk::model::Language::English);
   }
+  std::cout << points << " points, every " << step << ": " << oldSeen << " left the old garden, "
+            << newSeen << " the new one\n";
   // The points cover both sides of the commit.
   EXPECT_GT(oldSeen, 0);
   EXPECT_GT(newSeen, 0);

@@ -1,17 +1,9 @@
 #include "db/store.hpp"
 
-#include <sched.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <iterator>
-#include <limits>
 #include <optional>
-#include <system_error>
 #include <thread>
 
 #include "db/files.hpp"
@@ -225,20 +217,11 @@ Error Store::migrate() {
 
 namespace {
 
-// From this many plants on, a second thread reading half the garden pays for
-// itself (the thread and a second connection cost well under a millisecond).
-constexpr int64_t kHalvesFrom = 2000;
-
-constexpr auto kEveryRow = [](const model::Plant& /*plant*/) { return true; };
-
-// Rows of plants in the store's order (newest first), appended to out for as
-// long as `more` holds for the plant just read (the one it refuses is not kept).
-template <class More = decltype(kEveryRow)>
-Error scanPlants(Connection& conn, std::string_view where, const Params& params,
-                 std::vector<model::Plant>& out, More more = kEveryRow) {
-  auto st = conn.Prepare(std::string(kPlantColumns) + std::string(where) + " ORDER BY id DESC");
+// Rows of plants in the store's order (newest first), appended to out; a
+// row that does not read fails the whole read.
+Error scanPlants(Connection& conn, std::vector<model::Plant>& out) {
+  auto st = conn.Prepare(std::string(kPlantColumns) + " ORDER BY id DESC");
   if (!st) return st.error();
-  if (Error err = st->Bind(params)) return err;
   PlantStampMemos stamps;
   while (true) {
     auto next = st->Step();
@@ -250,191 +233,16 @@ Error scanPlants(Connection& conn, std::string_view where, const Params& params,
       out.pop_back();
       return err;
     }
-    if (!more(plant)) {
-      out.pop_back();
-      return {};
-    }
   }
-}
-
-// A large read through SQLite's memory map of the file: its pages are read
-// where the system keeps them, not copied one call at a time into pages of
-// our own, each touched for the first time. Only for the length of the read:
-// an I/O error under a mapping is a signal, not an error SQLite can return.
-class MappedReads {
- public:
-  explicit MappedReads(Connection& conn) : conn_(conn) {
-    (void)conn_.ExecScript("PRAGMA mmap_size=1073741824");  // a hint: unmapped reads work too
-  }
-  ~MappedReads() { (void)conn_.ExecScript("PRAGMA mmap_size=0"); }
-  MappedReads(const MappedReads&) = delete;
-  MappedReads& operator=(const MappedReads&) = delete;
-
- private:
-  Connection& conn_;
-};
-
-// Memory about to be written, made ready in one call instead of one fault
-// per page at first touch. Only a hint: a system without it loses nothing.
-void prepareForWrites([[maybe_unused]] void* begin, [[maybe_unused]] void* end) {
-#ifdef MADV_POPULATE_WRITE
-  const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-  char* first = static_cast<char*>(begin);
-  char* last = static_cast<char*>(end);
-  first += (page - reinterpret_cast<uintptr_t>(first) % page) % page;
-  last -= reinterpret_cast<uintptr_t>(last) % page;
-  if (last > first) (void)::madvise(first, static_cast<size_t>(last - first), MADV_POPULATE_WRITE);
-#endif
-}
-
-// Cores this process may run on: a process held to one core gains nothing
-// from a second reader.
-int usableCores() {
-  cpu_set_t allowed;
-  if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
-  return CPU_COUNT(&allowed);
-}
-
-// A new thread is woken on the core of the thread that made it, and an idle
-// core is slow to take it over: the two readers often shared one core for
-// several milliseconds. The reader moves itself off the given core, then
-// lets the system place it freely again.
-void moveOffCore(int core) {
-  cpu_set_t allowed;
-  if (core < 0 || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-  cpu_set_t others = allowed;
-  CPU_CLR(core, &others);
-  if (CPU_COUNT(&others) == 0) return;
-  (void)::sched_setaffinity(0, sizeof others, &others);
-  (void)::sched_setaffinity(0, sizeof allowed, &allowed);
-}
-
-// Bumped whenever another connection commits: equal before and after a read
-// means nothing was written in between.
-std::optional<int64_t> dataVersion(Connection& conn) {
-  int64_t version = 0;
-  if (conn.QueryRow("PRAGMA data_version", {}, [&](const Row& row) {
-        version = row.Int64(0);
-        return Error{};
-      })) {
-    return std::nullopt;
-  }
-  return version;
 }
 
 }  // namespace
 
-std::optional<std::vector<model::Plant>> Store::listPlantsInHalves(int64_t maxID,
-                                                                   const PlantRowsHook& onRows) {
-  auto upperConn = db_->Acquire();
-  if (!upperConn) return std::nullopt;
-  Connection& conn = **upperConn;
-  const std::optional<int64_t> before = dataVersion(conn);
-  if (!before) return std::nullopt;
-
+Result<std::vector<model::Plant>> Store::ListPlants() {
   std::vector<model::Plant> plants;
-  plants.reserve(static_cast<size_t>(maxID));
-  model::Plant* const first = plants.data();
-  model::Plant* const end = first + plants.capacity();
-
-  // The upper reader starts at once, from the newest plant down. The lower
-  // one, once ready to read, sets the split: half of what the upper one has
-  // not reached yet. A reader that starts late reads less, and both end
-  // about together. The upper one keeps only ids above the split, and may
-  // keep a few below it before it sees it: those the lower one drops.
-  std::atomic<int64_t> upperReached{maxID + 1};  // the lowest id kept above
-  std::atomic<size_t> upperKept{0};
-  std::atomic<int64_t> split{0};  // 0: not set yet
-  std::atomic<bool> upperDone{false};
-  std::vector<model::Plant> lower;
-  Error lowerErr;
-  // The pages the append will write are made ready in one call rather than
-  // faulted in one by one by the append itself, by whichever reader is done
-  // first: the other is still reading then. Readying pages the upper reader
-  // is writing changes nothing in them.
-  std::atomic_flag tailReady;
-  auto readyTail = [&](size_t kept) {
-    if (!tailReady.test_and_set()) prepareForWrites(first + kept, end);
-  };
-  const int callerCore = ::sched_getcpu();
-  std::thread worker;
-  try {
-    worker = std::thread([&] {
-      moveOffCore(callerCore);
-      auto lowerConn = db_->Acquire();
-      if (!lowerConn) {
-        lowerErr = lowerConn.error();
-        return;
-      }
-      if (upperDone.load()) return;  // the upper reader has read it all
-      const int64_t at = upperReached.load() / 2;
-      if (at < 1) return;
-      split.store(at);
-      lower.reserve(static_cast<size_t>(at));
-      prepareForWrites(lower.data(), lower.data() + lower.capacity());
-      {
-        MappedReads mapped(**lowerConn);
-        lowerErr = scanPlants(**lowerConn, " WHERE id <= ?", {at}, lower);
-      }
-      if (lowerErr) return;
-      if (onRows) onRows(lower);
-      readyTail(upperKept.load());
-    });
-  } catch (const std::system_error&) {
-    return std::nullopt;  // no thread to be had: one reader does it all
-  }
-  Error upperErr;
-  prepareForWrites(first, first + maxID / 2);
-  {
-    MappedReads mapped(conn);
-    upperErr = scanPlants(conn, "", {}, plants, [&](const model::Plant& plant) {
-      if (plant.ID <= split.load(std::memory_order_relaxed)) return false;
-      // Kept: where the lower reader, once ready, splits what is left.
-      upperReached.store(plant.ID, std::memory_order_relaxed);
-      upperKept.store(plants.size(), std::memory_order_relaxed);
-      return true;
-    });
-  }
-  upperDone.store(true);
-  if (!upperErr) {
-    if (onRows) onRows(plants);
-    readyTail(plants.size());
-  }
-  worker.join();
-  // The halves are two reads: they show one moment only when no write came
-  // between the first and the end of the second. A failure is left to the
-  // single read to report.
-  const std::optional<int64_t> after = dataVersion(conn);
-  if (upperErr || lowerErr || after != before) return std::nullopt;
-  const int64_t lowestAbove =
-      plants.empty() ? std::numeric_limits<int64_t>::max() : plants.back().ID;
-  auto below = std::find_if(lower.begin(), lower.end(),
-                            [&](const model::Plant& p) { return p.ID < lowestAbove; });
-  plants.insert(plants.end(), std::make_move_iterator(below), std::make_move_iterator(lower.end()));
-  return plants;
-}
-
-Result<std::vector<model::Plant>> Store::ListPlants(const PlantRowsHook& onRows) {
-  std::vector<model::Plant> plants;
-  // Sized up front: growing a large list by doubling touches several times
-  // its memory, which dominated a large garden's report. Only a hint, and
-  // the largest id is one (ids start at 1) that costs a single seek where
-  // COUNT(*) reads the whole table once more.
-  int64_t count = 0;
-  if (!db_->QueryRow("SELECT COALESCE(MAX(id), 0) FROM plants", {}, [&](const Row& row) {
-        count = row.Int64(0);
-        return Error{};
-      })) {
-    count = std::clamp<int64_t>(count, 0, 1'000'000);
-    if (count >= kHalvesFrom && usableCores() > 1) {
-      if (auto halves = listPlantsInHalves(count, onRows)) return std::move(*halves);
-    }
-    plants.reserve(static_cast<size_t>(count));
-  }
   auto conn = db_->Acquire();
   if (!conn) return conn.error();
-  if (Error err = scanPlants(**conn, "", {}, plants)) return err;  // never a partial list
-  if (onRows) onRows(plants);
+  if (Error err = scanPlants(**conn, plants)) return err;  // never a partial list
   return plants;
 }
 
@@ -493,7 +301,7 @@ Result<std::optional<model::Plant>> StoreTx::ReadPlant(int64_t id) {
 
 Result<std::vector<model::Plant>> StoreTx::ListPlants() {
   std::vector<model::Plant> plants;
-  if (Error err = scanPlants(conn_, "", {}, plants)) return err;
+  if (Error err = scanPlants(conn_, plants)) return err;
   return plants;
 }
 

@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,12 +103,9 @@ class Store {
   const std::string& DBPath() const { return dbPath_; }
 
   // Plants and care log.
-  // Rows as read get `onRows` on the thread that read them, a stretch at a
-  // time, so work on each plant can share the reading threads. A row may
-  // get it more than once (two readers read it, or a read was given up and
-  // done again); the list holds it as one call left it.
-  using PlantRowsHook = std::function<void(std::span<model::Plant>)>;
-  Result<std::vector<model::Plant>> ListPlants(const PlantRowsHook& onRows = {});
+  // Every plant, newest first, read in one statement (so as one moment of
+  // the file); a row that does not read fails the whole list.
+  Result<std::vector<model::Plant>> ListPlants();
   Result<model::Plant> GetPlant(int64_t id);
   Error SavePlant(model::Plant& plant);
   Error DeletePlant(int64_t id);
@@ -203,11 +199,6 @@ class Store {
   Store(std::unique_ptr<ConnectionPool> db, std::string path, std::string cacheDir);
 
   Error migrate();
-  // A large garden read by two readers at once, on two connections; nothing
-  // when the halves may not show one moment of the file (a write came between
-  // them) or cannot be read so, and the caller then reads it in one go.
-  std::optional<std::vector<model::Plant>> listPlantsInHalves(int64_t maxID,
-                                                              const PlantRowsHook& onRows);
   // The garden settings an import committed, written to the settings file;
   // the database keeps them until the file has them.
   Error applyPendingSettings();

@@ -17,18 +17,9 @@
 
 namespace vesk::tui {
 
-// A plant brought to date as it was read: its id, and its level and stamp as read.
-struct BroughtToDate {
-  int64_t id = 0;
-  double level = 0;
-  model::Time stamp;
-};
 struct plantsLoadedMsg {
   std::vector<model::Plant> plants;
   Error err;
-  // Set when the plants were brought to date as they were read: those worth
-  // a write, by ascending id.
-  std::optional<std::vector<BroughtToDate>> broughtToDate;
 };
 struct careLogLoadedMsg {
   std::vector<model::CareLogEntry> entries;

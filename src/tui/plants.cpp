@@ -411,8 +411,7 @@ Cmd onPlantsLoaded(Model& m, plantsLoadedMsg&& msg) {
     return {};
   }
   takePlants(m, std::move(msg.plants));
-  if (Error e = msg.broughtToDate ? storeBroughtToDate(m, *msg.broughtToDate)
-                                  : applyElapsedDegradation(m, m.now)) {
+  if (Error e = applyElapsedDegradation(m, m.now)) {
     m.err = e;
     return {};
   }

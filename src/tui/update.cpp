@@ -39,15 +39,13 @@ std::vector<Msg> PreloadGarden(Model& m) {
   if (m.services.store == nullptr) return {};
   m.gardenPreloaded = true;
   std::vector<Msg> loaded;
-  // The loss since the last start is worked out by the readers, each on the
-  // rows it read, rather than over the whole garden once it is read.
+  // Marked before the read, so a commit made during it is seen by the first look.
   if (Result<int64_t> version = m.services.store->DataVersion()) m.dataVersion = *version;
-  GardenLoss loss(m, m.services.now());
-  Result<std::vector<model::Plant>> plants = m.services.store->ListPlants(std::ref(loss));
+  Result<std::vector<model::Plant>> plants = m.services.store->ListPlants();
   if (plants) {
-    loaded.emplace_back(plantsLoadedMsg{std::move(*plants), {}, std::move(loss).WorthStoring()});
+    loaded.emplace_back(plantsLoadedMsg{std::move(*plants), {}});
   } else {
-    loaded.emplace_back(plantsLoadedMsg{{}, std::move(plants).error(), std::nullopt});
+    loaded.emplace_back(plantsLoadedMsg{{}, std::move(plants).error()});
   }
   loaded.push_back(loadCareLog(m.services.store).Call());
   return loaded;

@@ -72,11 +72,17 @@ bool bringToDate(const model::ModelConfig& cfg, model::Plant& p, const model::Ti
 
 namespace {
 
+// A plant's level and stamp as read, before it was brought to date.
+struct AsRead {
+  double level = 0;
+  model::Time stamp;
+};
+
 // One write for the whole garden: the first start of a day changes every
 // plant. Each row is written only while it still holds the level and stamp
 // its loss was worked out from; a row another vesk wrote since keeps that
 // write, and the look for other writers brings it into memory.
-Error storeChanged(Model& m, const std::vector<std::pair<model::Plant*, BroughtToDate>>& changed) {
+Error storeChanged(Model& m, const std::vector<std::pair<model::Plant*, AsRead>>& changed) {
   db::Store* store = m.services.store;
   if (store == nullptr || changed.empty()) return {};
   UndoAdoption adoption;
@@ -131,49 +137,10 @@ Error applyElapsedDegradation(Model& m, const model::Time& at) {
   // Repaired once here rather than once per plant.
   const model::ModelConfig cfg = model::NormalizeModelConfig(m.effectiveModelCfg());
   model::DayMemo days;
-  std::vector<std::pair<model::Plant*, BroughtToDate>> changed;
+  std::vector<std::pair<model::Plant*, AsRead>> changed;
   for (model::Plant& p : m.plants) {
-    const BroughtToDate from{p.ID, p.WaterLevel, p.LastUpdatedAt};
+    const AsRead from{p.WaterLevel, p.LastUpdatedAt};
     if (bringToDate(cfg, p, at, m.liveTempC(), days)) changed.emplace_back(&p, from);
-  }
-  return storeChanged(m, changed);
-}
-
-GardenLoss::GardenLoss(const Model& m, const model::Time& at)
-    : cfg_(model::NormalizeModelConfig(m.effectiveModelCfg())),
-      at_(at),
-      liveTempC_(m.liveTempC()) {}
-
-void GardenLoss::operator()(std::span<model::Plant> rows) {
-  model::DayMemo days;
-  std::vector<BroughtToDate> changed;
-  for (model::Plant& p : rows) {
-    const BroughtToDate from{p.ID, p.WaterLevel, p.LastUpdatedAt};
-    if (bringToDate(cfg_, p, at_, liveTempC_, days)) changed.push_back(from);
-  }
-  std::lock_guard lock(mu_);
-  changed_.insert(changed_.end(), changed.begin(), changed.end());
-}
-
-std::vector<BroughtToDate> GardenLoss::WorthStoring() && {
-  std::lock_guard lock(mu_);
-  // A stretch of a read that was given up may have named a plant already;
-  // its first reading holds the stamp as stored.
-  std::stable_sort(changed_.begin(), changed_.end(),
-                   [](const BroughtToDate& a, const BroughtToDate& b) { return a.id < b.id; });
-  changed_.erase(
-      std::unique(changed_.begin(), changed_.end(),
-                  [](const BroughtToDate& a, const BroughtToDate& b) { return a.id == b.id; }),
-      changed_.end());
-  return std::move(changed_);
-}
-
-Error storeBroughtToDate(Model& m, const std::vector<BroughtToDate>& worthStoring) {
-  std::vector<std::pair<model::Plant*, BroughtToDate>> changed;
-  for (model::Plant& p : m.plants) {
-    auto it = std::lower_bound(worthStoring.begin(), worthStoring.end(), p.ID,
-                               [](const BroughtToDate& b, int64_t id) { return b.id < id; });
-    if (it != worthStoring.end() && it->id == p.ID) changed.emplace_back(&p, *it);
   }
   return storeChanged(m, changed);
 }

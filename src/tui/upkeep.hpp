@@ -5,9 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
@@ -33,24 +31,6 @@ Error applyElapsedDegradation(Model& m, const model::Time& now);
 // changes written, in one transaction; memory takes the result.
 Error bringGardenToDate(Model& m);
 
-// The same loss worked out while the garden is read, on the reading threads
-// (a store's rows hook): each stretch of rows is brought to `at` as it comes.
-class GardenLoss {
- public:
-  GardenLoss(const Model& m, const model::Time& at);
-  void operator()(std::span<model::Plant> rows);
-  // The plants worth a write, by id, ascending, with the stamps they were read with.
-  std::vector<BroughtToDate> WorthStoring() &&;
-
- private:
-  const model::ModelConfig cfg_;
-  const model::Time at_;
-  const std::optional<double> liveTempC_;
-  std::mutex mu_;
-  std::vector<BroughtToDate> changed_;
-};
-// Stores the plants of the model a GardenLoss found worth a write.
-Error storeBroughtToDate(Model& m, const std::vector<BroughtToDate>& worthStoring);
 // Yesterday's rain (or today's, when yesterday's is unknown) applied to the
 // outdoor plants once per day key: plants and their "weather" entries are
 // stored together or not at all.

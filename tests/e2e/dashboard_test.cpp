@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,41 @@ TEST(Dashboard, UnreadablePlantShowsTheErrorScreenAndLosesNothing) {
     EXPECT_EQ(s.TerminalProblems(), "");
     EXPECT_EQ(s.SQL("SELECT count(*), sum(water_level = 'wet') FROM plants;").output, "9|1\n");
   }
+}
+
+// The peak resident memory of the vesk a session runs, in KiB (0 unknown).
+long peakMemoryKiB(Session& s) {
+  const std::string shell = s.PaneFormat("#{pane_pid}");
+  std::ifstream children("/proc/" + shell + "/task/" + shell + "/children");
+  std::string pid;
+  children >> pid;
+  std::ifstream status("/proc/" + pid + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+// Memory follows the rows, never the ids: the sample garden with its ids
+// spread up to 9·10^18 starts in what it takes with ids 1 to 9.
+TEST(Dashboard, AGardenWithHugeIdsTakesTheMemoryOfASmallOne) {
+  long peaks[2] = {0, 0};
+  for (int spread = 0; spread < 2; ++spread) {
+    Session s;
+    s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "", "en"));
+    ASSERT_EQ(s.RunVesk({"-summary"}).status, 0);
+    if (spread == 1) {
+      s.SQL(
+          "UPDATE care_log SET plant_id = plant_id * 1000000000000000000; "
+          "UPDATE plants SET id = id * 1000000000000000000");
+    }
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.WaitFor("DETAILS: Juniper"));
+    ASSERT_TRUE(s.WaitStable());
+    peaks[spread] = peakMemoryKiB(s);
+    ASSERT_GT(peaks[spread], 0);
+  }
+  EXPECT_LE(peaks[1] * 2, peaks[0] * 3) << peaks[1] << " KiB against " << peaks[0];
 }
 
 }  // namespace

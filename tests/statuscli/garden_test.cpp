@@ -314,5 +314,35 @@ TEST_F(GardenMoveTest, BadInputLeavesTheGardenAsItWasAndWritesNoBackup) {
   EXPECT_EQ(slurp(dir + "/data.db"), db);
 }
 
+// Memory follows the rows, never the ids: the sample garden with its ids
+// spread up to 9·10^18 costs what it costs with ids 1 to 9.
+TEST_F(GardenMoveTest, MemoryFollowsTheRowsNeverTheIds) {
+  const std::string small = home("small");
+  const std::string spread = home("spread");
+  ASSERT_EQ(run(small, {"-summary"}).status, 0);
+  ASSERT_EQ(run(spread, {"-summary"}).status, 0);
+  const std::string db = dataDir(spread) + "/data.db";
+  ASSERT_EQ(
+      testing::shell("sqlite3 " + db +
+                     " 'UPDATE care_log SET plant_id = plant_id * 1000000000000000000; "
+                     "UPDATE plants SET id = id * 1000000000000000000; SELECT MAX(id) FROM plants'")
+          .out,
+      "9000000000000000000\n");
+  for (const char* report : {"-summary", "-json", "-status"}) {
+    SCOPED_TRACE(report);
+    // The peak of a few runs: a run's own noise is not the garden's.
+    long smallPeak = 0, spreadPeak = 0;
+    for (int i = 0; i < 3; ++i) {
+      Outcome a = run(small, {report});
+      Outcome b = run(spread, {report});
+      ASSERT_EQ(a.status, 0) << a.err;
+      ASSERT_EQ(b.status, 0) << b.err;
+      smallPeak = std::max(smallPeak, a.maxRssKiB);
+      spreadPeak = std::max(spreadPeak, b.maxRssKiB);
+    }
+    EXPECT_LE(spreadPeak * 2, smallPeak * 3) << spreadPeak << " KiB against " << smallPeak;
+  }
+}
+
 }  // namespace
 }  // namespace vesk::statuscli

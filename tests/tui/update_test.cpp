@@ -472,12 +472,11 @@ TEST_F(DashboardTest, ElapsedLossIsStoredOnlyWhenWorthIt) {
   EXPECT_EQ(armed[0].first, std::chrono::seconds(60));
 }
 
-// At start the loss is worked out while the garden is read; the plants shown
-// and the rows stored are the ones the load's own loss gives.
+// The garden read before the loop is brought to date as a loaded one: the
+// plants shown and the rows stored are the same.
 TEST_F(DashboardTest, APreloadedGardenIsBroughtToDateAsALoadedOneIs) {
   removeSamplePlants();
-  // Enough plants to be read in halves; ages from minutes to days, some
-  // unconfigured, some dry, some outdoors.
+  // Ages from minutes to days, some unconfigured, some dry, some outdoors.
   exec(
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
       "INSERT INTO plants (name, location, base_interval_days, is_outdoor, water_level, "

@@ -52,10 +52,8 @@ depends=$(field Depends)
 for dep in libc6 libsqlite3-0 libcurl4 tzdata libical3; do
   grep -qE "(^|, )${dep//+/\\+}( \(|,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
 done
-# The C++ runtime is linked into the program.
-for dep in libstdc++6 libgcc-s1; do
-  grep -qE "(^|, )${dep//+/\\+}( \(|,|$)" <<<"$depends" && fail "Depends names $dep: $depends"
-done
+# The C++ runtime is the system's, named by dpkg-shlibdeps.
+grep -qE "(^|, )libstdc\+\+6( \(|,|$)" <<<"$depends" || fail "Depends lacks libstdc++6: $depends"
 grep -qE "(^|, )libnotify-bin(,|$)" <<<"$(field Recommends)" || fail "Recommends lacks libnotify-bin: $(field Recommends)"
 info=$(dpkg-deb -I "$deb")
 grep -q '^ Depends: ' <<<"$info" || fail "dpkg-deb -I shows no Depends"

@@ -22,8 +22,8 @@ bool parseBool(std::string_view text, bool& out) {
 }  // namespace
 
 // Nothing is taken without a dash: a word there is most often an option
-// typed like a command ("vesk status"), which used to end the options
-// silently and start the dashboard instead.
+// typed like a command ("vesk status"), and must not end the options
+// silently and start the dashboard instead (tests/cli: CommandLineMistakes).
 std::string OptionParser::unexpectedArgument(std::string_view word,
                                              std::string_view previous) const {
   std::string error = "unexpected argument: " + std::string(word);

@@ -1,6 +1,9 @@
 #pragma once
-// The three non-interactive reports. The table and the summary are built whole
-// and written in one write; the JSON is written in pieces as it is built.
+// The reports for scripts and status bars: the status table, the one-line
+// summary and the JSON list (the calendar feed, the reminder and the garden's
+// export and import have headers of their own). The table and the summary are
+// built whole and written in one write; the JSON is written in pieces as it
+// is built.
 
 #include <ostream>
 

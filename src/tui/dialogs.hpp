@@ -1,7 +1,9 @@
 #pragma once
-// Modal dialogs: the plant form, the delete and backup confirmations, and
-// how a dialog is laid over the screen. The open dialog is one value, so a
-// form's fields or the backup button exist only while that dialog is open.
+// Modal dialogs: the plant form, the delete and backup confirmations, the
+// watering entered afterwards and the journal entry (their rooms are
+// earlier.hpp and journal.hpp), and how a dialog is laid over the screen. The
+// open dialog is one value, so a form's fields or the backup button exist
+// only while that dialog is open.
 
 #include <cstdint>
 #include <string>

@@ -6,9 +6,10 @@
 // Update works on its own copy and routes each message to the room that owns
 // it; a room's handlers change the model in place and return the command to
 // run (none when empty). Each room's header (plants.hpp, calendar.hpp,
-// carelog.hpp, settings.hpp, dialogs.hpp, splash.hpp, about.hpp, mouse.hpp,
-// upkeep.hpp) shows its whole interface; layout.hpp and view.hpp draw the
-// frame around them.
+// carelog.hpp, settings.hpp, about.hpp, splash.hpp, dialogs.hpp, earlier.hpp,
+// journal.hpp, help.hpp, mouse.hpp, upkeep.hpp) shows its whole interface;
+// change.hpp and undo.hpp are the write path the rooms share; layout.hpp and
+// view.hpp draw the frame around them.
 
 #include <cstdint>
 #include <optional>

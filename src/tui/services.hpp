@@ -1,7 +1,8 @@
 #pragma once
-// What the dashboard does I/O through, kept apart from its state so that a
-// handler's signature shows where it reaches out: the store, the weather
-// service and the clock. Commands copy what they need from here.
+// What the dashboard does I/O through: the store, the weather service and
+// the clock, held together in one member of the model (Model::services) so
+// that everything reaching outside goes through it. Commands copy what they
+// need from here.
 
 #include <functional>
 #include <memory>

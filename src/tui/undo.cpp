@@ -6,6 +6,7 @@
 #include "tui/commands.hpp"
 #include "tui/model.hpp"
 #include "tui/text.hpp"
+#include "tui/upkeep.hpp"
 #include "tui/view.hpp"
 
 namespace vesk::tui {
@@ -95,10 +96,10 @@ Cmd undoLast(Model& m) {
     m.status = cat.StatusUndoChanged(undoWhat(m, *step));
     return {};
   }
+  // Memory takes the restored rows now: a key pressed next acts on them.
+  Cmd reloaded = reloadGarden(m);
   m.status = cat.StatusUndone(undoWhat(m, *step));
-  // Memory follows the store: the plants (and with them the details) and
-  // the log come back from it.
-  return Cmd::Batch(loadPlants(store), loadCareLog(store));
+  return reloaded;
 }
 
 Error UndoAdoption::Read(const Model& m, db::StoreTx& tx, const std::vector<int64_t>& plantIDs) {

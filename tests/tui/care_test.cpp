@@ -255,6 +255,17 @@ TEST_F(CareTest, UndoIsRefusedWhenTheRowsChangedSince) {
   }
 }
 
+TEST_F(CareTest, AfterAnUndoTheNextKeyActsOnTheRestoredPlant) {
+  Model m = focus(start(), kBegonia);
+  const double before = selectedPlant(m)->WaterLevel;
+  m = keys(std::move(m), {"w"});
+  ASSERT_DOUBLE_EQ(selectedPlant(m)->WaterLevel, 100);
+  // No command of the undo has run yet: memory already holds the restored row.
+  m = send(std::move(m), testing::key("u")).first;
+  EXPECT_EQ(m.status, "Undone: watering of Begonia");
+  EXPECT_NEAR(selectedPlant(m)->WaterLevel, before, 0.01);
+}
+
 TEST_F(CareTest, TheDashboardsOwnStoredLossDoesNotBlockUndo) {
   // The other plants keep no level, so only Begonia's loss is stored.
   exec("UPDATE plants SET state = 'new' WHERE id != 5");
@@ -265,10 +276,16 @@ TEST_F(CareTest, TheDashboardsOwnStoredLossDoesNotBlockUndo) {
   now_ = now_.Add(std::chrono::hours(2));
   m = settle(std::move(m), loadPlants(store_.get()));
   ASSERT_LT(store_->GetPlant(kBegonia)->WaterLevel, 99.0);
-  // Compared before the reload that follows stores the older row's loss in turn.
   m = send(std::move(m), testing::key("u")).first;
   EXPECT_EQ(m.status, "Undone: watering of Begonia");
-  EXPECT_EQ(dump(), before);
+  // The care log is as before; the restored row is brought to date at once,
+  // from its own stamp: two hours of loss off the level it had.
+  auto logOf = [](const std::string& d) { return d.substr(d.find("care_log:")); };
+  EXPECT_EQ(logOf(dump()), logOf(before));
+  const double level = store_->GetPlant(kBegonia)->WaterLevel;
+  EXPECT_LT(level, 32.0);
+  EXPECT_GT(level, 29.0);
+  EXPECT_DOUBLE_EQ(selectedPlant(m)->WaterLevel, level);
 }
 
 TEST_F(CareTest, DatabaseFailureStoresNothingOfTheAction) {

@@ -57,7 +57,7 @@ test: build
 # UBSan reports before it can happen.
 SANITIZE_BUILD ?= build-sanitize
 SANITIZE_TARGETS = vesk test_model test_i18n test_weather test_db test_settings test_term \
-	test_term_runtime term_runtime_demo test_statuscli test_tui test_cli
+	test_term_runtime term_runtime_demo test_reports test_tui test_cli
 
 test-sanitize: setup-test
 	cmake -S . -B $(SANITIZE_BUILD) -DVESK_SANITIZE=ON -DVESK_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)

@@ -10,12 +10,12 @@
 #include "cli/errorline.hpp"
 #include "cli/options.hpp"
 #include "db/store.hpp"
-#include "statuscli/export.hpp"
-#include "statuscli/ical.hpp"
-#include "statuscli/import.hpp"
-#include "statuscli/notify.hpp"
-#include "statuscli/statuscli.hpp"
+#include "notify/notify.hpp"
+#include "reports/ical.hpp"
+#include "reports/reports.hpp"
 #include "term/program.hpp"
+#include "transfer/export.hpp"
+#include "transfer/import.hpp"
 #include "tui/model.hpp"
 #include "weather/cache.hpp"
 #include "weather/openmeteo.hpp"
@@ -130,12 +130,12 @@ int main(int argc, char** argv) {
     vesk::Error (*print)(std::ostream&, vesk::db::Store&);
   };
   const Report reports[] = {
-      {"status", "status error", vesk::statuscli::Print},
-      {"summary", "summary error", vesk::statuscli::PrintSummary},
-      {"json", "json error", vesk::statuscli::PrintJSON},
-      {"notify", "notify error", vesk::statuscli::Notify},
-      {"ical", "ical error", vesk::statuscli::PrintICal},
-      {"export", "export error", vesk::statuscli::PrintExport},
+      {"status", "status error", vesk::reports::Print},
+      {"summary", "summary error", vesk::reports::PrintSummary},
+      {"json", "json error", vesk::reports::PrintJSON},
+      {"notify", "notify error", vesk::notify::Notify},
+      {"ical", "ical error", vesk::reports::PrintICal},
+      {"export", "export error", vesk::transfer::PrintExport},
   };
   for (const Report& report : reports) {
     if (!options.Get(report.option)) continue;
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
   }
 
   if (auto file = options.GetString("import")) {
-    if (vesk::Error err = vesk::statuscli::Import(std::cout, store, *file, std::cin)) {
+    if (vesk::Error err = vesk::transfer::Import(std::cout, store, *file, std::cin)) {
       return fail("import error", err);
     }
     std::cout.flush();

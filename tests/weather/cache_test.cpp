@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "db/store.hpp"
-#include "statuscli/report.hpp"
-#include "statuscli/statuscli.hpp"
-#include "statuscli/support.hpp"
+#include "reports/report.hpp"
+#include "reports/reports.hpp"
+#include "reports/support.hpp"
 #include "weather/openmeteo.hpp"
 #include "weather/servers.hpp"
 
@@ -27,9 +27,9 @@ namespace fs = std::filesystem;
 using json = nlohmann::json;
 using fakes::FakeWeather;
 using model::Time;
-using statuscli::Print;
-using statuscli::PrintSummary;
-using statuscli::Snapshot;
+using reports::Print;
+using reports::PrintSummary;
+using reports::Snapshot;
 
 constexpr const char* kForecast =
     R"({"current":{"temperature_2m":35,"precipitation":0.5,"weather_code":61},)"
@@ -55,7 +55,7 @@ struct Weather {
 
 // A data directory with an open store (one outdoor plant) and a city pointing
 // at the loopback service.
-class WeatherCacheTest : public statuscli::testing::StoreTest {
+class WeatherCacheTest : public reports::testing::StoreTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(StoreTest::SetUp());
@@ -76,7 +76,7 @@ class WeatherCacheTest : public statuscli::testing::StoreTest {
   int requests() const { return weather_.server.Requests(); }
 
   Snapshot load() {
-    auto s = statuscli::loadPlants(*store_);
+    auto s = reports::loadPlants(*store_);
     EXPECT_TRUE(s.has_value()) << s.error().message();
     return *s;
   }

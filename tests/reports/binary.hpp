@@ -17,7 +17,7 @@
 
 #include "support/run_binary.hpp"
 
-namespace vesk::statuscli::testing {
+namespace vesk::reports::testing {
 
 using vesk::testing::Outcome;
 using vesk::testing::slurp;
@@ -76,4 +76,4 @@ class BinaryTest : public ::testing::Test {
   std::string root_;
 };
 
-}  // namespace vesk::statuscli::testing
+}  // namespace vesk::reports::testing

@@ -32,7 +32,7 @@
 #include "model/plant.hpp"
 #include "model/time.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::notify {
 
 // How long the notification command may run before it is killed.
 inline constexpr std::chrono::seconds NotifyCommandTimeout{10};
@@ -81,4 +81,4 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
 // The report's entry: now, the standard limit; prints nothing.
 Error Notify(std::ostream& out, db::Store& store);
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::notify

@@ -1,4 +1,4 @@
-#include "statuscli/jsonwriter.hpp"
+#include "reports/jsonwriter.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "base/utf8.hpp"
 #include "term/width.hpp"
 
-namespace vesk::statuscli::json {
+namespace vesk::reports::json {
 
 namespace {
 
@@ -101,4 +101,4 @@ Error AppendNumber(std::string& out, double v) {
   return {};
 }
 
-}  // namespace vesk::statuscli::json
+}  // namespace vesk::reports::json

@@ -14,7 +14,7 @@
 #include "db/garden.hpp"
 #include "db/store.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::transfer {
 
 // Far above any real garden (10,000 plants with 100,000 care-log entries
 // take about 20 MB), far below what would strain memory.
@@ -39,4 +39,4 @@ Result<std::string> ReadImportFile(const std::string& path, std::istream& standa
 Error Import(std::ostream& out, db::Store& store, const std::string& path,
              std::istream& standardInput);
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::transfer

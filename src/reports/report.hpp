@@ -12,7 +12,7 @@
 #include "model/plant.hpp"
 #include "model/time.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
 
 // Everything a report prints from: plants brought up to `now` in memory.
 struct Snapshot {
@@ -50,4 +50,4 @@ std::string padRight(std::string_view cell, int width);
 // One write of the whole text; a failed stream becomes an error.
 Error writeAll(std::ostream& out, std::string_view text);
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

@@ -1,10 +1,10 @@
-#include "statuscli/ical_api.hpp"
+#include "reports/ical_api.hpp"
 
 #include <mutex>
 
 #include "base/library.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
 
 const ICalAPI* LoadICal(std::string* why) {
   static std::once_flag once;
@@ -48,4 +48,4 @@ const ICalAPI* LoadICal(std::string* why) {
   return ok ? &api : nullptr;
 }
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

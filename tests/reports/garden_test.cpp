@@ -6,11 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "db/store.hpp"
-#include "statuscli/binary.hpp"
-#include "statuscli/export.hpp"
-#include "statuscli/import.hpp"
+#include "reports/binary.hpp"
+#include "transfer/export.hpp"
+#include "transfer/import.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
+
+// The garden's export and import, tried on the reports' test fixtures.
+using namespace ::vesk::transfer;  // NOLINT(google-build-using-namespace)
 namespace {
 
 namespace fs = std::filesystem;
@@ -345,4 +348,4 @@ TEST_F(GardenMoveTest, MemoryFollowsTheRowsNeverTheIds) {
 }
 
 }  // namespace
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

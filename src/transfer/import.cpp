@@ -1,4 +1,4 @@
-#include "statuscli/import.hpp"
+#include "transfer/import.hpp"
 
 #include <fmt/format.h>
 
@@ -15,11 +15,14 @@
 #include "model/plant.hpp"
 #include "model/text.hpp"
 #include "model/time.hpp"
-#include "statuscli/export.hpp"
-#include "statuscli/jsonwriter.hpp"
-#include "statuscli/report.hpp"
+#include "reports/jsonwriter.hpp"
+#include "reports/report.hpp"
+#include "transfer/export.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::transfer {
+
+namespace json = reports::json;
+using reports::writeAll;
 namespace {
 
 using Json = nlohmann::json;
@@ -637,4 +640,4 @@ Error Import(std::ostream& out, db::Store& store, const std::string& path,
                            "\n");
 }
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::transfer

@@ -3,11 +3,11 @@
 #include <ostream>
 
 #include "model/engine.hpp"
-#include "statuscli/report.hpp"
+#include "reports/report.hpp"
 #include "weather/cache.hpp"
 #include "weather/openmeteo.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
 
 std::optional<double> loadWeatherTempContext(const db::AppSettings& settings,
                                              const std::string& cachePath) {
@@ -90,4 +90,4 @@ Error writeAll(std::ostream& out, std::string_view text) {
   return {};
 }
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

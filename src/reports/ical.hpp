@@ -10,13 +10,13 @@
 
 #include "base/error.hpp"
 #include "db/store.hpp"
-#include "statuscli/report.hpp"
+#include "reports/report.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
 
 Error PrintICal(std::ostream& out, db::Store& store);
 
 // The feed for a snapshot (its `now` is the DTSTAMP), written to out.
 Error writeICal(std::ostream& out, const Snapshot& s);
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

@@ -1,6 +1,6 @@
 // -notify against a real store, with a script in place of notify-send that
 // records the arguments it was given.
-#include "statuscli/notify.hpp"
+#include "notify/notify.hpp"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -13,11 +13,14 @@
 #include <sstream>
 #include <thread>
 
-#include "statuscli/report.hpp"
-#include "statuscli/statuscli.hpp"
-#include "statuscli/support.hpp"
+#include "reports/report.hpp"
+#include "reports/reports.hpp"
+#include "reports/support.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
+
+// The reminder, tried on the reports' test fixtures.
+using namespace ::vesk::notify;  // NOLINT(google-build-using-namespace)
 namespace {
 
 namespace fs = std::filesystem;
@@ -292,4 +295,4 @@ TEST_F(NotifyTest, UnusableCommandsAreSettingsErrorsForNotifyAlone) {
 }
 
 }  // namespace
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

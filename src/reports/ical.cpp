@@ -1,4 +1,4 @@
-#include "statuscli/ical.hpp"
+#include "reports/ical.hpp"
 
 #include <fmt/format.h>
 
@@ -10,9 +10,9 @@
 
 #include "base/utf8.hpp"
 #include "i18n/catalog.hpp"
-#include "statuscli/ical_api.hpp"
+#include "reports/ical_api.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
 namespace {
 
 // iCalendar text must be UTF-8 without control characters; libical checks
@@ -212,4 +212,4 @@ Error PrintICal(std::ostream& out, db::Store& store) {
   return writeICal(out, *loaded);
 }
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

@@ -7,7 +7,7 @@
 
 #include "base/error.hpp"
 
-namespace vesk::statuscli::json {
+namespace vesk::reports::json {
 
 // A JSON string: quotes, backslash and control characters escaped; <, > and &
 // as \u003c \u003e \u0026; U+2028/U+2029 escaped; invalid UTF-8 as \ufffd.
@@ -18,4 +18,4 @@ void AppendString(std::string& out, std::string_view s);
 // infinities have no JSON form and are an error.
 Error AppendNumber(std::string& out, double v);
 
-}  // namespace vesk::statuscli::json
+}  // namespace vesk::reports::json

@@ -2,11 +2,11 @@
 #include <cstdint>
 #include <string>
 
-#include "statuscli/jsonwriter.hpp"
-#include "statuscli/report.hpp"
-#include "statuscli/statuscli.hpp"
+#include "reports/jsonwriter.hpp"
+#include "reports/report.hpp"
+#include "reports/reports.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
 namespace {
 
 void appendInteger(std::string& out, int64_t value) {
@@ -81,4 +81,4 @@ Error PrintJSON(std::ostream& out, db::Store& store) {
   return writeAll(out, text);
 }
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

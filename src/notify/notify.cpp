@@ -1,4 +1,4 @@
-#include "statuscli/notify.hpp"
+#include "notify/notify.hpp"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -16,12 +16,16 @@
 #include <nlohmann/json.hpp>
 
 #include "db/files.hpp"
-#include "statuscli/report.hpp"
+#include "reports/report.hpp"
 #include "term/width.hpp"
 
 extern char** environ;
 
-namespace vesk::statuscli {
+namespace vesk::notify {
+
+using reports::loadPlantsAt;
+using reports::plantNeedsWatering;
+using reports::Snapshot;
 namespace {
 
 using json = nlohmann::json;
@@ -347,4 +351,4 @@ Error Notify(std::ostream& /*out*/, db::Store& store) {
   return NotifyAt(store, model::Time::Now(), NotifyCommandTimeout);
 }
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::notify

@@ -27,7 +27,7 @@
 #include "base/error.hpp"
 #include "db/store.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::transfer {
 
 inline constexpr std::string_view kGardenFormat = "vesk-garden";
 inline constexpr int kGardenVersion = 1;
@@ -37,4 +37,4 @@ Error PrintExport(std::ostream& out, db::Store& store);
 // Appends s as a JSON string, or as {"hex": ...} when it is not valid UTF-8.
 void appendGardenText(std::string& out, std::string_view s);
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::transfer

@@ -5,9 +5,9 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "statuscli/binary.hpp"
+#include "reports/binary.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
 namespace {
 
 namespace fs = std::filesystem;
@@ -48,7 +48,7 @@ class ICalTest : public BinaryTest {
   // The feed as python3-icalendar reads it; the reader fails on broken lines.
   Json readFeed(const std::string& path) {
     Outcome r = shell("/usr/bin/python3 " + std::string(VESK_SOURCE_DIR) +
-                      "/tests/statuscli/read_feed.py " + path);
+                      "/tests/reports/read_feed.py " + path);
     EXPECT_EQ(r.status, 0) << r.out;
     return r.status == 0 ? Json::parse(r.out) : Json();
   }
@@ -160,4 +160,4 @@ TEST_F(ICalTest, CalcurseImportsEveryEventOnItsDay) {
 }
 
 }  // namespace
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

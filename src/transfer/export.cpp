@@ -1,10 +1,12 @@
-#include "statuscli/export.hpp"
+#include "transfer/export.hpp"
 
 #include "base/utf8.hpp"
-#include "statuscli/jsonwriter.hpp"
-#include "statuscli/report.hpp"
+#include "reports/jsonwriter.hpp"
+#include "reports/report.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::transfer {
+
+namespace json = reports::json;
 namespace {
 
 // Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF):
@@ -156,4 +158,4 @@ Error PrintExport(std::ostream& out, db::Store& store) {
   return flush(true);
 }
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::transfer

@@ -4,11 +4,11 @@
 
 #include "i18n/catalog.hpp"
 #include "model/engine.hpp"
-#include "statuscli/report.hpp"
-#include "statuscli/statuscli.hpp"
+#include "reports/report.hpp"
+#include "reports/reports.hpp"
 #include "term/width.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
 
 // How many of the bar's ten cells are full.
 int moistureBarFill(double level) {
@@ -123,4 +123,4 @@ Error PrintSummary(std::ostream& out, db::Store& store) {
   return writeAll(out, line);
 }
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

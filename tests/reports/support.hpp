@@ -18,14 +18,14 @@
 #include "model/time.hpp"
 #include "term/width.hpp"
 
-namespace vesk::statuscli::testing {
+namespace vesk::reports::testing {
 
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = std::filesystem::temp_directory_path() /
-           ("vesk-statuscli-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
+           ("vesk-reports-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" +
             info->name());
     std::filesystem::remove_all(dir_);
     auto opened = db::Store::Open((dir_ / "data.db").string());
@@ -70,4 +70,4 @@ class StoreTest : public ::testing::Test {
   std::deque<model::Plant> saved_;  // a deque: add's references stay valid
 };
 
-}  // namespace vesk::statuscli::testing
+}  // namespace vesk::reports::testing

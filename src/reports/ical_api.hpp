@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace vesk::statuscli {
+namespace vesk::reports {
 
 // The functions the feed uses, typed from libical's own declarations.
 struct ICalAPI {
@@ -44,4 +44,4 @@ struct ICalAPI {
 // the reason in *why.
 const ICalAPI* LoadICal(std::string* why = nullptr);
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

@@ -10,10 +10,10 @@
 #include "base/error.hpp"
 #include "db/store.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
 
 Error Print(std::ostream& out, db::Store& store);
 Error PrintSummary(std::ostream& out, db::Store& store);
 Error PrintJSON(std::ostream& out, db::Store& store);
 
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

@@ -1,4 +1,4 @@
-#include "statuscli/report.hpp"
+#include "reports/report.hpp"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,12 +11,12 @@
 #include <thread>
 
 #include "db/store.hpp"
-#include "statuscli/jsonwriter.hpp"
-#include "statuscli/statuscli.hpp"
-#include "statuscli/support.hpp"
+#include "reports/jsonwriter.hpp"
+#include "reports/reports.hpp"
+#include "reports/support.hpp"
 #include "term/width.hpp"
 
-namespace vesk::statuscli {
+namespace vesk::reports {
 namespace {
 
 namespace fs = std::filesystem;
@@ -264,4 +264,4 @@ TEST_F(ReportTest, LiveWeatherOnlyWithCoordinatesAndSilentOnFailure) {
 }
 
 }  // namespace
-}  // namespace vesk::statuscli
+}  // namespace vesk::reports

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
-# Start-up next to a bare process: each goal with its measured ratio and
-# whether it is met, medians of RUNS runs measured side by side.
+# Start-up next to a bare process, on the gardens people keep (100 plants),
+# with 10,000 plants as a check that nothing grows faster than the rows: each
+# goal with its measured ratio and whether it is met, medians of RUNS runs
+# measured side by side, both sides started the same way (no wrapper around
+# one side only: a process start is a third of these figures).
 #  - the first frame that shows the garden (80x24 pty, fast boot) against
-#    `vesk -version`, on the sample garden and on 10,000 plants;
-#  - -summary against sqlite3 counting the sample garden's plants, -json and
-#    -status against sqlite3's own JSON dump of 10,000 plants;
+#    `vesk -version` in the same pty harness: <= 1.5x at 100 plants, <= 4x at
+#    10,000;
+#  - -summary against sqlite3 counting the plants (<= 1.05x), -json against
+#    sqlite3's own JSON of the plants table (<= 1.1x), at 100 plants; -json and
+#    -status at 10,000 (<= 2x);
+#  - the peak memory of -json at 10,000 against sqlite3 -json's (<= 2x);
 #  - Update of one cursor key with 10,000 plants (Google Benchmark).
 # Every HOME is a temporary one; the weather service is a refused port on
-# 127.0.0.1, so no request leaves the machine.
+# 127.0.0.1 or a city that asks none, so no request leaves the machine.
 # Usage: bench/floor_bench.sh [path/to/vesk] [path/to/bench_plants] [runs]
 set -euo pipefail
 bench_plants=${2:-build/bench/bench_plants}
@@ -15,7 +21,7 @@ runs=${3:-30}
 here=$(dirname "$0")
 source "$here/garden_setup.sh"
 
-# As a new user starts it: the sample garden and the default city, with fast boot.
+# As a new user starts it, with fast boot.
 garden_home() {
   mkdir -p "$1/.config/vesk"
   cat > "$1/.config/vesk/settings.toml" <<'TOML'
@@ -27,26 +33,51 @@ forecast_url = 'http://127.0.0.1:9'
 TOML
   HOME="$1" "$vesk" -summary > /dev/null
 }
-sample="$work/sample" big="$work/big"
-garden_home "$sample"
+hundred="$work/hundred" big="$work/big"
+garden_home "$hundred"
 garden_home "$big"
+big_garden "$hundred/.config/vesk/data.db" 100
 big_garden "$big/.config/vesk/data.db"
 
-python3 "$here/first_frame.py" "$vesk" "$sample" "frame, sample" 2 "$runs"
+python3 "$here/first_frame.py" "$vesk" "$hundred" "frame, 100" 1.5 "$runs"
 python3 "$here/first_frame.py" "$vesk" "$big" "frame, 10,000" 4 "$runs"
 
-# The reports as a status bar or script runs them: a city that asks for no weather.
-rsample="$work/rsample" rbig="$work/rbig"
-offline_home "$rsample"
+# The reports as a status bar or script runs them: a city that asks for no
+# weather. HOME is set for the harness, so neither side needs a wrapper.
+r100="$work/r100" rbig="$work/rbig"
+offline_home "$r100"
 offline_home "$rbig"
+big_garden "$r100/.config/vesk/data.db" 100
 big_garden "$rbig/.config/vesk/data.db"
-sample_db="$rsample/.config/vesk/data.db" big_db="$rbig/.config/vesk/data.db"
-python3 "$here/ratio.py" "-summary, sample" 1.2 "$runs" \
-  "env HOME=$rsample sqlite3 $sample_db 'select count(*) from plants'" "env HOME=$rsample $vesk -summary"
-python3 "$here/ratio.py" "-json, 10,000" 1.1 "$runs" \
-  "env HOME=$rbig sqlite3 -json $big_db 'select * from plants'" "env HOME=$rbig $vesk -json"
-python3 "$here/ratio.py" "-status, 10,000" 1.2 "$runs" \
-  "env HOME=$rbig sqlite3 -json $big_db 'select * from plants'" "env HOME=$rbig $vesk -status"
+db100="$r100/.config/vesk/data.db" bigdb="$rbig/.config/vesk/data.db"
+HOME="$r100" python3 "$here/ratio.py" "-summary, 100" 1.05 "$runs" \
+  "sqlite3 $db100 'select count(*) from plants'" "$vesk -summary"
+HOME="$r100" python3 "$here/ratio.py" "-json, 100" 1.1 "$runs" \
+  "sqlite3 -json $db100 'select * from plants'" "$vesk -json"
+HOME="$rbig" python3 "$here/ratio.py" "-json, 10,000" 2 "$runs" \
+  "sqlite3 -json $bigdb 'select * from plants'" "$vesk -json"
+HOME="$rbig" python3 "$here/ratio.py" "-status, 10,000" 2 "$runs" \
+  "sqlite3 -json $bigdb 'select * from plants'" "$vesk -status"
+
+# Peak resident memory of one run each, the larger of three.
+HOME="$rbig" python3 - "$vesk" "$bigdb" <<'PY'
+import os, sys
+def peak(argv):
+    best = 0
+    for _ in range(3):
+        with open(os.devnull, "wb") as null:
+            pid = os.posix_spawnp(argv[0], argv, os.environ,
+                                  file_actions=[(os.POSIX_SPAWN_DUP2, null.fileno(), 1)])
+            _, _, usage = os.wait4(pid, 0)
+        best = max(best, usage.ru_maxrss)
+    return best
+vesk, db = sys.argv[1], sys.argv[2]
+base = peak(["sqlite3", "-json", db, "select * from plants"])
+ours = peak([vesk, "-json"])
+ratio = ours / base
+print("memory, 10,000       %d / %d KiB = %.2fx   goal <= 2x: %s"
+      % (ours, base, ratio, "met" if ratio <= 2 else "NOT MET"))
+PY
 
 if [ -x "$bench_plants" ]; then
   "$bench_plants" --benchmark_filter='BM_CursorKeyUpdate/10000$' --benchmark_repetitions="$runs" \

@@ -19,12 +19,13 @@ offline_home() {
   HOME="$1" "$vesk" -summary > /dev/null
 }
 
-# big_garden DB: the garden's plants replaced by 10,000, its care log emptied.
+# big_garden DB [PLANTS]: the garden's plants replaced by PLANTS (10,000 unless
+# given), its care log emptied.
 big_garden() {
-  sqlite3 "$1" <<'SQL'
+  sqlite3 "$1" <<SQL
 DELETE FROM care_log;
 DELETE FROM plants;
-WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000)
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ${2:-10000})
 INSERT INTO plants (name, location, base_interval_days, is_outdoor, water_level,
                     consecutive_postpones, state, next_action, last_updated_at, created_at)
 SELECT 'Plant ' || i, 'office', 3 + i % 20, i % 3 = 0, (i * 7) % 101, 0, 'normal', '',

@@ -59,25 +59,23 @@ HOME="$rbig" python3 "$here/ratio.py" "-json, 10,000" 2 "$runs" \
 HOME="$rbig" python3 "$here/ratio.py" "-status, 10,000" 2 "$runs" \
   "sqlite3 -json $bigdb 'select * from plants'" "$vesk -status"
 
-# Peak resident memory of one run each, the larger of three.
-HOME="$rbig" python3 - "$vesk" "$bigdb" <<'PY'
-import os, sys
-def peak(argv):
-    best = 0
-    for _ in range(3):
-        with open(os.devnull, "wb") as null:
-            pid = os.posix_spawnp(argv[0], argv, os.environ,
-                                  file_actions=[(os.POSIX_SPAWN_DUP2, null.fileno(), 1)])
-            _, _, usage = os.wait4(pid, 0)
-        best = max(best, usage.ru_maxrss)
-    return best
-vesk, db = sys.argv[1], sys.argv[2]
-base = peak(["sqlite3", "-json", db, "select * from plants"])
-ours = peak([vesk, "-json"])
-ratio = ours / base
-print("memory, 10,000       %d / %d KiB = %.2fx   goal <= 2x: %s"
-      % (ours, base, ratio, "met" if ratio <= 2 else "NOT MET"))
-PY
+# Peak resident memory of one run each, the larger of three, through GNU
+# time: a process's peak counts its starter's memory at the fork, so the
+# starter must be small.
+peak_kib() {
+  local best=0 kib
+  for _ in 1 2 3; do
+    kib=$(HOME="$rbig" /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -1)
+    [ "$kib" -gt "$best" ] && best=$kib
+  done
+  echo "$best"
+}
+base_kib=$(peak_kib sqlite3 -json "$bigdb" 'select * from plants')
+ours_kib=$(peak_kib "$vesk" -json)
+awk -v o="$ours_kib" -v b="$base_kib" 'BEGIN {
+  r = o / b
+  printf "memory, 10,000       %d / %d KiB = %.2fx   goal <= 2x: %s\n", o, b, r, (r <= 2 ? "met" : "NOT MET")
+}'
 
 if [ -x "$bench_plants" ]; then
   "$bench_plants" --benchmark_filter='BM_CursorKeyUpdate/10000$' --benchmark_repetitions="$runs" \

@@ -331,18 +331,25 @@ TEST_F(GardenMoveTest, MemoryFollowsTheRowsNeverTheIds) {
                      "UPDATE plants SET id = id * 1000000000000000000; SELECT MAX(id) FROM plants'")
           .out,
       "9000000000000000000\n");
+  // Started by GNU time, a small process: a child's peak counts its
+  // starter's memory at the fork, and this test's is larger than vesk's.
+  auto peakKiB = [&](const std::string& home, const char* report) {
+    Outcome r = testing::shell(
+        "/usr/bin/time -f %M env -i PATH=/usr/bin:/bin LANG=C.UTF-8 "
+        "TZ=Europe/Moscow HOME=" +
+        home + " " + binary_ + " " + report + " 2>&1 >/dev/null");
+    EXPECT_EQ(r.status, 0) << r.out;
+    return std::atol(r.out.c_str());
+  };
   for (const char* report : {"-summary", "-json", "-status"}) {
     SCOPED_TRACE(report);
     // The peak of a few runs: a run's own noise is not the garden's.
     long smallPeak = 0, spreadPeak = 0;
     for (int i = 0; i < 3; ++i) {
-      Outcome a = run(small, {report});
-      Outcome b = run(spread, {report});
-      ASSERT_EQ(a.status, 0) << a.err;
-      ASSERT_EQ(b.status, 0) << b.err;
-      smallPeak = std::max(smallPeak, a.maxRssKiB);
-      spreadPeak = std::max(spreadPeak, b.maxRssKiB);
+      smallPeak = std::max(smallPeak, peakKiB(small, report));
+      spreadPeak = std::max(spreadPeak, peakKiB(spread, report));
     }
+    ASSERT_GT(smallPeak, 0);
     EXPECT_LE(spreadPeak * 2, smallPeak * 3) << spreadPeak << " KiB against " << smallPeak;
   }
 }

@@ -5,7 +5,6 @@
 // up with a pipe while it runs).
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,7 +20,6 @@ namespace vesk::testing {
 struct Outcome {
   int status = -1;  // the exit status, or minus the signal that ended it
   std::string out, err;
-  long maxRssKiB = 0;  // the child's peak resident memory
 };
 
 inline std::string slurp(const std::filesystem::path& path) {
@@ -60,9 +58,7 @@ inline Outcome runBinary(std::string binary, std::vector<std::string> args,
   }
   Outcome r;
   int wstatus = 0;
-  struct rusage usage {};
-  ::wait4(pid, &wstatus, 0, &usage);
-  r.maxRssKiB = usage.ru_maxrss;
+  ::waitpid(pid, &wstatus, 0);
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
   r.out = slurp(outPath);
   r.err = slurp(errPath);

@@ -6,10 +6,10 @@
 #include <mutex>
 #include <string>
 
-#include "db/files.hpp"
 #include "db/settings_toml.hpp"
 #include "db/sqlite.hpp"
 #include "db/store.hpp"
+#include "files/files.hpp"
 
 namespace vesk::db {
 
@@ -20,7 +20,7 @@ Result<std::string> DefaultBackupPath() {
 }
 
 std::string SettingsBackupPathFor(std::string_view databaseBackupPath) {
-  return joinPath(directoryOf(databaseBackupPath), "settings.toml.bak");
+  return files::joinPath(files::directoryOf(databaseBackupPath), "settings.toml.bak");
 }
 
 std::string Store::SettingsBackupFilePath() const {
@@ -37,16 +37,16 @@ Error Store::BackupTo(const std::string& databaseBackupPath) {
 // killed backup leaves the previous one whole, and its leftover is removed by
 // the next run (Open) or reused by the next backup.
 Error Store::backupDatabaseTo(const std::string& path) {
-  if (Error e = makeDirectories(directoryOf(path))) return e;
+  if (Error e = files::makeDirectories(files::directoryOf(path))) return e;
 
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(path, ec);
   if (ec) return Error::New(fmt::format("abs {}: {}", path, ec.message()));
-  Result<std::string> target = replaceTarget(absolute.string());
+  Result<std::string> target = files::replaceTarget(absolute.string());
   if (!target) return target.error();
 
   // VACUUM INTO accepts an empty file, which is what a fresh temporary is.
-  Result<LockedTemporary> tmp = LockedTemporary::Acquire(*target, 0644);
+  Result<files::LockedTemporary> tmp = files::LockedTemporary::Acquire(*target, 0644);
   if (!tmp) return tmp.error();
   // The path is bound, never spliced into the statement, so no name can change it.
   if (Error err = db_->Exec("VACUUM INTO ?", {tmp->path()}).error()) return err;
@@ -65,10 +65,10 @@ Error Store::backupSettingsTo(const std::string& path) {
     if (Error e = writeSettingsFile(loaded.values)) return e;
   }
 
-  if (Error e = makeDirectories(directoryOf(path))) return e;
-  Result<std::string> text = readWholeFile(source);
+  if (Error e = files::makeDirectories(files::directoryOf(path))) return e;
+  Result<std::string> text = files::readWholeFile(source);
   if (!text) return text.error();
-  return replaceFile(path, *text, 0644);
+  return files::replaceFile(path, *text, 0644);
 }
 
 }  // namespace vesk::db

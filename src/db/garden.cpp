@@ -1,9 +1,9 @@
 // Reading the whole garden out and putting a whole one back.
 #include <optional>
 
-#include "db/files.hpp"
 #include "db/sqlite.hpp"
 #include "db/store.hpp"
+#include "files/files.hpp"
 
 namespace vesk::db {
 namespace {

@@ -178,12 +178,12 @@ Error writeSettingsFileAt(const std::string& path, const AppSettings& settings) 
 
 Error writeSettingsFileAt(const std::string& path, const settingsFile& file) {
   std::string text = renderSettingsFile(file);
-  if (Error e = makeDirectories(directoryOf(path))) return e;
-  return replaceFile(path, text, 0644);
+  if (Error e = files::makeDirectories(files::directoryOf(path))) return e;
+  return files::replaceFile(path, text, 0644);
 }
 
 SettingsRead loadSettingsFileAt(const std::string& path) {
-  Result<std::string> text = readWholeFile(path);
+  Result<std::string> text = files::readWholeFile(path);
   if (!text) {
     if (text.error().code() == Error::Code::NotFound) {
       AppSettings defaults = defaultAppSettings();
@@ -204,22 +204,22 @@ namespace {
 // device) is not replaced either: the read error stands.
 Error keepUnreadableFile(const std::string& path) {
   std::string aside = path + ".broken";
-  Result<std::string> text = readWholeFile(path);
-  if (text) return replaceFile(aside, *text, 0644);
+  Result<std::string> text = files::readWholeFile(path);
+  if (text) return files::replaceFile(aside, *text, 0644);
   if (text.error().code() == Error::Code::NotFound) return {};
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return text.error();
-  if (std::rename(path.c_str(), aside.c_str()) != 0) return osError("rename", path, errno);
+  if (std::rename(path.c_str(), aside.c_str()) != 0) return files::osError("rename", path, errno);
   return {};
 }
 
 }  // namespace
 
 std::string Store::settingsFilePath() const {
-  if (!dbPath_.empty()) return joinPath(directoryOf(dbPath_), "settings.toml");
+  if (!dbPath_.empty()) return files::joinPath(files::directoryOf(dbPath_), "settings.toml");
   Result<std::string> fallback = DefaultDBPath();
   if (!fallback) return "settings.toml";
-  return joinPath(directoryOf(*fallback), "settings.toml");
+  return files::joinPath(files::directoryOf(*fallback), "settings.toml");
 }
 
 std::string Store::SettingsFilePath() const { return settingsFilePath(); }
@@ -227,10 +227,10 @@ std::string Store::SettingsFilePath() const { return settingsFilePath(); }
 SettingsRead Store::loadSettingsLocked() {
   const std::string path = settingsFilePath();
   // Stamped before the read: a change that lands after it shows as one.
-  std::optional<FileStamp> stamp = stampOf(path);
+  std::optional<files::FileStamp> stamp = files::stampOf(path);
   SettingsRead read = loadSettingsFileAt(path);
   // A missing file is written with the defaults by the read.
-  if (!stamp) stamp = stampOf(path);
+  if (!stamp) stamp = files::stampOf(path);
   knownSettings_ = stamp;
   settingsChangedElsewhere_ = false;
   return read;
@@ -238,7 +238,7 @@ SettingsRead Store::loadSettingsLocked() {
 
 bool Store::SettingsChangedElsewhere() {
   std::lock_guard<std::mutex> lock(settingsMu);
-  return settingsChangedElsewhere_ || stampOf(settingsFilePath()) != knownSettings_;
+  return settingsChangedElsewhere_ || files::stampOf(settingsFilePath()) != knownSettings_;
 }
 
 Error Store::writeSettingsFile(const AppSettings& settings) {
@@ -276,11 +276,11 @@ template <class Condition, class Change, class FileChange>
 Error Store::changeSettingsIf(Condition&& condition, Change&& change, FileChange&& changeFile) {
   std::lock_guard<std::mutex> lock(settingsMu);
   const std::string path = settingsFilePath();
-  if (Error e = makeDirectories(directoryOf(path))) return e;
+  if (Error e = files::makeDirectories(files::directoryOf(path))) return e;
   // The change is made to the file as it is under the lock, never to a copy
   // read earlier: another vesk's change to any other key stays.
-  Result<FileUpdate> update =
-      updateFile(path, [&](const Result<std::string>& text) -> Result<std::optional<std::string>> {
+  Result<files::FileUpdate> update = files::updateFile(
+      path, [&](const Result<std::string>& text) -> Result<std::optional<std::string>> {
         AppSettings settings = defaultAppSettings();
         std::optional<settingsFile> parsed;
         if (text) {

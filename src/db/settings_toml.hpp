@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "db/files.hpp"
 #include "db/settings.hpp"
+#include "files/files.hpp"
 #include "model/config.hpp"
 #include "model/location.hpp"
 

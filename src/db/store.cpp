@@ -6,10 +6,10 @@
 #include <optional>
 #include <thread>
 
-#include "db/files.hpp"
 #include "db/inserts.hpp"
 #include "db/settings_toml.hpp"
 #include "db/sqlite.hpp"
+#include "files/files.hpp"
 
 namespace vesk::db {
 namespace {
@@ -147,8 +147,8 @@ Store::~Store() = default;
 Result<std::unique_ptr<Store>> Store::Open(const std::string& path, std::string cacheDir) {
   // The folder is named: with XDG_CONFIG_HOME it may be anywhere, and the
   // failing step can be one of its parents.
-  const std::string dataDir = directoryOf(path);
-  if (Error err = makeDirectories(dataDir)) return err.Wrap("data folder " + dataDir);
+  const std::string dataDir = files::directoryOf(path);
+  if (Error err = files::makeDirectories(dataDir)) return err.Wrap("data folder " + dataDir);
   if (cacheDir.empty()) cacheDir = dataDir;
   auto pool = ConnectionPool::Create(path);
   if (Error err = pool->Ping()) return err;
@@ -166,18 +166,21 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& path, std::string 
 Error Store::Close() { return db_->Close(); }
 
 std::string Store::WeatherCacheFilePath() const {
-  return joinPath(cacheDir_, "weather-cache.json");
+  return files::joinPath(cacheDir_, "weather-cache.json");
 }
 
-std::string Store::NotifyMemoryFilePath() const { return joinPath(cacheDir_, "notified.json"); }
+std::string Store::NotifyMemoryFilePath() const {
+  return files::joinPath(cacheDir_, "notified.json");
+}
 
 // Whatever a killed run was writing is gone by the next start, even when this
 // run writes nothing itself.
 void Store::removeLeftovers() {
   const std::string settings = settingsFilePath();
   const std::string backup = BackupFilePath();
-  removeStaleTemporaries({settings, settings + ".broken", backup, SettingsBackupPathFor(backup),
-                          WeatherCacheFilePath(), NotifyMemoryFilePath()});
+  files::removeStaleTemporaries({settings, settings + ".broken", backup,
+                                 SettingsBackupPathFor(backup), WeatherCacheFilePath(),
+                                 NotifyMemoryFilePath()});
 }
 
 Error Store::migrate() {

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "base/error.hpp"
-#include "db/files.hpp"
 #include "db/garden.hpp"
 #include "db/rows.hpp"
 #include "db/settings.hpp"
+#include "files/files.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
 
@@ -232,7 +232,7 @@ class Store {
   std::string cacheDir_;
   std::mutex settingsMu;
   // The settings file as this store last read or wrote it.
-  std::optional<FileStamp> knownSettings_;
+  std::optional<files::FileStamp> knownSettings_;
   bool settingsChangedElsewhere_ = false;
 };
 

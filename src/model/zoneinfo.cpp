@@ -10,6 +10,8 @@
 #include <memory>
 #include <mutex>
 
+#include "files/files.hpp"
+
 namespace vesk::model {
 namespace {
 
@@ -41,25 +43,10 @@ bool isZoneName(std::string_view name) {
 }
 
 std::optional<std::string> readZoneFile(std::string_view name) {
-  const std::string path = std::string(kZoneDir) + std::string(name);
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> bytes;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-      static_cast<size_t>(st.st_size) <= kMaxFileSize) {
-    std::string data(static_cast<size_t>(st.st_size), '\0');
-    size_t got = 0;
-    while (got < data.size()) {
-      const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    if (got == data.size()) bytes = std::move(data);
-  }
-  ::close(fd);
-  return bytes;
+  Result<std::string> bytes =
+      files::readWholeFile(std::string(kZoneDir) + std::string(name), kMaxFileSize);
+  if (!bytes) return std::nullopt;
+  return std::move(*bytes);
 }
 
 // Big-endian fields, read only after the caller checked there are enough bytes.

@@ -15,7 +15,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "db/files.hpp"
+#include "files/files.hpp"
 #include "reports/report.hpp"
 #include "term/width.hpp"
 
@@ -40,21 +40,9 @@ constexpr auto kPollSlice = std::chrono::milliseconds(10);
 // ---- the memory file ------------------------------------------------------
 
 std::set<int64_t> readAnnounced(const std::string& path, std::string_view today) {
-  Result<std::string> text = db::readWholeFile(path, NotifyMemoryMaxBytes);
+  Result<std::string> text = files::readWholeFile(path, NotifyMemoryMaxBytes);
   if (!text) return {};  // missing, not a regular file, too large: nothing announced
   return AnnouncedOn(*text, today);
-}
-
-Error writeFd(int fd, std::string_view data, const std::string& path) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return db::osError("write", path, errno);
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return {};
 }
 
 // ---- the command ----------------------------------------------------------
@@ -90,7 +78,7 @@ std::optional<std::string> findProgram(const std::string& name) {
   for (;;) {
     size_t colon = path.find(':');
     std::string_view dir = path.substr(0, colon);
-    std::string candidate = db::joinPath(dir.empty() ? "." : dir, name);
+    std::string candidate = files::joinPath(dir.empty() ? "." : dir, name);
     if (isExecutableFile(candidate)) return candidate;
     if (colon == std::string_view::npos) return std::nullopt;
     path.remove_prefix(colon + 1);
@@ -245,7 +233,7 @@ Error RunNotifyCommand(const std::vector<std::string>& command,
   argv.push_back(nullptr);
 
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return db::osError("pipe", label, errno);
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return files::osError("pipe", label, errno);
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   ::posix_spawn_file_actions_init(&actions);
@@ -327,11 +315,11 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
   const std::string path = store.NotifyMemoryFilePath();
   if (!anyNew(readAnnounced(path, today))) return {};
 
-  if (Error err = db::makeDirectories(db::directoryOf(path))) return err;
-  Result<std::string> target = db::replaceTarget(path);
+  if (Error err = files::makeDirectories(files::directoryOf(path))) return err;
+  Result<std::string> target = files::replaceTarget(path);
   if (!target) return target.error();
   // Held from this read to the rename: a run waiting here sees what this one announced.
-  Result<db::LockedTemporary> lock = db::LockedTemporary::Acquire(*target, 0644);
+  Result<files::LockedTemporary> lock = files::LockedTemporary::Acquire(*target, 0644);
   if (!lock) return lock.error();
   std::set<int64_t> announced = readAnnounced(*target, today);
   std::vector<model::Plant> fresh = notYet(announced);
@@ -343,7 +331,7 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
 
   for (const auto& p : fresh) announced.insert(p.ID);
   std::string text = EncodeNotifyMemory({today, announced});
-  if (Error err = writeFd(lock->fd(), text, lock->path())) return err;
+  if (Error err = files::writeAll(lock->fd(), text, lock->path())) return err;
   return lock->Commit(*target);
 }
 

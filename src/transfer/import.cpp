@@ -10,7 +10,7 @@
 #include <span>
 #include <unordered_set>
 
-#include "db/files.hpp"
+#include "files/files.hpp"
 #include "i18n/catalog.hpp"
 #include "model/plant.hpp"
 #include "model/text.hpp"
@@ -605,7 +605,7 @@ Result<GardenDocument> ParseGarden(std::string_view text) {
 }
 
 Result<std::string> ReadImportFile(const std::string& path, std::istream& standardInput) {
-  if (path != "-") return db::readWholeFile(path, kMaxImportBytes);
+  if (path != "-") return files::readWholeFile(path, kMaxImportBytes);
   std::string data;
   char buf[64 * 1024];
   while (standardInput.read(buf, sizeof buf) || standardInput.gcount() > 0) {

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "base/overloaded.hpp"
-#include "db/files.hpp"
 #include "db/store.hpp"
+#include "files/files.hpp"
 #include "term/ansi.hpp"
 #include "term/layout.hpp"
 #include "term/width.hpp"
@@ -246,7 +246,7 @@ Result<std::string> backupDatabase(const Model& m) {
   // normal use.
   const std::string target = m.services.store->BackupFilePath();
   if (Error e = m.services.store->BackupTo(target)) return e;
-  return db::directoryOf(target);
+  return files::directoryOf(target);
 }
 
 // Copies the database and the settings file beside it; closes the dialog.

@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "db/files.hpp"
+#include "files/files.hpp"
 
 namespace vesk::weather {
 namespace {
@@ -176,7 +176,7 @@ WeatherCache DecodeWeatherCache(std::string_view text, const model::Time& now) {
 WeatherCache ReadWeatherCache(const std::string& path, const model::Time& now) {
   // Only a small regular file is read, never waited on: anything else is as
   // good as no cache.
-  Result<std::string> text = db::readWholeFile(path, WeatherCacheMaxBytes);
+  Result<std::string> text = files::readWholeFile(path, WeatherCacheMaxBytes);
   if (!text) return {};
   return DecodeWeatherCache(*text, now);
 }
@@ -187,12 +187,13 @@ Error WriteWeatherCache(const std::string& path, const WeatherCache& cache) {
     // A directory may hold anything: left alone. Anything else in the
     // cache's place (a FIFO, a link) goes, so that nothing is ever written
     // through a link to some other file or device.
-    if (S_ISDIR(st.st_mode)) return db::osError("replace", path, EISDIR);
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) return db::osError("remove", path, errno);
+    if (S_ISDIR(st.st_mode)) return files::osError("replace", path, EISDIR);
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+      return files::osError("remove", path, errno);
   }
   // The cache folder is made by the first answer worth keeping, not by every run.
-  if (Error e = db::makeDirectories(db::directoryOf(path))) return e;
-  return db::replaceFile(path, EncodeWeatherCache(cache), 0644);
+  if (Error e = files::makeDirectories(files::directoryOf(path))) return e;
+  return files::replaceFile(path, EncodeWeatherCache(cache), 0644);
 }
 
 Error StoreAnswer(const std::string& path, const Location& city, const Conditions& conditions,

@@ -20,11 +20,14 @@
 #include <thread>
 #include <vector>
 
-#include "db/files.hpp"
 #include "db/store.hpp"
+#include "files/files.hpp"
 #include "fixtures.hpp"
 
 namespace vesk::db {
+
+// The file helpers the store writes its files through.
+using namespace ::vesk::files;  // NOLINT(google-build-using-namespace)
 namespace {
 
 namespace fs = std::filesystem;

@@ -19,7 +19,7 @@
 
 #include "base/error.hpp"
 
-namespace vesk::db {
+namespace vesk::files {
 
 // The directory part of a path as a shell user reads it: "." for a bare name.
 std::string directoryOf(std::string_view path);
@@ -28,6 +28,9 @@ std::string joinPath(std::string_view dir, std::string_view name);
 
 // "op path: reason" for a failed system call; ENOENT gives Code::NotFound.
 Error osError(std::string_view op, std::string_view path, int errnum);
+
+// All of data to the open file fd (path names it in an error), through short writes.
+Error writeAll(int fd, std::string_view data, std::string_view path);
 
 // Creates dir and its missing parents with permission bits 0755.
 Error makeDirectories(const std::string& dir);
@@ -118,4 +121,4 @@ using FileChange =
 Result<FileUpdate> updateFile(const std::string& path, const FileChange& change,
                               mode_t newFileMode = 0644);
 
-}  // namespace vesk::db
+}  // namespace vesk::files

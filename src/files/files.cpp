@@ -1,4 +1,4 @@
-#include "db/files.hpp"
+#include "files/files.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-namespace vesk::db {
+namespace vesk::files {
 
 Error osError(std::string_view op, std::string_view path, int errnum) {
   std::string reason = std::strerror(errnum);
@@ -28,11 +28,6 @@ Error osError(std::string_view op, std::string_view path, int errnum) {
   return Error::New(fmt::format("{} {}: {}", op, path, reason),
                     errnum == ENOENT ? Error::Code::NotFound : Error::Code::Generic);
 }
-
-namespace {
-
-// How long a writer waits for another one holding the same temporary name.
-constexpr auto kLockWait = std::chrono::seconds(10);
 
 Error writeAll(int fd, std::string_view data, std::string_view path) {
   while (!data.empty()) {
@@ -45,6 +40,11 @@ Error writeAll(int fd, std::string_view data, std::string_view path) {
   }
   return {};
 }
+
+namespace {
+
+// How long a writer waits for another one holding the same temporary name.
+constexpr auto kLockWait = std::chrono::seconds(10);
 
 // Makes the rename itself durable; a directory that refuses fsync is not worth failing for.
 void syncDirectory(const std::string& dir) {
@@ -394,4 +394,4 @@ Error replaceFile(const std::string& requested, std::string_view data, mode_t ne
   return tmp->Commit(path);
 }
 
-}  // namespace vesk::db
+}  // namespace vesk::files

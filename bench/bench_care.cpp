@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 
 #include "dashboard.hpp"
@@ -49,9 +50,8 @@ void BM_UndoDeleteOfPlantWith1000Entries(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoDeleteOfPlantWith1000Entries)->Unit(benchmark::kMillisecond);
 
-// Every plant of a 100-plant garden marked, then the timed "w".
-void BM_WaterMarked100Plants(benchmark::State& state) {
-  Dashboard d("water-marked", 80, 24);
+// The sample garden grown to 100 plants, each with its entry, and loaded.
+void hundredPlants(Dashboard& d) {
   (void)d.store->Transact([&](vesk::db::StoreTx& tx) -> vesk::Error {
     for (int i = static_cast<int>(d.model.plants.size()); i < 100; ++i) {
       vesk::model::Plant p;
@@ -68,6 +68,12 @@ void BM_WaterMarked100Plants(benchmark::State& state) {
     return {};
   });
   reload(d);
+}
+
+// Every plant of a 100-plant garden marked, then the timed "w".
+void BM_WaterMarked100Plants(benchmark::State& state) {
+  Dashboard d("water-marked", 80, 24);
+  hundredPlants(d);
   for (auto _ : state) {
     state.PauseTiming();
     d.model.grid.marked.clear();
@@ -82,6 +88,25 @@ void BM_WaterMarked100Plants(benchmark::State& state) {
   if (d.model.err || d.model.plants.size() != 100) state.SkipWithError("not watered");
 }
 BENCHMARK(BM_WaterMarked100Plants)->Unit(benchmark::kMillisecond);
+
+// The dashboard's day tick on 100 plants: the garden read, brought to date and
+// its worthwhile changes written in one transaction. Arg: the minutes between
+// ticks (1, as the dashboard runs: nearly nothing to write; 60: every plant).
+void BM_DayTick100Plants(benchmark::State& state) {
+  Dashboard d("day-tick", 80, 24);
+  hundredPlants(d);
+  vesk::model::Time now = vesk::model::Time::Now();
+  d.model.services.clock = [&now] { return now; };
+  const auto step = std::chrono::minutes(state.range(0));
+  for (auto _ : state) {
+    now = now.Add(step);
+    auto [next, cmd] = vesk::tui::Update(std::move(d.model), vesk::tui::dayProgressTickMsg{});
+    d.model = std::move(next);
+    benchmark::DoNotOptimize(cmd);
+  }
+  if (d.model.err || d.model.plants.size() != 100) state.SkipWithError("tick failed");
+}
+BENCHMARK(BM_DayTick100Plants)->Arg(1)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "cli/errorline.hpp"
 #include "cli/options.hpp"
 #include "db/store.hpp"
+#include "files/files.hpp"
 #include "notify/notify.hpp"
 #include "reports/ical.hpp"
 #include "reports/reports.hpp"
@@ -54,7 +55,7 @@ int runDashboard(vesk::db::Store& store, bool transparent, const vesk::db::AppSe
   std::shared_ptr<const vesk::weather::Service> service =
       std::make_shared<vesk::weather::CachingService>(
           vesk::weather::NewOpenMeteo(settings.WeatherGeocodingURL, settings.WeatherForecastURL),
-          store.WeatherCacheFilePath());
+          vesk::files::joinPath(store.CacheDir(), vesk::weather::WeatherCacheFileName));
 
   vesk::tui::Model model =
       vesk::tui::New({.store = &store, .weather = std::move(service)}, transparent, settings);
@@ -119,7 +120,11 @@ int main(int argc, char** argv) {
   // Without a home for the cache (XDG_CONFIG_HOME set, HOME not) the
   // disposable files stay beside the database.
   auto cacheDir = vesk::db::DefaultCacheDir();
-  auto opened = vesk::db::Store::Open(*path, cacheDir.has_value() ? *cacheDir : std::string());
+  // The disposable files are their features' own; the store only clears
+  // what a killed writer of one left.
+  auto opened = vesk::db::Store::Open(*path, cacheDir.has_value() ? *cacheDir : std::string(),
+                                      {std::string(vesk::weather::WeatherCacheFileName),
+                                       std::string(vesk::notify::NotifyMemoryFileName)});
   if (!opened) return fail("database error", opened.error());
   vesk::db::Store& store = **opened;
 

@@ -144,7 +144,8 @@ Store::Store(std::unique_ptr<ConnectionPool> db, std::string path, std::string c
 
 Store::~Store() = default;
 
-Result<std::unique_ptr<Store>> Store::Open(const std::string& path, std::string cacheDir) {
+Result<std::unique_ptr<Store>> Store::Open(const std::string& path, std::string cacheDir,
+                                           std::vector<std::string> disposableFiles) {
   // The folder is named: with XDG_CONFIG_HOME it may be anywhere, and the
   // failing step can be one of its parents.
   const std::string dataDir = files::directoryOf(path);
@@ -155,7 +156,7 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& path, std::string 
   if (Error err = enableWriteAheadLog(*pool)) return err;
   if (Error err = pool->ExecScript("PRAGMA synchronous=NORMAL;")) return err;
   std::unique_ptr<Store> store(new Store(std::move(pool), path, std::move(cacheDir)));
-  store->removeLeftovers();
+  store->removeLeftovers(disposableFiles);
   if (Error err = store->migrate()) {
     (void)store->db_->Close();  // the migration's failure is the one to report
     return err;
@@ -165,22 +166,15 @@ Result<std::unique_ptr<Store>> Store::Open(const std::string& path, std::string 
 
 Error Store::Close() { return db_->Close(); }
 
-std::string Store::WeatherCacheFilePath() const {
-  return files::joinPath(cacheDir_, "weather-cache.json");
-}
-
-std::string Store::NotifyMemoryFilePath() const {
-  return files::joinPath(cacheDir_, "notified.json");
-}
-
 // Whatever a killed run was writing is gone by the next start, even when this
 // run writes nothing itself.
-void Store::removeLeftovers() {
+void Store::removeLeftovers(const std::vector<std::string>& disposableFiles) {
   const std::string settings = settingsFilePath();
   const std::string backup = BackupFilePath();
-  files::removeStaleTemporaries({settings, settings + ".broken", backup,
-                                 SettingsBackupPathFor(backup), WeatherCacheFilePath(),
-                                 NotifyMemoryFilePath()});
+  std::vector<std::string> paths = {settings, settings + ".broken", backup,
+                                    SettingsBackupPathFor(backup)};
+  for (const std::string& name : disposableFiles) paths.push_back(files::joinPath(cacheDir_, name));
+  files::removeStaleTemporaries(paths);
 }
 
 Error Store::migrate() {

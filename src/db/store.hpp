@@ -94,7 +94,12 @@ class Store {
  public:
   // cacheDir holds the disposable files; empty keeps them beside the
   // database. Neither it nor its parents are created until a file is written.
-  static Result<std::unique_ptr<Store>> Open(const std::string& path, std::string cacheDir = {});
+  // disposableFiles names, in cacheDir, the files of the features above the
+  // store that are safe to lose (the weather cache, the reminder's memory):
+  // the store writes none of them, and only clears what a killed writer of
+  // one left behind.
+  static Result<std::unique_ptr<Store>> Open(const std::string& path, std::string cacheDir = {},
+                                             std::vector<std::string> disposableFiles = {});
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
@@ -174,10 +179,6 @@ class Store {
   // The folder of the disposable files (what losing costs nothing but a
   // request or a repeated reminder); every such file's path starts here.
   const std::string& CacheDir() const { return cacheDir_; }
-  // The weather answers the reports and the dashboard share, in CacheDir().
-  std::string WeatherCacheFilePath() const;
-  // Which plants -notify announced today: beside the weather cache, wherever that lives.
-  std::string NotifyMemoryFilePath() const;
 
   // The whole garden, for export and import (db/garden.cpp).
   // Every plant and care-log entry in id order, read in one snapshot. Entries
@@ -204,7 +205,7 @@ class Store {
   Error applyPendingSettings();
   // Writes the sample garden, in one transaction, when the plants table is empty.
   Error seed();
-  void removeLeftovers();
+  void removeLeftovers(const std::vector<std::string>& disposableFiles);
 
   // Settings steps; the caller holds settingsMu unless noted.
   SettingsRead loadSettingsLocked();

@@ -282,7 +282,7 @@ Error LockedTemporary::Commit(const std::string& target) {
   return {};
 }
 
-void removeStaleTemporaries(std::initializer_list<std::string> paths) {
+void removeStaleTemporaries(const std::vector<std::string>& paths) {
   std::map<std::string, std::vector<std::string>> namesByDir;
   for (const std::string& path : paths) {
     Result<std::string> target = replaceTarget(path);

@@ -12,10 +12,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/error.hpp"
 
@@ -98,7 +98,7 @@ class LockedTemporary {
 // one's temporary when no live writer holds it, and files named by the older
 // "<target>.tmp-PID-N" scheme whose process is gone. One pass over each
 // directory, since every start runs it. Best effort.
-void removeStaleTemporaries(std::initializer_list<std::string> paths);
+void removeStaleTemporaries(const std::vector<std::string>& paths);
 
 // Writes data beside path under the temporary name, flushes it to disk and
 // renames it over path, so readers see the old file or the new one, never a

@@ -312,7 +312,7 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
                        [&](const model::Plant* p) { return !announced.count(p->ID); });
   };
   // A first look without the lock keeps the usual run (nothing new) from writing anything.
-  const std::string path = store.NotifyMemoryFilePath();
+  const std::string path = files::joinPath(store.CacheDir(), NotifyMemoryFileName);
   if (!anyNew(readAnnounced(path, today))) return {};
 
   if (Error err = files::makeDirectories(files::directoryOf(path))) return err;

@@ -38,6 +38,9 @@ namespace vesk::notify {
 inline constexpr std::chrono::seconds NotifyCommandTimeout{10};
 // A memory file larger than this is not ours.
 inline constexpr std::size_t NotifyMemoryMaxBytes = 1024 * 1024;
+// Which plants were announced today: in the folder of disposable files, beside
+// the weather cache.
+inline constexpr std::string_view NotifyMemoryFileName = "notified.json";
 // Plants named in the body; the rest are counted on one more line.
 inline constexpr int NotifyMaxListed = 5;
 // A plant's line is cut to this many terminal cells.

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "files/files.hpp"
 #include "model/engine.hpp"
 #include "reports/report.hpp"
 #include "weather/cache.hpp"
@@ -45,7 +46,8 @@ Result<Snapshot> loadPlantsAt(db::Store& store, const db::AppSettings& settings,
   s.plants = std::move(*plants);
   s.cfg = model::NormalizeModelConfig(settings.Model);
   s.lang = settings.Language;
-  s.liveTempC = loadWeatherTempContext(settings, store.WeatherCacheFilePath());
+  s.liveTempC = loadWeatherTempContext(
+      settings, files::joinPath(store.CacheDir(), weather::WeatherCacheFileName));
   s.now = now;
   applyDegradation(s.plants, s.cfg, s.liveTempC, s.now);
   return s;

@@ -31,6 +31,8 @@ namespace vesk::weather {
 
 // Anything larger is not ours.
 inline constexpr std::size_t WeatherCacheMaxBytes = 64 * 1024;
+// The cache's name in the folder of disposable files (db::Store::CacheDir).
+inline constexpr std::string_view WeatherCacheFileName = "weather-cache.json";
 // How long a failed request keeps the reports from asking again.
 inline constexpr std::chrono::seconds FailureRetryAfter{60};
 

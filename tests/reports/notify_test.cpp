@@ -80,7 +80,7 @@ class NotifyTest : public testing::StoreTest {
     return NotifyAt(*store_, now, timeout);
   }
 
-  fs::path memory() const { return store_->NotifyMemoryFilePath(); }
+  fs::path memory() const { return fs::path(store_->CacheDir()) / NotifyMemoryFileName; }
 
   fs::path script_;
   // Before the plants' last update, so their stored levels stand; in UTC, so

@@ -92,11 +92,12 @@ class StoreDirTest : public DataDirTest {
     store_.reset();
     DataDirTest::TearDown();
   }
-  // The store on dir/data.db (the data directory when dir is empty).
+  // The store on dir/data.db (the data directory when dir is empty), with
+  // the disposable files the program names.
   db::Store& open(const std::string& dir = "") {
     const std::string dbDir = dir.empty() ? root_ : dir;
     std::filesystem::create_directories(dbDir);
-    auto opened = db::Store::Open(dbDir + "/data.db");
+    auto opened = db::Store::Open(dbDir + "/data.db", {}, {"weather-cache.json", "notified.json"});
     EXPECT_TRUE(opened.has_value()) << opened.error().message();
     store_ = std::move(*opened);
     return *store_;

@@ -145,7 +145,7 @@ Store::Store(std::unique_ptr<ConnectionPool> db, std::string path, std::string c
 Store::~Store() = default;
 
 Result<std::unique_ptr<Store>> Store::Open(const std::string& path, std::string cacheDir,
-                                           std::vector<std::string> disposableFiles) {
+                                           const std::vector<std::string>& disposableFiles) {
   // The folder is named: with XDG_CONFIG_HOME it may be anywhere, and the
   // failing step can be one of its parents.
   const std::string dataDir = files::directoryOf(path);

@@ -99,7 +99,7 @@ class Store {
   // the store writes none of them, and only clears what a killed writer of
   // one left behind.
   static Result<std::unique_ptr<Store>> Open(const std::string& path, std::string cacheDir = {},
-                                             std::vector<std::string> disposableFiles = {});
+                                             const std::vector<std::string>& disposableFiles = {});
   ~Store();
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;

@@ -58,7 +58,8 @@ class StoreTx {
   // Every plant as stored now, in the order ListPlants gives.
   Result<std::vector<model::Plant>> ListPlants();
   // Writes plant's water columns and the chosen details into its row; every
-  // other column stays as stored. A row that no longer exists is left alone.
+  // other column stays as stored. A missing row is no error: nothing is
+  // written (callers read the row first in the same transaction).
   Error UpdatePlant(const model::Plant& plant, PlantDetails details = {});
   // The level, state, next action and stamp written only while the row
   // still holds the level and stamp the change was worked out from: false,

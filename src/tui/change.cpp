@@ -39,8 +39,8 @@ PlantsChange changeStoredPlants(Model& m, UndoLabel label, const std::vector<mod
         for (const model::Plant& want : shown) {
           Result<std::optional<model::Plant>> read = tx.ReadPlant(want.ID);
           if (!read) return read.error();
-          // Gone, or on another cycle than the one the user saw: what they
-          // asked for may no longer be what they would ask for.
+          // Gone, or on another cycle than the one the user saw: refused
+          // (tests/tui/writers_test.cpp: AnActionOnAPlantChangedElsewhere...).
           if (!*read || (*read)->BaseIntervalDays != want.BaseIntervalDays) {
             changed = &want;
             return TxEnd::Rollback;

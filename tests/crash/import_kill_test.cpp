@@ -19,19 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "crash/support.hpp"
 #include "db/settings.hpp"
 #include "db/settings_toml.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vesk::crashtest::queryText;
+using vesk::crashtest::slurp;
 
 long envNumber(const char* name, long fallback) {
   const char* v = std::getenv(name);
@@ -63,29 +59,6 @@ std::string gardenDocument(char tag, int plants, int interval, const std::string
   }
   out << "  ]\n}\n";
   return out.str();
-}
-
-// The answer of a one-value query, or the error text.
-std::string queryText(const fs::path& dbFile, const std::string& sql) {
-  sqlite3* db = nullptr;
-  std::string out;
-  if (sqlite3_open_v2(dbFile.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-    out = std::string("open: ") + sqlite3_errmsg(db);
-    sqlite3_close(db);
-    return out;
-  }
-  sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-    out = std::string("prepare: ") + sqlite3_errmsg(db);
-  } else if (sqlite3_step(stmt) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(stmt, 0);
-    out = text != nullptr ? reinterpret_cast<const char*>(text) : "NULL";
-  } else {
-    out = std::string("step: ") + sqlite3_errmsg(db);
-  }
-  sqlite3_finalize(stmt);
-  sqlite3_close(db);
-  return out;
 }
 
 class ImportKill : public ::testing::Test {
@@ -159,7 +132,7 @@ TEST_F(ImportKill, AKilledImportLeavesOneGardenWholeNeverAMix) {
   const int whole =
       run(home, {"-import", newDoc.string()}, {preload, "VESK_KILL_COUNT=" + countFile.string()});
   ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0) << whole;
-  const long points = std::atol(slurp(countFile).c_str());
+  const long points = std::atol(slurp(countFile.string()).c_str());
   ASSERT_GT(points, 10);
 
   const fs::path dbFile = home / ".config" / "vesk" / "data.db";
@@ -175,15 +148,15 @@ TEST_F(ImportKill, AKilledImportLeavesOneGardenWholeNeverAMix) {
     const int next = run(home, {"-json"}, {});
     ASSERT_TRUE(WIFEXITED(next) && WEXITSTATUS(next) == 0) << next;
 
-    EXPECT_EQ(queryText(dbFile, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(queryText(dbFile.string(), "PRAGMA integrity_check"), "ok");
     const std::string tags = queryText(
         dbFile, "SELECT group_concat(DISTINCT substr(name, 1, 1)) || ':' || COUNT(*) FROM plants");
-    auto settings = vesk::db::decodeSettingsTOML(slurp(settingsFile), "settings.toml");
+    auto settings = vesk::db::decodeSettingsTOML(slurp(settingsFile.string()), "settings.toml");
     ASSERT_TRUE(settings.has_value()) << settings.error().message();
     const vesk::db::AppSettings values = vesk::db::settingsFromFile(*settings);
     const std::string garden =
         tags + " " + values.WeatherCity.Name + " " + std::to_string(values.DefaultIntervalDays) +
-        " " + queryText(dbFile, "SELECT group_concat(DISTINCT message) FROM care_log");
+        " " + queryText(dbFile.string(), "SELECT group_concat(DISTINCT message) FROM care_log");
     const std::string n = std::to_string(plants);
     if (garden == "A:" + n + " Alpha 5 A") {
       ++oldSeen;
@@ -191,9 +164,9 @@ TEST_F(ImportKill, AKilledImportLeavesOneGardenWholeNeverAMix) {
       EXPECT_EQ(garden, "B:" + n + " Beta 9 B");
       ++newSeen;
     }
-    EXPECT_EQ(
-        queryText(dbFile, "SELECT COUNT(*) FROM sqlite_master WHERE name = 'pending_settings'"),
-        "0");
+    EXPECT_EQ(queryText(dbFile.string(),
+                        "SELECT COUNT(*) FROM sqlite_master WHERE name = 'pending_settings'"),
+              "0");
     // The user's own settings came through either way.
     EXPECT_EQ(values.Language, vesk::model::Language::English);
   }

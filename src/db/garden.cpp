@@ -1,6 +1,7 @@
 // Reading the whole garden out and putting a whole one back.
 #include <optional>
 
+#include "db/columns.hpp"
 #include "db/sqlite.hpp"
 #include "db/store.hpp"
 #include "files/files.hpp"
@@ -8,29 +9,57 @@
 namespace vesk::db {
 namespace {
 
+// Every column as stored, stamps as their text.
 Error scanPlantRow(const Row& row, GardenPlantRow& p) {
-  int64_t outdoor = 0;
-  if (Error e = row.ScanInt64(0, p.ID)) return e;
-  if (Error e = row.ScanText(1, p.Name)) return e;
-  if (Error e = row.ScanText(2, p.Location)) return e;
-  if (Error e = row.ScanInt64(3, p.BaseIntervalDays)) return e;
-  if (Error e = row.ScanInt64(4, outdoor)) return e;
-  if (Error e = row.ScanDouble(5, p.WaterLevel)) return e;
-  if (Error e = row.ScanInt64(6, p.ConsecutivePostpones)) return e;
-  if (Error e = row.ScanText(7, p.State)) return e;
-  if (Error e = row.ScanText(8, p.NextAction)) return e;
-  if (Error e = row.ScanText(9, p.LastUpdatedAt)) return e;
-  if (Error e = row.ScanText(10, p.CreatedAt)) return e;
-  p.IsOutdoor = outdoor == 1;
+  for (const auto& c : kPlantTable) {
+    const int i = Index(c.column);
+    Error err;
+    switch (c.column) {
+      case PlantColumn::ID: err = row.ScanInt64(i, p.ID); break;
+      case PlantColumn::Name: err = row.ScanText(i, p.Name); break;
+      case PlantColumn::Location: err = row.ScanText(i, p.Location); break;
+      case PlantColumn::BaseIntervalDays: err = row.ScanInt64(i, p.BaseIntervalDays); break;
+      case PlantColumn::IsOutdoor: {
+        int64_t outdoor = 0;
+        err = row.ScanInt64(i, outdoor);
+        p.IsOutdoor = outdoor == 1;
+        break;
+      }
+      case PlantColumn::WaterLevel: err = row.ScanDouble(i, p.WaterLevel); break;
+      case PlantColumn::ConsecutivePostpones: err = row.ScanInt64(i, p.ConsecutivePostpones); break;
+      case PlantColumn::State: err = row.ScanText(i, p.State); break;
+      case PlantColumn::NextAction: err = row.ScanText(i, p.NextAction); break;
+      case PlantColumn::LastUpdatedAt: err = row.ScanText(i, p.LastUpdatedAt); break;
+      case PlantColumn::CreatedAt: err = row.ScanText(i, p.CreatedAt); break;
+    }
+    if (err) return err;
+  }
+  return {};
+}
+
+Value storedValue(const GardenPlantRow& p, PlantColumn column) {
+  switch (column) {
+    case PlantColumn::ID: return p.ID;
+    case PlantColumn::Name: return p.Name;
+    case PlantColumn::Location: return p.Location;
+    case PlantColumn::BaseIntervalDays: return p.BaseIntervalDays;
+    case PlantColumn::IsOutdoor: return p.IsOutdoor ? 1 : 0;
+    case PlantColumn::WaterLevel: return p.WaterLevel;
+    case PlantColumn::ConsecutivePostpones: return p.ConsecutivePostpones;
+    case PlantColumn::State: return p.State;
+    case PlantColumn::NextAction: return p.NextAction;
+    case PlantColumn::LastUpdatedAt: return p.LastUpdatedAt;
+    case PlantColumn::CreatedAt: return p.CreatedAt;
+  }
   return {};
 }
 
 Error scanCareLogRow(const Row& row, GardenCareLogRow& e) {
-  if (Error err = row.ScanInt64(0, e.ID)) return err;
-  if (Error err = row.ScanInt64(1, e.PlantID)) return err;
-  if (Error err = row.ScanText(2, e.EventType)) return err;
-  if (Error err = row.ScanText(3, e.Message)) return err;
-  return row.ScanText(4, e.CreatedAt);
+  if (Error err = row.ScanInt64(Index(CareLogColumn::ID), e.ID)) return err;
+  if (Error err = row.ScanInt64(Index(CareLogColumn::PlantID), e.PlantID)) return err;
+  if (Error err = row.ScanText(Index(CareLogColumn::EventType), e.EventType)) return err;
+  if (Error err = row.ScanText(Index(CareLogColumn::Message), e.Message)) return err;
+  return row.ScanText(Index(CareLogColumn::CreatedAt), e.CreatedAt);
 }
 
 // Runs one prepared insert per row: preparing it once matters at a hundred
@@ -58,24 +87,20 @@ Error Store::ReadGarden(const std::function<Error(const GardenPlantRow&)>& onPla
   // A read transaction: both tables from the same moment, even with the
   // dashboard writing meanwhile.
   if (Error err = c.ExecScript("BEGIN")) return err;
-  Error err = c.Query(
-      "SELECT id, name, location, base_interval_days, is_outdoor, water_level, "
-      "consecutive_postpones, state, next_action, last_updated_at, created_at "
-      "FROM plants ORDER BY id",
-      {}, [&](const Row& row) {
-        GardenPlantRow p;
-        if (Error scanErr = scanPlantRow(row, p)) return scanErr;
-        return onPlant(p);
-      });
+  Error err = c.Query("SELECT " + ColumnNames(kPlantTable) + " FROM plants ORDER BY id", {},
+                      [&](const Row& row) {
+                        GardenPlantRow p;
+                        if (Error scanErr = scanPlantRow(row, p)) return scanErr;
+                        return onPlant(p);
+                      });
   if (!err) {
-    err = c.Query(
-        "SELECT id, plant_id, event_type, message, created_at FROM care_log "
-        "WHERE plant_id IN (SELECT id FROM plants) ORDER BY id",
-        {}, [&](const Row& row) {
-          GardenCareLogRow e;
-          if (Error scanErr = scanCareLogRow(row, e)) return scanErr;
-          return onEntry(e);
-        });
+    err = c.Query("SELECT " + ColumnNames(kCareLogTable) +
+                      " FROM care_log WHERE plant_id IN (SELECT id FROM plants) ORDER BY id",
+                  {}, [&](const Row& row) {
+                    GardenCareLogRow e;
+                    if (Error scanErr = scanCareLogRow(row, e)) return scanErr;
+                    return onEntry(e);
+                  });
   }
   // Nothing was written: ending the read cannot lose anything.
   (void)c.ExecScript(err ? "ROLLBACK" : "COMMIT");
@@ -108,30 +133,19 @@ Error Store::ReplaceGarden(const std::vector<GardenPlantRow>& plants,
   Error err = db_->Transaction([&](Connection& conn) -> Error {
     if (auto r = conn.Exec("DELETE FROM care_log"); !r) return r.error();
     if (auto r = conn.Exec("DELETE FROM plants"); !r) return r.error();
-    if (Error e =
-            insertAll(conn,
-                      "INSERT INTO plants (id, name, location, base_interval_days, is_outdoor, "
-                      "water_level, consecutive_postpones, state, next_action, last_updated_at, "
-                      "created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                      plants, [](const GardenPlantRow& p) -> Params {
-                        return {p.ID,
-                                p.Name,
-                                p.Location,
-                                p.BaseIntervalDays,
-                                p.IsOutdoor ? 1 : 0,
-                                p.WaterLevel,
-                                p.ConsecutivePostpones,
-                                p.State,
-                                p.NextAction,
-                                p.LastUpdatedAt,
-                                p.CreatedAt};
-                      })) {
+    if (Error e = insertAll(conn, InsertStatement("plants", kPlantTable, true), plants,
+                            [](const GardenPlantRow& p) {
+                              Params params;
+                              params.reserve(kPlantTable.size());
+                              for (const auto& c : kPlantTable) {
+                                params.push_back(storedValue(p, c.column));
+                              }
+                              return params;
+                            })) {
       return e;
     }
-    if (Error e = insertAll(conn,
-                            "INSERT INTO care_log (id, plant_id, event_type, message, created_at) "
-                            "VALUES (?, ?, ?, ?, ?)",
-                            entries, [](const GardenCareLogRow& e) -> Params {
+    if (Error e = insertAll(conn, InsertStatement("care_log", kCareLogTable, true), entries,
+                            [](const GardenCareLogRow& e) -> Params {
                               return {e.ID, e.PlantID, e.EventType, e.Message, e.CreatedAt};
                             })) {
       return e;

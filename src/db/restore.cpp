@@ -1,22 +1,28 @@
 // Plants and their care log row for row: read, compared and put back exactly.
 #include <algorithm>
 
+#include "db/columns.hpp"
 #include "db/inserts.hpp"
 #include "db/rows.hpp"
 #include "db/sqlite.hpp"
 #include "db/store.hpp"
+#include "model/events.hpp"
 
 namespace vesk::db {
 namespace {
 
 // Every column by name, so that a restored row is the row that was read
 // whatever order the table's columns were created in.
-constexpr std::string_view kPlantRowColumns =
-    "id, name, location, base_interval_days, is_outdoor, water_level, consecutive_postpones, "
-    "state, next_action, last_updated_at, created_at";
-constexpr int kPlantRowColumnCount = 11;
-constexpr std::string_view kCareLogRowColumns = "id, plant_id, event_type, message, created_at";
-constexpr int kCareLogRowColumnCount = 5;
+const std::string& plantRowColumns() {
+  static const std::string names = ColumnNames(kPlantTable);
+  return names;
+}
+const std::string& careLogRowColumns() {
+  static const std::string names = ColumnNames(kCareLogTable);
+  return names;
+}
+constexpr int kPlantRowColumnCount = static_cast<int>(kPlantTable.size());
+constexpr int kCareLogRowColumnCount = static_cast<int>(kCareLogTable.size());
 
 RowImage imageOf(const Row& row, int columns) {
   RowImage image;
@@ -31,9 +37,9 @@ Result<std::vector<PlantRows>> readAll(Connection& conn, const std::vector<int64
   std::vector<PlantRows> out;
   if (ids.empty()) return out;
   Result<Statement> plant =
-      conn.Prepare("SELECT " + std::string(kPlantRowColumns) + " FROM plants WHERE id = ?");
+      conn.Prepare("SELECT " + plantRowColumns() + " FROM plants WHERE id = ?");
   if (!plant) return plant.error();
-  Result<Statement> log = conn.Prepare("SELECT " + std::string(kCareLogRowColumns) +
+  Result<Statement> log = conn.Prepare("SELECT " + careLogRowColumns() +
                                        " FROM care_log WHERE plant_id = ? ORDER BY id");
   if (!log) return log.error();
   out.reserve(ids.size());
@@ -113,14 +119,13 @@ Result<std::vector<PlantRows>> StoreTx::ReadPlantRows(const std::vector<int64_t>
 Result<std::optional<model::Time>> StoreTx::NewestWatering(int64_t plantID) {
   // Compared as instants: stamps written under different offsets do not sort as text.
   std::optional<model::Time> newest;
-  Error err = conn_.Query(
-      "SELECT created_at FROM care_log WHERE plant_id = ? AND event_type IN ('watered', "
-      "'task_done')",
-      {plantID}, [&](const Row& row) {
-        auto parsed = model::Time::ParseRFC3339(row.Text(0));
-        if (parsed.has_value() && (!newest || *parsed > *newest)) newest = *parsed;
-        return Error{};
-      });
+  Error err =
+      conn_.Query("SELECT created_at FROM care_log WHERE plant_id = ? AND event_type IN (?, ?)",
+                  {plantID, model::EventWatered, model::EventTaskDone}, [&](const Row& row) {
+                    auto parsed = model::Time::ParseRFC3339(row.Text(0));
+                    if (parsed.has_value() && (!newest || *parsed > *newest)) newest = *parsed;
+                    return Error{};
+                  });
   if (err) return err;
   return newest;
 }
@@ -164,9 +169,9 @@ Result<Store::RestoreOutcome> Store::RestorePlantRows(const std::vector<PlantRow
       if (rows.plant) plants.push_back(&*rows.plant);
       for (const RowImage& e : rows.careLog) entries.push_back(&e);
     }
-    if (Error e = insertRows(conn, "plants", kPlantRowColumns, kPlantRowColumnCount, plants))
+    if (Error e = insertRows(conn, "plants", plantRowColumns(), kPlantRowColumnCount, plants))
       return e;
-    return insertRows(conn, "care_log", kCareLogRowColumns, kCareLogRowColumnCount, entries);
+    return insertRows(conn, "care_log", careLogRowColumns(), kCareLogRowColumnCount, entries);
   });
   if (err) return err;
   return outcome;

@@ -4,6 +4,7 @@
 #include "db/sqlite.hpp"
 #include "db/store.hpp"
 #include "model/engine.hpp"
+#include "model/events.hpp"
 
 namespace vesk::db {
 namespace {
@@ -32,21 +33,21 @@ constexpr SamplePlant kPlants[] = {
 // The sample history is Russian whatever the language setting.
 struct SampleLog {
   int plant;  // index into kPlants
-  const char* eventType;
+  std::string_view eventType;
   const char* message;
 };
 
 constexpr SampleLog kLog[] = {
-    {0, "watered", "Полив нормальный (внесено 2л воды)"},
-    {1, "note", "Демо: 85% влажности"},
-    {2, "note", "Демо: 65% влажности"},
-    {3, "note", "Демо: 47% влажности"},
-    {4, "note", "Демо: 32% влажности"},
-    {5, "note", "Демо: 18% влажности"},
-    {6, "note", "Демо: 7% влажности"},
-    {7, "alert", "Критическая жажда — ПОЛИТЬ СЕГОДНЯ!"},
-    {8, "rain", "Полит дождём — сильные осадки (12мм)"},
-    {8, "weather", "Перенесён из-за дождя: +20% воды"},
+    {0, model::EventWatered, "Полив нормальный (внесено 2л воды)"},
+    {1, model::EventNote, "Демо: 85% влажности"},
+    {2, model::EventNote, "Демо: 65% влажности"},
+    {3, model::EventNote, "Демо: 47% влажности"},
+    {4, model::EventNote, "Демо: 32% влажности"},
+    {5, model::EventNote, "Демо: 18% влажности"},
+    {6, model::EventNote, "Демо: 7% влажности"},
+    {7, model::EventAlert, "Критическая жажда — ПОЛИТЬ СЕГОДНЯ!"},
+    {8, model::EventRain, "Полит дождём — сильные осадки (12мм)"},
+    {8, model::EventWeather, "Перенесён из-за дождя: +20% воды"},
 };
 
 // Whether the garden has any plant: one page read, where COUNT(*) would

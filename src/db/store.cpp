@@ -1,11 +1,13 @@
 #include "db/store.hpp"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 #include <thread>
 
+#include "db/columns.hpp"
 #include "db/inserts.hpp"
 #include "db/settings_toml.hpp"
 #include "db/sqlite.hpp"
@@ -14,40 +16,33 @@
 namespace vesk::db {
 namespace {
 
-constexpr std::string_view kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS schema_version (
-  version INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS plants (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  name TEXT NOT NULL,
-  location TEXT NOT NULL,
-  base_interval_days INTEGER NOT NULL DEFAULT 7,
-  is_outdoor INTEGER NOT NULL DEFAULT 0,
-  water_level REAL NOT NULL DEFAULT 100.0,
-  consecutive_postpones INTEGER NOT NULL DEFAULT 0,
-  state TEXT NOT NULL DEFAULT 'normal',
-  next_action TEXT NOT NULL DEFAULT '',
-  last_updated_at TEXT NOT NULL,
-  created_at TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS care_log (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
-  plant_id INTEGER NOT NULL,
-  event_type TEXT NOT NULL,
-  message TEXT NOT NULL,
-  created_at TEXT NOT NULL,
-  FOREIGN KEY (plant_id) REFERENCES plants(id)
-);
-)sql";
+std::string schemaScript() {
+  return "\nCREATE TABLE IF NOT EXISTS schema_version (\n  version INTEGER NOT NULL\n);\n"
+         "CREATE TABLE IF NOT EXISTS plants " +
+         TableBody(kPlantTable, "") + ";\nCREATE TABLE IF NOT EXISTS care_log " +
+         TableBody(kCareLogTable, "FOREIGN KEY (plant_id) REFERENCES plants(id)") + ";\n";
+}
 
-constexpr std::string_view kPlantColumns =
-    "SELECT id, name, location, base_interval_days, is_outdoor, water_level, "
-    "consecutive_postpones, state, next_action, last_updated_at, created_at FROM plants";
+// Every plant column, in the table's order: scanPlant reads by that order.
+const std::string& selectPlants() {
+  static const std::string sql = "SELECT " + ColumnNames(kPlantTable) + " FROM plants";
+  return sql;
+}
 
-constexpr std::string_view kCareLogColumns =
-    "SELECT c.id, c.plant_id, p.name, c.event_type, c.message, c.created_at "
-    "FROM care_log c INNER JOIN plants p ON p.id = c.plant_id";
+// The care log's columns, then its plant's name.
+const std::string& selectCareLog() {
+  static const std::string sql = [] {
+    std::string s = "SELECT ";
+    for (const auto& c : kCareLogTable) {
+      s += "c.";
+      s += c.name;
+      s += ", ";
+    }
+    return s + "p.name FROM care_log c INNER JOIN plants p ON p.id = c.plant_id";
+  }();
+  return sql;
+}
+constexpr int kCareLogPlantName = static_cast<int>(kCareLogTable.size());
 
 // A stamp that does not parse gives `fallback()`; nothing is written back.
 // A NULL reads as no text, which does not parse either. Rows written together
@@ -76,39 +71,59 @@ struct PlantStampMemos {
   StampMemo updated, created;
 };
 
+// One column of a plant row into its member. `now` is read only for a stamp
+// that is missing.
+template <class Now>
+Error scanPlantColumn(const Row& row, PlantColumn column, model::Plant& p, PlantStampMemos& stamps,
+                      Now& now) {
+  const int i = Index(column);
+  switch (column) {
+    case PlantColumn::ID: return row.ScanInt64(i, p.ID);
+    case PlantColumn::Name: return row.ScanText(i, p.Name);
+    case PlantColumn::Location: return row.ScanText(i, p.Location);
+    case PlantColumn::BaseIntervalDays: return row.ScanInt(i, p.BaseIntervalDays);
+    case PlantColumn::IsOutdoor: {
+      int64_t outdoor = 0;
+      if (Error e = row.ScanInt64(i, outdoor)) return e;
+      p.IsOutdoor = outdoor == 1;
+      return {};
+    }
+    case PlantColumn::WaterLevel: return row.ScanDouble(i, p.WaterLevel);
+    case PlantColumn::ConsecutivePostpones: return row.ScanInt(i, p.ConsecutivePostpones);
+    case PlantColumn::State: {
+      std::string_view state;
+      if (Error e = row.ScanTextView(i, state)) return e;
+      // A text no state has was always taken as an ordinary plant; the next refresh rewrites it.
+      p.State = model::ParseState(state).value_or(model::PlantState::Normal);
+      return {};
+    }
+    case PlantColumn::NextAction: return row.ScanText(i, p.NextAction);
+    case PlantColumn::LastUpdatedAt: p.LastUpdatedAt = stamps.updated.Read(row, i, now); return {};
+    case PlantColumn::CreatedAt: p.CreatedAt = stamps.created.Read(row, i, now); return {};
+  }
+  return {};
+}
+
 Error scanPlant(const Row& row, model::Plant& p, PlantStampMemos& stamps) {
-  int64_t outdoor = 0;
-  if (Error e = row.ScanInt64(0, p.ID)) return e;
-  if (Error e = row.ScanText(1, p.Name)) return e;
-  if (Error e = row.ScanText(2, p.Location)) return e;
-  if (Error e = row.ScanInt(3, p.BaseIntervalDays)) return e;
-  if (Error e = row.ScanInt64(4, outdoor)) return e;
-  if (Error e = row.ScanDouble(5, p.WaterLevel)) return e;
-  if (Error e = row.ScanInt(6, p.ConsecutivePostpones)) return e;
-  std::string_view state;
-  if (Error e = row.ScanTextView(7, state)) return e;
-  if (Error e = row.ScanText(8, p.NextAction)) return e;
-  // A text no state has was always taken as an ordinary plant; the next refresh rewrites it.
-  p.State = model::ParseState(state).value_or(model::PlantState::Normal);
-  p.IsOutdoor = outdoor == 1;
   // The clock is read only for a stamp that is missing, and once for both.
   std::optional<model::Time> read;
   const auto now = [&read] {
     if (!read) read = model::Time::Now();
     return *read;
   };
-  p.LastUpdatedAt = stamps.updated.Read(row, 9, now);
-  p.CreatedAt = stamps.created.Read(row, 10, now);
+  for (const auto& c : kPlantTable) {
+    if (Error e = scanPlantColumn(row, c.column, p, stamps, now)) return e;
+  }
   return {};
 }
 
 Error scanCareLog(const Row& row, model::CareLogEntry& e, StampMemo& stamps) {
-  if (Error err = row.ScanInt64(0, e.ID)) return err;
-  if (Error err = row.ScanInt64(1, e.PlantID)) return err;
-  if (Error err = row.ScanText(2, e.PlantName)) return err;
-  if (Error err = row.ScanText(3, e.EventType)) return err;
-  if (Error err = row.ScanText(4, e.Message)) return err;
-  e.CreatedAt = stamps.Read(row, 5, [] { return model::Time(); });
+  if (Error err = row.ScanInt64(Index(CareLogColumn::ID), e.ID)) return err;
+  if (Error err = row.ScanInt64(Index(CareLogColumn::PlantID), e.PlantID)) return err;
+  if (Error err = row.ScanText(kCareLogPlantName, e.PlantName)) return err;
+  if (Error err = row.ScanText(Index(CareLogColumn::EventType), e.EventType)) return err;
+  if (Error err = row.ScanText(Index(CareLogColumn::Message), e.Message)) return err;
+  e.CreatedAt = stamps.Read(row, Index(CareLogColumn::CreatedAt), [] { return model::Time(); });
   return {};
 }
 
@@ -198,7 +213,7 @@ Error Store::migrate() {
       });
   if (err) return err.Wrap("migrate");
   if (schemaTables < 3) {
-    if (Error createErr = db_->ExecScript(kSchema)) return createErr.Wrap("migrate");
+    if (Error createErr = db_->ExecScript(schemaScript())) return createErr.Wrap("migrate");
   }
   if (legacySettings) {
     if (Error legacyErr = migrateLegacySettings()) return legacyErr.Wrap("migrate legacy settings");
@@ -217,7 +232,7 @@ namespace {
 // Rows of plants in the store's order (newest first), appended to out; a
 // row that does not read fails the whole read.
 Error scanPlants(Connection& conn, std::vector<model::Plant>& out) {
-  auto st = conn.Prepare(std::string(kPlantColumns) + " ORDER BY id DESC");
+  auto st = conn.Prepare(selectPlants() + " ORDER BY id DESC");
   if (!st) return st.error();
   PlantStampMemos stamps;
   while (true) {
@@ -245,11 +260,10 @@ Result<std::vector<model::Plant>> Store::ListPlants() {
 
 Result<model::Plant> Store::GetPlant(int64_t id) {
   model::Plant plant;
-  Error err =
-      db_->QueryRow(std::string(kPlantColumns) + " WHERE id = ?", {id}, [&](const Row& row) {
-        PlantStampMemos stamps;
-        return scanPlant(row, plant, stamps);
-      });
+  Error err = db_->QueryRow(selectPlants() + " WHERE id = ?", {id}, [&](const Row& row) {
+    PlantStampMemos stamps;
+    return scanPlant(row, plant, stamps);
+  });
   if (err) return err;
   return plant;
 }
@@ -264,22 +278,19 @@ Error StoreTx::SavePlant(model::Plant& plant) {
   if (plant.CreatedAt.IsZero()) plant.CreatedAt = now;
 
   if (plant.ID != 0) {
+    // Every column but the id and the day the plant was added.
+    static constexpr std::array kSaved = {
+        PlantColumn::Name,      PlantColumn::Location,   PlantColumn::BaseIntervalDays,
+        PlantColumn::IsOutdoor, PlantColumn::WaterLevel, PlantColumn::ConsecutivePostpones,
+        PlantColumn::State,     PlantColumn::NextAction, PlantColumn::LastUpdatedAt};
     if (!updatePlant_) {
-      auto prepared = conn_.Prepare(
-          "UPDATE plants SET name = ?, location = ?, base_interval_days = ?, is_outdoor = ?, "
-          "water_level = ?, consecutive_postpones = ?, state = ?, next_action = ?, "
-          "last_updated_at = ? WHERE id = ?");
+      auto prepared = conn_.Prepare(UpdateStatement(kSaved));
       if (!prepared) return prepared.error();
       updatePlant_ = std::move(*prepared);
     }
     Statement& update = *updatePlant_;
     update.Reset();
-    if (Error err = update.Bind(
-            {plant.Name, plant.Location, plant.BaseIntervalDays, plant.IsOutdoor ? 1 : 0,
-             plant.WaterLevel, plant.ConsecutivePostpones, model::StateText(plant.State),
-             plant.NextAction, model::FormatStamp(plant.LastUpdatedAt), plant.ID})) {
-      return err;
-    }
+    if (Error err = update.Bind(UpdateParams(plant, kSaved))) return err;
     // A row that no longer exists is not an error: the save simply changes nothing.
     return update.Step().error();
   }
@@ -288,7 +299,7 @@ Error StoreTx::SavePlant(model::Plant& plant) {
 
 Result<std::optional<model::Plant>> StoreTx::ReadPlant(int64_t id) {
   std::optional<model::Plant> plant;
-  Error err = conn_.Query(std::string(kPlantColumns) + " WHERE id = ?", {id}, [&](const Row& row) {
+  Error err = conn_.Query(selectPlants() + " WHERE id = ?", {id}, [&](const Row& row) {
     PlantStampMemos stamps;
     return scanPlant(row, plant.emplace(), stamps);
   });
@@ -303,31 +314,14 @@ Result<std::vector<model::Plant>> StoreTx::ListPlants() {
 }
 
 Error StoreTx::UpdatePlant(const model::Plant& plant, PlantDetails details) {
-  // Column names come from this fixed list only; the values are bound.
-  std::string sql =
-      "UPDATE plants SET water_level = ?, consecutive_postpones = ?, state = ?, next_action = ?, "
-      "last_updated_at = ?";
-  Params params{plant.WaterLevel, plant.ConsecutivePostpones, model::StateText(plant.State),
-                plant.NextAction, model::FormatStamp(plant.LastUpdatedAt)};
-  if (details.name) {
-    sql += ", name = ?";
-    params.emplace_back(plant.Name);
-  }
-  if (details.location) {
-    sql += ", location = ?";
-    params.emplace_back(plant.Location);
-  }
-  if (details.interval) {
-    sql += ", base_interval_days = ?";
-    params.emplace_back(plant.BaseIntervalDays);
-  }
-  if (details.outdoor) {
-    sql += ", is_outdoor = ?";
-    params.emplace_back(plant.IsOutdoor ? 1 : 0);
-  }
-  sql += " WHERE id = ?";
-  params.emplace_back(plant.ID);
-  return conn_.Exec(sql, params).error();
+  std::vector<PlantColumn> columns = {PlantColumn::WaterLevel, PlantColumn::ConsecutivePostpones,
+                                      PlantColumn::State, PlantColumn::NextAction,
+                                      PlantColumn::LastUpdatedAt};
+  if (details.name) columns.push_back(PlantColumn::Name);
+  if (details.location) columns.push_back(PlantColumn::Location);
+  if (details.interval) columns.push_back(PlantColumn::BaseIntervalDays);
+  if (details.outdoor) columns.push_back(PlantColumn::IsOutdoor);
+  return conn_.Exec(UpdateStatement(columns), UpdateParams(plant, columns)).error();
 }
 
 Result<bool> StoreTx::UpdateLevelIf(const model::Plant& plant, double expectedLevel,
@@ -404,15 +398,13 @@ Error Store::AddCareLog(int64_t plantID, std::string_view eventType, std::string
 }
 
 Result<std::vector<model::CareLogEntry>> Store::CareLogForPlant(int64_t plantID, int limit) {
-  return queryCareLog(
-      *db_,
-      std::string(kCareLogColumns) + " WHERE c.plant_id = ? ORDER BY c.created_at DESC LIMIT ?",
-      {plantID, limit});
+  return queryCareLog(*db_,
+                      selectCareLog() + " WHERE c.plant_id = ? ORDER BY c.created_at DESC LIMIT ?",
+                      {plantID, limit});
 }
 
 Result<std::vector<model::CareLogEntry>> Store::AllCareLog(int limit) {
-  return queryCareLog(*db_, std::string(kCareLogColumns) + " ORDER BY c.created_at DESC LIMIT ?",
-                      {limit});
+  return queryCareLog(*db_, selectCareLog() + " ORDER BY c.created_at DESC LIMIT ?", {limit});
 }
 
 }  // namespace vesk::db

@@ -169,6 +169,18 @@ void ApplyElapsedDegradationWithConfig(Plant& plant, const Time& from, const Tim
   NormalizeModelConfig(cfg).ApplyElapsedDegradationAt(plant, from, to, liveTempC);
 }
 
+bool BringToDate(const ModelConfig& cfg, Plant& plant, const Time& at,
+                 std::optional<double> liveTempC, DayMemo& days) {
+  if (plant.State == PlantState::New || plant.BaseIntervalDays <= 0) return false;
+  if (plant.LastUpdatedAt.IsZero()) {
+    plant.LastUpdatedAt = at;
+    return true;
+  }
+  if (at <= plant.LastUpdatedAt) return false;
+  cfg.ApplyElapsedDegradationAt(plant, plant.LastUpdatedAt, at, liveTempC, &days);
+  return true;
+}
+
 Time WateringDueDateWithConfig(const Plant& plant, const Time& from, const ModelConfig& cfg,
                                std::optional<double> liveTempC) {
   const ModelConfig c = NormalizeModelConfig(cfg);

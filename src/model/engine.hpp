@@ -22,6 +22,13 @@ bool PostponeWateringWithConfig(Plant& plant, const ModelConfig& cfg,
                                 std::optional<double> liveTempC, const Time& now);
 void ApplyElapsedDegradationWithConfig(Plant& plant, const Time& from, const Time& to,
                                        const ModelConfig& cfg, std::optional<double> liveTempC);
+// A plant brought to `at` by the loss since its stamp, on a repaired `cfg`:
+// the one step the dashboard and the reports take. A plant without a stamp
+// starts counting from `at`; a new plant, or one already at `at` or later,
+// stays as it is. True when anything moved.
+bool BringToDate(const ModelConfig& cfg, Plant& plant, const Time& at,
+                 std::optional<double> liveTempC, DayMemo& days);
+
 Time WateringDueDateWithConfig(const Plant& plant, const Time& from, const ModelConfig& cfg,
                                std::optional<double> liveTempC);
 DueResult IsDueOnDateWithConfig(const Plant& plant, const Time& day, const Time& now,

@@ -13,6 +13,10 @@ inline constexpr std::string_view EventAdded = "added";
 inline constexpr std::string_view EventUpdated = "updated";
 inline constexpr std::string_view EventWeather = "weather";
 inline constexpr std::string_view EventTaskDone = "task_done";
+inline constexpr std::string_view EventNote = "note";
+// Written only by the sample garden; shown as notes.
+inline constexpr std::string_view EventAlert = "alert";
+inline constexpr std::string_view EventRain = "rain";
 
 // What the user noted about a plant: kept in the log, never a watering, so
 // the engine, the calendar and the reports pass over them.
@@ -22,12 +26,12 @@ inline constexpr JournalKind kJournalKinds[] = {JournalKind::Note, JournalKind::
 
 constexpr std::string_view EventTypeOf(JournalKind kind) {
   switch (kind) {
-    case JournalKind::Note: return "note";
+    case JournalKind::Note: return EventNote;
     case JournalKind::Fertilized: return "fertilized";
     case JournalKind::Repotted: return "repotted";
     case JournalKind::Pruned: return "pruned";
   }
-  return "note";
+  return EventNote;
 }
 
 // The journal kind an event type names, if it names one.

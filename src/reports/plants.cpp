@@ -29,12 +29,7 @@ std::optional<double> loadWeatherTempContext(const db::AppSettings& settings,
 void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
                       std::optional<double> liveTempC, const model::Time& now) {
   model::DayMemo days;
-  for (auto& p : plants) {
-    if (p.State == model::PlantState::New || p.BaseIntervalDays < 1 || p.LastUpdatedAt.IsZero() ||
-        now <= p.LastUpdatedAt)
-      continue;
-    cfg.ApplyElapsedDegradationAt(p, p.LastUpdatedAt, now, liveTempC, &days);
-  }
+  for (auto& p : plants) (void)model::BringToDate(cfg, p, now, liveTempC, days);
 }
 
 Result<Snapshot> loadPlantsAt(db::Store& store, const db::AppSettings& settings,

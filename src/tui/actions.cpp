@@ -63,9 +63,10 @@ Cmd postponeSelected(Model& m) {
         model::Plant& p = stored[0];
         const bool suggest =
             model::PostponeWateringWithConfig(p, m.effectiveModelCfg(), m.liveTempC(), m.now);
-        if (Error e = tx.AddCareLog(p.ID, "postponed", cat.LogPostponed(), m.now)) return e;
+        if (Error e = tx.AddCareLog(p.ID, model::EventPostponed, cat.LogPostponed(), m.now))
+          return e;
         if (suggest) {
-          if (Error e = tx.AddCareLog(p.ID, "suggestion",
+          if (Error e = tx.AddCareLog(p.ID, model::EventSuggestion,
                                       cat.LogIntervalSuggestion(p.BaseIntervalDays + 1), m.now)) {
             return e;
           }
@@ -179,7 +180,7 @@ Cmd submitAddPlant(Model& m) {
       transactUndoable(m, {UndoKind::Add, p.Name}, ids, [&](db::StoreTx& tx) -> Result<TxEnd> {
         if (Error e = tx.SavePlant(p)) return e;
         ids.push_back(p.ID);
-        if (Error e = tx.AddCareLog(p.ID, "added", cat.LogPlantAdded(), m.now)) return e;
+        if (Error e = tx.AddCareLog(p.ID, model::EventAdded, cat.LogPlantAdded(), m.now)) return e;
         return TxEnd::Commit;
       });
   if (!end) {
@@ -229,8 +230,8 @@ Cmd submitEditPlant(Model& m) {
         if (details.outdoor) p.IsOutdoor = outdoor;
         model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.liveTempC(), m.now);
         if (Error e = tx.UpdatePlant(p, details)) return e;
-        if (Error e =
-                tx.AddCareLog(p.ID, "updated", cat.LogPlantUpdated(p.BaseIntervalDays), m.now)) {
+        if (Error e = tx.AddCareLog(p.ID, model::EventUpdated,
+                                    cat.LogPlantUpdated(p.BaseIntervalDays), m.now)) {
           return e;
         }
         return TxEnd::Commit;

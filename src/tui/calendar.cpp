@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "model/engine.hpp"
+#include "model/events.hpp"
 #include "term/layout.hpp"
 #include "term/style.hpp"
 #include "term/width.hpp"
@@ -405,8 +406,8 @@ TaskDoneState taskDoneStateForDate(const Model& m, int64_t plantID, const model:
   // the newest. A stamp counts on its own calendar date, whatever its offset.
   for (const model::CareLogEntry& e : m.careLog) {
     if (e.PlantID != plantID || e.CreatedAt.IsZero() || !e.CreatedAt.SameDate(date)) continue;
-    if (e.EventType == "watered") return {true, false};
-    if (e.EventType == "task_done") return {true, true};
+    if (e.EventType == model::EventWatered) return {true, false};
+    if (e.EventType == model::EventTaskDone) return {true, true};
   }
   return {};
 }

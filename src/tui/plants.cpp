@@ -172,8 +172,9 @@ std::string detailStatusText(const Model& m, const model::Plant& p) {
 std::string lastLogText(const Model& m, const std::vector<model::CareLogEntry>& entries) {
   const i18n::Catalog cat = m.catalog();
   if (entries.empty()) return cat.NoLogEntries();
-  auto it = std::find_if(entries.begin(), entries.end(),
-                         [](const model::CareLogEntry& e) { return e.EventType == "watered"; });
+  auto it = std::find_if(entries.begin(), entries.end(), [](const model::CareLogEntry& e) {
+    return e.EventType == model::EventWatered;
+  });
   const model::CareLogEntry& e = it != entries.end() ? *it : entries.front();
   if (model::JournalKindOf(e.EventType))
     return safeText(cat.FormatDate(e.CreatedAt) + " — " + careEventText(m, e));

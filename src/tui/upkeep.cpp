@@ -11,6 +11,7 @@
 
 #include "db/settings.hpp"
 #include "model/engine.hpp"
+#include "model/events.hpp"
 #include "term/width.hpp"
 #include "tui/carelog.hpp"
 #include "tui/commands.hpp"
@@ -55,18 +56,12 @@ std::string weatherDayKey(const model::Location& city, const model::Time& now) {
 
 bool bringToDate(const model::ModelConfig& cfg, model::Plant& p, const model::Time& at,
                  std::optional<double> liveTempC, model::DayMemo& days) {
-  if (p.State == model::PlantState::New || p.BaseIntervalDays <= 0) return false;
-  if (p.LastUpdatedAt.IsZero()) {
-    // No loss can be known yet; the plant starts counting from now.
-    p.LastUpdatedAt = at;
-    return true;
-  }
-  if (at <= p.LastUpdatedAt) return false;
   const model::PlantState state = p.State;
   const double level = p.WaterLevel;
   const model::Time last = p.LastUpdatedAt;
-  cfg.ApplyElapsedDegradationAt(p, last, at, liveTempC, &days);
-  return p.State != state || std::fabs(p.WaterLevel - level) >= kStoreLevelStep ||
+  if (!model::BringToDate(cfg, p, at, liveTempC, days)) return false;
+  // A plant that only now gets a stamp stores it at once.
+  return last.IsZero() || p.State != state || std::fabs(p.WaterLevel - level) >= kStoreLevelStep ||
          at - last >= kStoreAge;
 }
 
@@ -192,7 +187,7 @@ Cmd applyWeatherPrecipitation(Model& m) {
                                       ? cat.LogRainWatered(mm)
                                       : cat.LogRainShifted(mm, r.shiftHours, r.levelAdded);
       if (Error ue = tx.UpdatePlant(p)) return ue;
-      if (Error le = tx.AddCareLog(p.ID, "weather", message, m.now)) return le;
+      if (Error le = tx.AddCareLog(p.ID, model::EventWeather, message, m.now)) return le;
       rained.push_back(std::move(p));
     }
     return {};

@@ -243,55 +243,6 @@ std::string Catalog::TranslateLogMessage(std::string_view text) const {
 
 // ---- footer ----
 
-std::string Catalog::footerTabSwitchHint() const { return pick("tabs", "вкладки"); }
-
-std::vector<FooterHint> Catalog::FooterHints() const {
-  return {
-      {"⌨ Tab/⇧Tab", footerTabSwitchHint()},        {"⌨ h/j/k/l", pick("navigate", "навигация")},
-      {"a", pick("add", "добавить"), "a"},          {"e", pick("edit", "изменить"), "e"},
-      {"w", pick("water", "полить"), "w"},          {"s", pick("postpone", "сдвинуть"), "s"},
-      {"d", pick("delete", "удалить"), "d"},        {"q", pick("quit", "выход"), "q"},
-      {"W", pick("earlier", "полито раньше"), "W"}, {"n", pick("journal", "журнал"), "n"},
-      {"m", pick("mark", "отметить"), "m"},         {"u", pick("undo", "отменить"), "u"},
-  };
-}
-
-std::vector<FooterHint> Catalog::FooterCalendarHints() const {
-  return {
-      {"⌨ Tab/⇧Tab", footerTabSwitchHint()},
-      {"⌨ h/j/k/l", pick("day", "день")},
-      {"Enter/Space", pick("tasks", "задачи"), "enter"},
-      {"Space", pick("toggle", "готово"), " "},
-      {"Esc", pick("grid", "сетка"), "esc"},
-      {"q", pick("quit", "выход"), "q"},
-  };
-}
-
-std::vector<FooterHint> Catalog::FooterCareLogHints() const {
-  return {
-      {"⌨ Tab/⇧Tab", pick("tabs", "вкладки")},
-      {"⌨ j/k", pick("scroll", "прокрутка")},
-      {"PgUp/PgDn", pick("page", "страница")},
-      {"q", pick("quit", "выход"), "q"},
-  };
-}
-
-std::vector<FooterHint> Catalog::FooterSettingsHints() const {
-  return {
-      {"⌨ Tab/⇧Tab", footerTabSwitchHint()},
-      {"⌨ j/k", pick("navigate", "навигация")},
-      {"h/l", pick("change value", "изменить значение")},
-      {"Space", pick("toggle", "переключить"), " "},
-      {"b", pick("backup now", "сделать бэкап"), "b"},
-      {"q", pick("quit", "выход"), "q"},
-  };
-}
-
-std::vector<FooterHint> Catalog::FooterAboutHints() const {
-  if (IsEnglish()) return {{"Tab", "switch tabs"}, {"1–5", "jump to tab"}, {"q", "quit", "q"}};
-  return {{"  ⌨ Tab", "переключить вкладку"}, {"1–5", "перейти к вкладке"}, {"q", "выход", "q"}};
-}
-
 std::vector<FooterHint> Catalog::FooterBackupConfirmHints() const {
   return {
       {"← →", pick("select", "выбор")},

@@ -73,11 +73,6 @@ class Catalog {
   std::string AboutRainBullet() const;
 
   // Footer key help, in display order.
-  std::vector<FooterHint> FooterHints() const;
-  std::vector<FooterHint> FooterCalendarHints() const;
-  std::vector<FooterHint> FooterCareLogHints() const;
-  std::vector<FooterHint> FooterSettingsHints() const;
-  std::vector<FooterHint> FooterAboutHints() const;
   std::vector<FooterHint> FooterBackupConfirmHints() const;
   std::vector<FooterHint> FooterOverlayHints() const;
 
@@ -294,7 +289,6 @@ class Catalog {
   std::string pick(std::string_view en, std::string_view ru) const {
     return std::string(IsEnglish() ? en : ru);
   }
-  std::string footerTabSwitchHint() const;
   std::vector<std::string> aboutContactLines() const;
 
   model::Language lang_;

@@ -17,60 +17,6 @@ std::vector<KeyHelpRow> KeyHelp(const Catalog& cat, KeyHelpTable table) {
     return row(cat, key, en, ru);
   };
   switch (table) {
-    case KeyHelpTable::Global:
-      return {
-          r("Tab/⇧Tab", "next / previous tab", "следующая / предыдущая вкладка"),
-          r("1–5", "jump to a tab", "перейти к вкладке"),
-          r("?", "this help", "эта справка"),
-          r("Ctrl+Z", "suspend (fg to return)", "приостановить (fg — вернуться)"),
-          r("q, Ctrl+C", "quit", "выход"),
-      };
-    case KeyHelpTable::Plants:
-      return {
-          r("h/j/k/l, ←↓↑→", "move between cards", "перемещение по карточкам"),
-          r("w", "water the plant", "полить растение"),
-          r("s", "postpone watering a day", "отложить полив на день"),
-          r("a", "add a plant", "добавить растение"),
-          r("e", "edit the plant", "изменить растение"),
-          r("d", "delete the plant", "удалить растение"),
-          r("W", "watered earlier", "полито раньше"),
-          r("n", "journal entry", "запись в журнал"),
-          r("m", "mark the plant; w waters all marked",
-            "отметить растение; w поливает все отмеченные"),
-          r("Esc", "clear the marks", "снять отметки"),
-          r("u", "undo the last change", "отменить последнее изменение"),
-      };
-    case KeyHelpTable::Calendar:
-      return {
-          r("h/l, ←→", "previous / next day", "предыдущий / следующий день"),
-          r("k/j, ↑↓", "week back / on; tasks up / down",
-            "неделя назад / вперёд; задачи вверх / вниз"),
-          r("Enter", "go to the day's tasks", "перейти к задачам дня"),
-          r("Space", "tasks; tick a task off", "задачи; отметить задачу"),
-          r("Esc", "back to the month", "назад к месяцу"),
-          r("u", "undo the last change", "отменить последнее изменение"),
-      };
-    case KeyHelpTable::CareLog:
-      return {
-          r("j/k, ↑↓", "scroll a line", "прокрутка на строку"),
-          r("PgUp/PgDn, Ctrl+U/D", "scroll a page", "прокрутка на страницу"),
-      };
-    case KeyHelpTable::Settings:
-      return {
-          r("j/k, ↑↓", "choose a setting", "выбрать настройку"),
-          r("h/l, ←→", "change the value", "изменить значение"),
-          r("Space/Enter", "switch; search a city", "переключить; искать город"),
-          r("c", "search a city", "искать город"),
-          r("b", "back up now", "сделать бэкап"),
-      };
-    case KeyHelpTable::CitySearch:
-      return {
-          r("…", "type the city's name", "введите название города"),
-          r("↑↓", "choose a result", "выбрать город"),
-          r("Enter", "take the city", "выбрать"),
-          r("Esc", "cancel the search", "отменить поиск"),
-      };
-    case KeyHelpTable::About: return {};
     case KeyHelpTable::PlantForm:
       return {
           r("Tab/↓, ⇧Tab/↑", "next / previous field", "следующее / предыдущее поле"),
@@ -117,16 +63,6 @@ std::string KeyHelpClose(const Catalog& cat) {
 
 FooterHint KeyHelpFooterHint(const Catalog& cat) {
   return {"?", cat.IsEnglish() ? "keys" : "клавиши", "?"};
-}
-
-std::vector<FooterHint> FooterCitySearchHints(const Catalog& cat) {
-  const bool en = cat.IsEnglish();
-  return {
-      {"⌨", en ? "type a city" : "введите город"},
-      {"↑↓", en ? "choose" : "выбор"},
-      {"Enter", en ? "take" : "выбрать", "enter"},
-      {"Esc", en ? "cancel" : "отмена", "esc"},
-  };
 }
 
 }  // namespace vesk::i18n

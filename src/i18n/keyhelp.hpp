@@ -1,7 +1,6 @@
 #pragma once
-// The texts of the key help ("?"): one table of rows per tab, per dialog and
-// for the keys that work everywhere. A room that gains a key adds a row to
-// its table; a new dialog adds a table of its own.
+// The texts of the dialogs' key help ("?"), one table per dialog; the tabs'
+// and the global keys' rows live in the tabs' key tables.
 
 #include <string>
 #include <string_view>
@@ -19,13 +18,6 @@ struct KeyHelpRow {
 };
 
 enum class KeyHelpTable {
-  Global,
-  Plants,
-  Calendar,
-  CareLog,
-  Settings,
-  CitySearch,
-  About,
   PlantForm,
   DeleteConfirm,
   BackupConfirm,
@@ -39,7 +31,5 @@ std::string KeyHelpTitle(const Catalog& cat);
 std::string KeyHelpClose(const Catalog& cat);
 // The footer's hint naming "?".
 FooterHint KeyHelpFooterHint(const Catalog& cat);
-// The footer while the city search has the focus: no "q", it types.
-std::vector<FooterHint> FooterCitySearchHints(const Catalog& cat);
 
 }  // namespace vesk::i18n

@@ -19,6 +19,18 @@ namespace vesk::tui {
 
 namespace {
 
+const std::array kAboutKeys = {
+    KeyRow{.footer = {"Tab", "switch tabs", "переключить вкладку", "", 0, "  ⌨ Tab"}},
+    KeyRow{.footer = {"1–5", "jump to tab", "перейти к вкладке", "", 1}},
+    KeyRow{.footer = {"q", "quit", "выход", "q", 2}},
+};
+
+}  // namespace
+
+KeyTable aboutKeys() { return kAboutKeys; }
+
+namespace {
+
 Cmd aboutFogTick();
 
 constexpr double kAboutFogStep = 0.03;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "term/style.hpp"
+#include "tui/keytable.hpp"
 #include "tui/messages.hpp"
 
 namespace vesk::tui {
@@ -19,6 +20,8 @@ struct AboutView {
 // The fog's tick when the About tab is shown; none otherwise. Every call on
 // the tab starts a chain of its own.
 Cmd aboutTabCmd(const Model& m);
+// The tab takes no keys of its own; the footer names the global ones.
+KeyTable aboutKeys();
 Cmd onAboutFogTick(Model& m);
 
 // The fog pattern at time t, w x h cells (80 x 24 when not positive).

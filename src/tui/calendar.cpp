@@ -523,53 +523,86 @@ std::string formatCalendarCellLine(const calDayCell& cell, int line, CalCellMode
   return padCenterTerm(calIconSlot(cell.icon), kCellWidth);
 }
 
-Cmd handleCalendarKey(Model& m, const term::KeyMsg& key) {
+namespace {
+
+Cmd calendarBackToGrid(Model& m, std::string_view /*name*/) {
+  m.calendar.calFocus = CalFocus::Grid;
+  return {};
+}
+
+Cmd calendarToTasks(Model& m, std::string_view /*name*/) {
   CalendarView& v = m.calendar;
-  const std::string name = key.String();
-  const bool grid = v.calFocus == CalFocus::Grid;
-  // A tick taken back where it was made.
-  if (name == keys::Undo) return undoLast(m);
-  if (name == keys::Esc) {
-    v.calFocus = CalFocus::Grid;
-    return {};
-  }
-  if (name == keys::Enter) {
-    if (grid) {
-      v.calFocus = CalFocus::Tasks;
-      v.taskCursor = 0;
-    }
-    return {};
-  }
-  if (name == keys::H || name == keys::Left || name == keys::L || name == keys::Right) {
-    v.calFocus = CalFocus::Grid;
-    moveAndClear(m, name == keys::H || name == keys::Left ? -1 : 1);
-    return {};
-  }
-  if (name == keys::K || name == keys::Up) {
-    if (grid) {
-      moveAndClear(m, -7);
-    } else if (v.taskCursor > 0) {
-      --v.taskCursor;
-    }
-    return {};
-  }
-  if (name == keys::J || name == keys::Down) {
-    if (grid) {
-      moveAndClear(m, 7);
-    } else if (v.taskCursor < static_cast<int>(tasksForDate(m, calSelectedDate(m)).size()) - 1) {
-      ++v.taskCursor;
-    }
-    return {};
-  }
-  if (name == keys::Space) {
-    if (!grid) return toggleSelectedTask(m);
-    if (!tasksForDate(m, calSelectedDate(m)).empty()) {
-      v.calFocus = CalFocus::Tasks;
-      v.taskCursor = 0;
-    }
-    return {};
+  if (v.calFocus == CalFocus::Grid) {
+    v.calFocus = CalFocus::Tasks;
+    v.taskCursor = 0;
   }
   return {};
+}
+
+Cmd calendarDayStep(Model& m, std::string_view name) {
+  m.calendar.calFocus = CalFocus::Grid;
+  moveAndClear(m, name == keys::H || name == keys::Left ? -1 : 1);
+  return {};
+}
+
+// A week on the grid, a task in the list.
+Cmd calendarVertical(Model& m, std::string_view name) {
+  CalendarView& v = m.calendar;
+  const bool up = name == keys::K || name == keys::Up;
+  if (v.calFocus == CalFocus::Grid) {
+    moveAndClear(m, up ? -7 : 7);
+  } else if (up) {
+    if (v.taskCursor > 0) --v.taskCursor;
+  } else if (v.taskCursor < static_cast<int>(tasksForDate(m, calSelectedDate(m)).size()) - 1) {
+    ++v.taskCursor;
+  }
+  return {};
+}
+
+Cmd calendarSpace(Model& m, std::string_view /*name*/) {
+  CalendarView& v = m.calendar;
+  if (v.calFocus != CalFocus::Grid) return toggleSelectedTask(m);
+  if (!tasksForDate(m, calSelectedDate(m)).empty()) {
+    v.calFocus = CalFocus::Tasks;
+    v.taskCursor = 0;
+  }
+  return {};
+}
+
+const std::array kCalendarKeys = {
+    KeyRow{.footer = {"⌨ Tab/⇧Tab", "tabs", "вкладки", "", 0}},
+    KeyRow{.names = {keys::H, keys::Left, keys::L, keys::Right},
+           .run = calendarDayStep,
+           .help = {"h/l, ←→", "previous / next day", "предыдущий / следующий день"},
+           .footer = {"⌨ h/j/k/l", "day", "день", "", 1}},
+    KeyRow{.names = {keys::K, keys::Up, keys::J, keys::Down},
+           .run = calendarVertical,
+           .help = {"k/j, ↑↓", "week back / on; tasks up / down",
+                    "неделя назад / вперёд; задачи вверх / вниз"}},
+    KeyRow{.names = {keys::Enter},
+           .run = calendarToTasks,
+           .help = {"Enter", "go to the day's tasks", "перейти к задачам дня"},
+           .footer = {"Enter/Space", "tasks", "задачи", keys::Enter, 2}},
+    KeyRow{.names = {keys::Space},
+           .run = calendarSpace,
+           .help = {"Space", "tasks; tick a task off", "задачи; отметить задачу"},
+           .footer = {"Space", "toggle", "готово", keys::Space, 3}},
+    KeyRow{.names = {keys::Esc},
+           .run = calendarBackToGrid,
+           .help = {"Esc", "back to the month", "назад к месяцу"},
+           .footer = {"Esc", "grid", "сетка", keys::Esc, 4}},
+    KeyRow{.names = {keys::Undo},
+           .run = runs<undoLast>,
+           .help = {"u", "undo the last change", "отменить последнее изменение"}},
+    KeyRow{.footer = {"q", "quit", "выход", keys::Quit, 5}},
+};
+
+}  // namespace
+
+KeyTable calendarKeys() { return kCalendarKeys; }
+
+Cmd handleCalendarKey(Model& m, const term::KeyMsg& key) {
+  return dispatchKeyTable(kCalendarKeys, m, key.String()).value_or(Cmd{});
 }
 
 Cmd toggleSelectedTask(Model& m) {

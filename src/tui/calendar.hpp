@@ -15,6 +15,7 @@
 #include "model/time.hpp"
 #include "model/week.hpp"
 #include "term/input.hpp"
+#include "tui/keytable.hpp"
 #include "tui/messages.hpp"
 
 namespace vesk::tui {
@@ -113,6 +114,7 @@ std::string calIconSlot(std::string_view icon);
 std::string formatCalendarCellLine(const calDayCell& cell, int line, CalCellMode mode);
 
 Cmd handleCalendarKey(Model& m, const term::KeyMsg& key);
+KeyTable calendarKeys();
 // Ticks the highlighted task off (watering the plant) or takes a mark back.
 Cmd toggleSelectedTask(Model& m);
 std::string renderCalendarTab(const Model& m);

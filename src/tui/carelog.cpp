@@ -45,18 +45,38 @@ void clampCareLogOffset(Model& m) {
   offset = std::max(std::min(offset, largest), 0);
 }
 
-Cmd handleCareLogKey(Model& m, const term::KeyMsg& key) {
-  const std::string name = key.String();
-  const int page = careLogVisibleLines(m);
-  if (name == keys::J || name == keys::Down)
-    scrollCareLogBy(m, 1);
-  else if (name == keys::K || name == keys::Up)
-    scrollCareLogBy(m, -1);
-  else if (name == keys::PgDown || name == keys::CtrlD)
-    scrollCareLogBy(m, page);
-  else if (name == keys::PgUp || name == keys::CtrlU)
-    scrollCareLogBy(m, -page);
+namespace {
+
+Cmd scrollCareLogLine(Model& m, std::string_view name) {
+  scrollCareLogBy(m, name == keys::J || name == keys::Down ? 1 : -1);
   return {};
+}
+
+Cmd scrollCareLogPage(Model& m, std::string_view name) {
+  const int page = careLogVisibleLines(m);
+  scrollCareLogBy(m, name == keys::PgDown || name == keys::CtrlD ? page : -page);
+  return {};
+}
+
+const std::array kCareLogKeys = {
+    KeyRow{.footer = {"⌨ Tab/⇧Tab", "tabs", "вкладки", "", 0}},
+    KeyRow{.names = {keys::J, keys::Down, keys::K, keys::Up},
+           .run = scrollCareLogLine,
+           .help = {"j/k, ↑↓", "scroll a line", "прокрутка на строку"},
+           .footer = {"⌨ j/k", "scroll", "прокрутка", "", 1}},
+    KeyRow{.names = {keys::PgDown, keys::CtrlD, keys::PgUp, keys::CtrlU},
+           .run = scrollCareLogPage,
+           .help = {"PgUp/PgDn, Ctrl+U/D", "scroll a page", "прокрутка на страницу"},
+           .footer = {"PgUp/PgDn", "page", "страница", "", 2}},
+    KeyRow{.footer = {"q", "quit", "выход", keys::Quit, 3}},
+};
+
+}  // namespace
+
+KeyTable careLogKeys() { return kCareLogKeys; }
+
+Cmd handleCareLogKey(Model& m, const term::KeyMsg& key) {
+  return dispatchKeyTable(kCareLogKeys, m, key.String()).value_or(Cmd{});
 }
 
 void handleCareLogWheel(Model& m, term::MouseButton button) {

@@ -5,6 +5,7 @@
 
 #include "model/plant.hpp"
 #include "term/input.hpp"
+#include "tui/keytable.hpp"
 #include "tui/messages.hpp"
 
 namespace vesk::tui {
@@ -32,6 +33,7 @@ int careLogWheelStep(const Model& m);
 CareLogColumns careLogColWidths(int innerWidth);
 void clampCareLogOffset(Model& m);
 Cmd handleCareLogKey(Model& m, const term::KeyMsg& key);
+KeyTable careLogKeys();
 // Wheel up scrolls back by a page of at least 3 rows, wheel down forward.
 void handleCareLogWheel(Model& m, term::MouseButton button);
 

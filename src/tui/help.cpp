@@ -7,8 +7,11 @@
 #include "base/overloaded.hpp"
 #include "term/width.hpp"
 #include "tui/dialogs.hpp"
+#include "tui/keys.hpp"
+#include "tui/keytable.hpp"
 #include "tui/layout.hpp"
 #include "tui/model.hpp"
+#include "tui/settings.hpp"
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
 
@@ -16,8 +19,8 @@ namespace vesk::tui {
 
 namespace {
 
-std::vector<i18n::KeyHelpTable> dialogTables(const Model& m) {
-  using T = i18n::KeyHelpTable;
+std::vector<HelpSection> dialogTables(const Model& m) {
+  using T = HelpSection;
   using Tables = std::vector<T>;
   return std::visit(overloaded{
                         [](const NoDialog&) { return Tables{}; },
@@ -30,8 +33,8 @@ std::vector<i18n::KeyHelpTable> dialogTables(const Model& m) {
                     m.dialog);
 }
 
-i18n::KeyHelpTable tabTable(Tab tab) {
-  using T = i18n::KeyHelpTable;
+HelpSection tabTable(Tab tab) {
+  using T = HelpSection;
   switch (tab) {
     case Tab::Plants: return T::Plants;
     case Tab::Calendar: return T::Calendar;
@@ -47,14 +50,33 @@ i18n::KeyHelpTable tabTable(Tab tab) {
 void openHelp(Model& m) { m.help.open = true; }
 void closeHelp(Model& m) { m.help.open = false; }
 
-std::vector<i18n::KeyHelpTable> helpTables(const Model& m) {
-  std::vector<i18n::KeyHelpTable> out = dialogTables(m);
+std::vector<HelpSection> helpTables(const Model& m) {
+  std::vector<HelpSection> out = dialogTables(m);
   if (m.tab == Tab::Settings && m.settings.citySelecting && !m.dialogOpen()) {
-    out.push_back(i18n::KeyHelpTable::CitySearch);
+    out.push_back(HelpSection::CitySearch);
   }
   out.push_back(tabTable(m.tab));
-  out.push_back(i18n::KeyHelpTable::Global);
+  out.push_back(HelpSection::Global);
   return out;
+}
+
+std::vector<i18n::KeyHelpRow> helpRows(HelpSection section, const i18n::Catalog& cat) {
+  using D = i18n::KeyHelpTable;
+  switch (section) {
+    case HelpSection::Global: return keyHelpRows(globalKeys(), cat);
+    case HelpSection::Plants: return keyHelpRows(tabKeys(Tab::Plants), cat);
+    case HelpSection::Calendar: return keyHelpRows(tabKeys(Tab::Calendar), cat);
+    case HelpSection::CareLog: return keyHelpRows(tabKeys(Tab::CareLog), cat);
+    case HelpSection::Settings: return keyHelpRows(tabKeys(Tab::Settings), cat);
+    case HelpSection::CitySearch: return keyHelpRows(citySearchKeys(), cat);
+    case HelpSection::About: return keyHelpRows(tabKeys(Tab::About), cat);
+    case HelpSection::PlantForm: return i18n::KeyHelp(cat, D::PlantForm);
+    case HelpSection::DeleteConfirm: return i18n::KeyHelp(cat, D::DeleteConfirm);
+    case HelpSection::BackupConfirm: return i18n::KeyHelp(cat, D::BackupConfirm);
+    case HelpSection::WateredEarlier: return i18n::KeyHelp(cat, D::WateredEarlier);
+    case HelpSection::JournalEntry: return i18n::KeyHelp(cat, D::JournalEntry);
+  }
+  return {};
 }
 
 std::string renderHelp(const Model& m) {
@@ -62,8 +84,8 @@ std::string renderHelp(const Model& m) {
   const int t = modalTextWidth(m);
   std::vector<i18n::KeyHelpRow> rows;
   std::vector<bool> sectionStart;
-  for (i18n::KeyHelpTable table : helpTables(m)) {
-    const std::vector<i18n::KeyHelpRow> part = i18n::KeyHelp(cat, table);
+  for (HelpSection section : helpTables(m)) {
+    const std::vector<i18n::KeyHelpRow> part = helpRows(section, cat);
     for (std::size_t i = 0; i < part.size(); ++i) {
       rows.push_back(part[i]);
       sectionStart.push_back(i == 0 && !rows.empty() && rows.size() > 1);

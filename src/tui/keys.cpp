@@ -6,6 +6,7 @@
 #include "tui/carelog.hpp"
 #include "tui/dialogs.hpp"
 #include "tui/help.hpp"
+#include "tui/keytable.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
 #include "tui/settings.hpp"
@@ -24,6 +25,7 @@ std::optional<tui::Tab> tabOfDigit(std::string_view name);
 namespace {
 
 Cmd switchTab(Model& m, Tab next);
+extern const std::array<KeyRow, 5> kGlobalKeys;
 Cmd typeIntoTextField(Model& m, const term::KeyMsg& key);
 
 // "q" or ctrl+c.
@@ -70,35 +72,70 @@ Cmd handleKey(Model& m, const term::KeyMsg& key) {
     openHelp(m);
     return {};
   }
-
-  // A dialog takes every key but "q", which cancels it; so ctrl+c does not
-  // quit from inside a dialog, and the form receives digits.
   if (m.dialogOpen()) return dispatchRoomKey(m, key);
-
-  // The digits leave the status line as it is.
-  if (std::optional<Tab> jump = keys::tabOfDigit(name)) return jumpToTab(m, *jump);
-  const int t = static_cast<int>(m.tab);
-  if (name == keys::Tab) return switchTab(m, static_cast<Tab>((t + 1) % kTabCount));
-  if (name == keys::ShiftTab)
-    return switchTab(m, static_cast<Tab>((t + kTabCount - 1) % kTabCount));
+  if (std::optional<Cmd> global = dispatchKeyTable(kGlobalKeys, m, name)) return std::move(*global);
   return dispatchRoomKey(m, key);
+}
+
+namespace {
+
+Cmd switchTabKey(Model& m, std::string_view name) {
+  const int t = static_cast<int>(m.tab);
+  const int step = name == keys::Tab ? 1 : kTabCount - 1;
+  return switchTab(m, static_cast<Tab>((t + step) % kTabCount));
+}
+
+// The digits leave the status line as it is.
+Cmd jumpToTabKey(Model& m, std::string_view name) {
+  return jumpToTab(m, keys::tabOfDigit(name).value_or(m.tab));
+}
+
+Cmd quitKey(Model& /*m*/, std::string_view /*name*/) { return Cmd::Quit(); }
+
+const std::array<KeyRow, 5> kGlobalKeys = {
+    KeyRow{.names = {keys::Tab, keys::ShiftTab},
+           .run = switchTabKey,
+           .help = {"Tab/⇧Tab", "next / previous tab", "следующая / предыдущая вкладка"}},
+    KeyRow{.names = {"1", "2", "3", "4", "5"},
+           .run = jumpToTabKey,
+           .help = {"1–5", "jump to a tab", "перейти к вкладке"}},
+    KeyRow{
+        .names = {keys::Help}, .run = opens<openHelp>, .help = {"?", "this help", "эта справка"}},
+    // The terminal runtime suspends; the row only tells.
+    KeyRow{.help = {"Ctrl+Z", "suspend (fg to return)", "приостановить (fg — вернуться)"}},
+    KeyRow{
+        .names = {keys::Quit, keys::CtrlC}, .run = quitKey, .help = {"q, Ctrl+C", "quit", "выход"}},
+};
+static_assert(kTabCount == 5, "the digit row names one key per tab");
+
+}  // namespace
+
+KeyTable globalKeys() { return kGlobalKeys; }
+
+KeyTable tabKeys(Tab tab) {
+  switch (tab) {
+    case Tab::Plants: return plantsKeys();
+    case Tab::Calendar: return calendarKeys();
+    case Tab::CareLog: return careLogKeys();
+    case Tab::Settings: return settingsKeys();
+    case Tab::About: return aboutKeys();
+  }
+  return {};
 }
 
 Cmd dispatchRoomKey(Model& m, const term::KeyMsg& key) {
   const std::string name = key.String();
+  // A dialog takes every key but "q", which cancels it; so ctrl+c does not
+  // quit from inside a dialog, and the form receives digits.
   if (m.dialogOpen()) {
     if (name == keys::Quit) return closeOverlayCancelled(m);
     return handleOverlayKey(m, key);
   }
+  // Clicks arrive here too: a clicked "q" quits, a digit never switches tabs.
   if (isQuitKey(name)) return Cmd::Quit();
-  switch (m.tab) {
-    case Tab::Plants: return handlePlantsKey(m, key);
-    case Tab::Calendar: return handleCalendarKey(m, key);
-    case Tab::CareLog: return handleCareLogKey(m, key);
-    case Tab::Settings: return handleSettingsKey(m, key);
-    case Tab::About: return {};
-  }
-  return {};
+  // The city search takes typed text before any table sees it.
+  if (m.tab == Tab::Settings) return handleSettingsKey(m, key);
+  return dispatchKeyTable(tabKeys(m.tab), m, name).value_or(Cmd{});
 }
 
 namespace keys {

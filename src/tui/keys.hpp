@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "term/input.hpp"
+#include "tui/keytable.hpp"
 #include "tui/messages.hpp"
 
 namespace vesk::tui {
@@ -59,6 +60,9 @@ Cmd handleKey(Model& m, const term::KeyMsg& key);
 Cmd handlePaste(Model& m, const term::PasteMsg& paste);
 // A digit: that tab, the calendar back on its grid; the status stays.
 Cmd jumpToTab(Model& m, Tab tab);
+// The keys that work on every tab, and each tab's own table.
+KeyTable globalKeys();
+KeyTable tabKeys(Tab tab);
 // A key past the splash and the global keys: the open dialog, else the
 // shown tab's handler. Clicks on footer hints arrive here too.
 Cmd dispatchRoomKey(Model& m, const term::KeyMsg& key);

@@ -11,6 +11,7 @@
 #include "tui/keys.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
+#include "tui/settings.hpp"
 #include "tui/splash.hpp"
 #include "tui/styles.hpp"
 #include "tui/text.hpp"
@@ -78,14 +79,7 @@ std::vector<i18n::FooterHint> contextFooterHints(const Model& m) {
                  },
                  m.dialog);
   if (dialogHints) return std::move(*dialogHints);
-  switch (m.tab) {
-    case Tab::Plants: return cat.FooterHints();
-    case Tab::Calendar: return cat.FooterCalendarHints();
-    case Tab::CareLog: return cat.FooterCareLogHints();
-    case Tab::Settings: return cat.FooterSettingsHints();
-    case Tab::About: return cat.FooterAboutHints();
-  }
-  return {};
+  return keyFooterHints(tabKeys(m.tab), cat);
 }
 
 }  // namespace
@@ -94,7 +88,7 @@ std::vector<i18n::FooterHint> currentFooterHints(const Model& m) {
   const i18n::Catalog cat = m.catalog();
   // While typing, "q" and "?" are letters: the hints say how to leave instead.
   if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting)
-    return i18n::FooterCitySearchHints(cat);
+    return keyFooterHints(citySearchKeys(), cat);
   std::vector<i18n::FooterHint> hints = contextFooterHints(m);
   // Last, so it shows only where the line has room for it.
   if (!textFieldFocused(m) && !std::holds_alternative<PlantFormDialog>(m.dialog)) {

@@ -16,6 +16,7 @@
 #include "tui/earlier.hpp"
 #include "tui/journal.hpp"
 #include "tui/keys.hpp"
+#include "tui/keytable.hpp"
 #include "tui/layout.hpp"
 #include "tui/model.hpp"
 #include "tui/styles.hpp"
@@ -326,42 +327,11 @@ std::string renderPlantsTab(const Model& m) {
   return out;
 }
 
-Cmd handlePlantsKey(Model& m, const term::KeyMsg& key) {
-  const std::string name = key.String();
-  PlantsGrid& g = m.grid;
-  if (name == keys::Add) {
-    openAddPlant(m);
-    return {};
-  }
-  if (name == keys::Edit) {
-    openEditPlant(m);
-    return {};
-  }
-  if (name == keys::Delete) {
-    openDeleteConfirm(m);
-    return {};
-  }
-  if (name == keys::Water) return waterSelected(m);
-  if (name == keys::Postpone) return postponeSelected(m);
-  // The care the user records, and taking a change back.
-  if (name == keys::WaterEarlier) {
-    openEarlierWatering(m);
-    return {};
-  }
-  if (name == keys::Journal) {
-    openJournalEntry(m);
-    return {};
-  }
-  if (name == keys::Mark) {
-    toggleMark(m);
-    return {};
-  }
-  if (name == keys::Esc && !g.marked.empty()) {
-    clearMarks(m);
-    return {};
-  }
-  if (name == keys::Undo) return undoLast(m);
+namespace {
 
+// The cursor moved by a vim key or an arrow; the focused plant's log follows.
+Cmd movePlantsCursor(Model& m, std::string_view name) {
+  PlantsGrid& g = m.grid;
   if (name == keys::K || name == keys::Up) {
     if (g.cursorRow > 0) {
       --g.cursorRow;
@@ -378,17 +348,77 @@ Cmd handlePlantsKey(Model& m, const term::KeyMsg& key) {
       scrollToFocused(m);
       m.status.clear();
     }
-  } else if (name == keys::L || name == keys::Right) {
-    if (g.cursorCol + 1 < totalColumns(m)) {
-      ++g.cursorCol;
-      g.cursorRow = clampCursorRow(m, g.cursorCol, g.cursorRow);
-      scrollToFocused(m);
-      m.status.clear();
-    }
-  } else {
-    return {};
+  } else if (g.cursorCol + 1 < totalColumns(m)) {
+    ++g.cursorCol;
+    g.cursorRow = clampCursorRow(m, g.cursorCol, g.cursorRow);
+    scrollToFocused(m);
+    m.status.clear();
   }
   return reloadPlantCareLog(m);
+}
+
+Cmd clearMarksKey(Model& m, std::string_view /*name*/) {
+  if (!m.grid.marked.empty()) clearMarks(m);
+  return {};
+}
+
+// In the order of the help; the footer keeps its own order.
+const std::array kPlantsKeys = {
+    KeyRow{.footer = {"⌨ Tab/⇧Tab", "tabs", "вкладки", "", 0}},
+    KeyRow{.names = {keys::H, keys::J, keys::K, keys::L, keys::Left, keys::Down, keys::Up,
+                     keys::Right},
+           .run = movePlantsCursor,
+           .help = {"h/j/k/l, ←↓↑→", "move between cards", "перемещение по карточкам"},
+           .footer = {"⌨ h/j/k/l", "navigate", "навигация", "", 1}},
+    KeyRow{.names = {keys::Water},
+           .run = runs<waterSelected>,
+           .help = {"w", "water the plant", "полить растение"},
+           .footer = {"w", "water", "полить", keys::Water, 4}},
+    KeyRow{.names = {keys::Postpone},
+           .run = runs<postponeSelected>,
+           .help = {"s", "postpone watering a day", "отложить полив на день"},
+           .footer = {"s", "postpone", "сдвинуть", keys::Postpone, 5}},
+    KeyRow{.names = {keys::Add},
+           .run = opens<openAddPlant>,
+           .help = {"a", "add a plant", "добавить растение"},
+           .footer = {"a", "add", "добавить", keys::Add, 2}},
+    KeyRow{.names = {keys::Edit},
+           .run = opens<openEditPlant>,
+           .help = {"e", "edit the plant", "изменить растение"},
+           .footer = {"e", "edit", "изменить", keys::Edit, 3}},
+    KeyRow{.names = {keys::Delete},
+           .run = opens<openDeleteConfirm>,
+           .help = {"d", "delete the plant", "удалить растение"},
+           .footer = {"d", "delete", "удалить", keys::Delete, 6}},
+    KeyRow{.footer = {"q", "quit", "выход", keys::Quit, 7}},
+    KeyRow{.names = {keys::WaterEarlier},
+           .run = opens<openEarlierWatering>,
+           .help = {"W", "watered earlier", "полито раньше"},
+           .footer = {"W", "earlier", "полито раньше", keys::WaterEarlier, 8}},
+    KeyRow{.names = {keys::Journal},
+           .run = opens<openJournalEntry>,
+           .help = {"n", "journal entry", "запись в журнал"},
+           .footer = {"n", "journal", "журнал", keys::Journal, 9}},
+    KeyRow{.names = {keys::Mark},
+           .run = opens<toggleMark>,
+           .help = {"m", "mark the plant; w waters all marked",
+                    "отметить растение; w поливает все отмеченные"},
+           .footer = {"m", "mark", "отметить", keys::Mark, 10}},
+    KeyRow{.names = {keys::Esc},
+           .run = clearMarksKey,
+           .help = {"Esc", "clear the marks", "снять отметки"}},
+    KeyRow{.names = {keys::Undo},
+           .run = runs<undoLast>,
+           .help = {"u", "undo the last change", "отменить последнее изменение"},
+           .footer = {"u", "undo", "отменить", keys::Undo, 11}},
+};
+
+}  // namespace
+
+KeyTable plantsKeys() { return kPlantsKeys; }
+
+Cmd handlePlantsKey(Model& m, const term::KeyMsg& key) {
+  return dispatchKeyTable(kPlantsKeys, m, key.String()).value_or(Cmd{});
 }
 
 Cmd reloadPlantCareLog(const Model& m) {

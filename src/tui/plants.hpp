@@ -12,6 +12,7 @@
 #include "model/time.hpp"
 #include "term/input.hpp"
 #include "term/style.hpp"
+#include "tui/keytable.hpp"
 #include "tui/messages.hpp"
 
 namespace vesk::tui {
@@ -68,6 +69,8 @@ model::Time wateringDate(const Model& m, const model::Plant& p);
 std::string lastLogText(const Model& m, const std::vector<model::CareLogEntry>& entries);
 
 Cmd handlePlantsKey(Model& m, const term::KeyMsg& key);
+// The tab's keys: its dispatch, help section and footer.
+KeyTable plantsKeys();
 std::string renderPlantsTab(const Model& m);
 
 // The focused plant's latest care-log entries; none without a focused plant.

@@ -132,31 +132,117 @@ std::string valueRow(bool selected, std::string_view label, std::string_view val
 
 // ---------------------------------------------------------------- keys
 
+namespace {
+
+// The row the cursor is on, when it is on one.
+std::optional<SettingsRow> cursorRow(const Model& m) {
+  if (m.settings.cursor < 0 || m.settings.cursor >= kSettingsRows) return std::nullopt;
+  return static_cast<SettingsRow>(m.settings.cursor);
+}
+
+Cmd settingsVertical(Model& m, std::string_view name) {
+  moveSettingsCursor(m, name == keys::J || name == keys::Down ? +1 : -1);
+  return {};
+}
+
+Cmd settingsShift(Model& m, std::string_view name) {
+  const std::optional<SettingsRow> row = cursorRow(m);
+  if (!row) return {};
+  return shiftRow(m, *row, settingsKeyDirection(name));
+}
+
+Cmd settingsSwitch(Model& m, std::string_view /*name*/) {
+  const std::optional<SettingsRow> row = cursorRow(m);
+  if (!row) return {};
+  if (*row == SettingsRow::City) return beginCitySearch(m);
+  if (isSwitchRow(*row)) return flipSwitch(m, *row);
+  if (*row == SettingsRow::WeekStart) reportFailure(m, toggleWeekStart(m));
+  return {};
+}
+
+Cmd settingsCitySearch(Model& m, std::string_view /*name*/) {
+  if (cursorRow(m) != SettingsRow::City) return {};
+  return beginCitySearch(m);
+}
+
+const std::array kSettingsKeys = {
+    KeyRow{.footer = {"⌨ Tab/⇧Tab", "tabs", "вкладки", "", 0}},
+    KeyRow{.names = {keys::J, keys::Down, keys::K, keys::Up},
+           .run = settingsVertical,
+           .help = {"j/k, ↑↓", "choose a setting", "выбрать настройку"},
+           .footer = {"⌨ j/k", "navigate", "навигация", "", 1}},
+    KeyRow{.names = {keys::H, keys::Left, keys::L, keys::Right},
+           .run = settingsShift,
+           .help = {"h/l, ←→", "change the value", "изменить значение"},
+           .footer = {"h/l", "change value", "изменить значение", "", 2}},
+    KeyRow{.names = {keys::Space, keys::Enter},
+           .run = settingsSwitch,
+           .help = {"Space/Enter", "switch; search a city", "переключить; искать город"},
+           .footer = {"Space", "toggle", "переключить", keys::Space, 3}},
+    KeyRow{.names = {keys::C},
+           .run = settingsCitySearch,
+           .help = {"c", "search a city", "искать город"}},
+    KeyRow{.names = {keys::B},
+           .run = opens<openBackupConfirm>,
+           .help = {"b", "back up now", "сделать бэкап"},
+           .footer = {"b", "backup now", "сделать бэкап", keys::B, 4}},
+    KeyRow{.footer = {"q", "quit", "выход", keys::Quit, 5}},
+};
+
+Cmd cityCursorUp(Model& m, std::string_view /*name*/) {
+  if (m.settings.cityCursor > 0) --m.settings.cityCursor;
+  return {};
+}
+
+Cmd cityCursorDown(Model& m, std::string_view /*name*/) {
+  SettingsView& s = m.settings;
+  if (s.cityCursor < static_cast<int>(s.cityCandidates.size()) - 1) ++s.cityCursor;
+  return {};
+}
+
+Cmd cityErase(Model& m, std::string_view /*name*/) {
+  SettingsView& s = m.settings;
+  if (!s.cityInput.empty()) s.cityInput = trimLastRune(s.cityInput);
+  return afterCityInputEdit(m);
+}
+
+Cmd cityCancel(Model& m, std::string_view /*name*/) {
+  SettingsView& s = m.settings;
+  s.citySelecting = false;
+  s.cityCandidates.clear();
+  s.cityCursor = 0;
+  s.cityInput = m.weatherCity.Name;
+  return {};
+}
+
+// Typed characters go into the input before this table is asked.
+const std::array kCitySearchKeys = {
+    KeyRow{.help = {"…", "type the city's name", "введите название города"},
+           .footer = {"⌨", "type a city", "введите город", "", 0}},
+    KeyRow{.names = {keys::Backspace, keys::CtrlH}, .run = cityErase},
+    KeyRow{.names = {keys::Up}, .run = cityCursorUp},
+    KeyRow{.names = {keys::Down},
+           .run = cityCursorDown,
+           .help = {"↑↓", "choose a result", "выбрать город"},
+           .footer = {"↑↓", "choose", "выбор", "", 1}},
+    KeyRow{.names = {keys::Enter},
+           .run = runs<confirmCitySelection>,
+           .help = {"Enter", "take the city", "выбрать"},
+           .footer = {"Enter", "take", "выбрать", keys::Enter, 2}},
+    KeyRow{.names = {keys::Esc},
+           .run = cityCancel,
+           .help = {"Esc", "cancel the search", "отменить поиск"},
+           .footer = {"Esc", "cancel", "отмена", keys::Esc, 3}},
+};
+
+}  // namespace
+
+KeyTable settingsKeys() { return kSettingsKeys; }
+KeyTable citySearchKeys() { return kCitySearchKeys; }
+
 Cmd handleSettingsKey(Model& m, const term::KeyMsg& key) {
   if (m.settings.citySelecting) return handleCitySearchKey(m, key);
-
-  const std::string name = key.String();
-  if (name == keys::B) {
-    openBackupConfirm(m);
-    return {};
-  }
-  if (name == keys::J || name == keys::Down) {
-    moveSettingsCursor(m, +1);
-    return {};
-  }
-  if (name == keys::K || name == keys::Up) {
-    moveSettingsCursor(m, -1);
-    return {};
-  }
-  if (m.settings.cursor < 0 || m.settings.cursor >= kSettingsRows) return {};
-  const auto row = static_cast<SettingsRow>(m.settings.cursor);
-  if (int dir = settingsKeyDirection(name); dir != 0) return shiftRow(m, row, dir);
-
-  const bool enter = name == keys::Enter || name == keys::Space;
-  if (row == SettingsRow::City && (enter || name == keys::C)) return beginCitySearch(m);
-  if (enter && isSwitchRow(row)) return flipSwitch(m, row);
-  if (enter && row == SettingsRow::WeekStart) reportFailure(m, toggleWeekStart(m));
-  return {};
+  return dispatchKeyTable(kSettingsKeys, m, key.String()).value_or(Cmd{});
 }
 
 void moveSettingsCursor(Model& m, int step) {
@@ -274,30 +360,9 @@ Cmd appendCityInput(Model& m, std::u32string_view runes) {
 namespace {
 
 Cmd handleCitySearchKey(Model& m, const term::KeyMsg& key) {
-  SettingsView& s = m.settings;
-  const std::string name = key.String();
   // Every typed character is text here: "New York" has a space, "Iqaluit" a q.
   if (typesIntoTextField(key)) return appendCityInput(m, key.runes);
-  if (name == keys::Backspace || name == keys::CtrlH) {
-    if (!s.cityInput.empty()) s.cityInput = trimLastRune(s.cityInput);
-    return afterCityInputEdit(m);
-  }
-  if (name == keys::Up) {
-    if (s.cityCursor > 0) --s.cityCursor;
-    return {};
-  }
-  if (name == keys::Down) {
-    if (s.cityCursor < static_cast<int>(s.cityCandidates.size()) - 1) ++s.cityCursor;
-    return {};
-  }
-  if (name == keys::Enter) return confirmCitySelection(m);
-  if (name == keys::Esc) {
-    s.citySelecting = false;
-    s.cityCandidates.clear();
-    s.cityCursor = 0;
-    s.cityInput = m.weatherCity.Name;
-  }
-  return {};
+  return dispatchKeyTable(kCitySearchKeys, m, key.String()).value_or(Cmd{});
 }
 
 // The highlighted suggestion becomes the weather city; nothing without

@@ -10,6 +10,7 @@
 #include "model/location.hpp"
 #include "term/input.hpp"
 #include "term/style.hpp"
+#include "tui/keytable.hpp"
 #include "tui/messages.hpp"
 
 namespace vesk::tui {
@@ -40,6 +41,9 @@ enum class SettingsRow : int {
 };
 
 Cmd handleSettingsKey(Model& m, const term::KeyMsg& key);
+// The tab's keys, and those of its city search while it has the focus.
+KeyTable settingsKeys();
+KeyTable citySearchKeys();
 // The row cursor moved by step, wrapping round the rows.
 void moveSettingsCursor(Model& m, int step);
 

@@ -219,8 +219,7 @@ TEST_F(DashboardTest, QuestionMarkShowsTheKeysAndAnyKeyClosesIt) {
   Model m = newModel();
   m = press(std::move(m), "?");
   ASSERT_TRUE(m.help.open);
-  EXPECT_EQ(helpTables(m), (std::vector<i18n::KeyHelpTable>{i18n::KeyHelpTable::Plants,
-                                                            i18n::KeyHelpTable::Global}));
+  EXPECT_EQ(helpTables(m), (std::vector<HelpSection>{HelpSection::Plants, HelpSection::Global}));
   const std::string shown = term::ansi::Strip(View(m));
   EXPECT_NE(shown.find("⌨ Keys"), std::string::npos) << shown;
   EXPECT_NE(shown.find("water the plant"), std::string::npos) << shown;
@@ -240,7 +239,7 @@ TEST_F(DashboardTest, QuestionMarkShowsTheKeysAndAnyKeyClosesIt) {
   m.dialog = testing::dialogOf(Overlay::BackupConfirm);
   m = press(std::move(m), "?");
   ASSERT_TRUE(m.help.open);
-  EXPECT_EQ(helpTables(m).front(), i18n::KeyHelpTable::BackupConfirm);
+  EXPECT_EQ(helpTables(m).front(), HelpSection::BackupConfirm);
   EXPECT_NE(term::ansi::Strip(View(m)).find("⌨ Клавиши"), std::string::npos);
   m = press(std::move(m), "y");
   EXPECT_EQ(m.overlay(), Overlay::BackupConfirm);  // only the help closed

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <tuple>
 
 #include "model/engine.hpp"
@@ -104,13 +105,30 @@ std::variant<model::Time, EarlierRefusal> earlierMoment(const EarlierDialog& d,
   return model::Time::Date(y, mo, day, today.hour, today.minute, today.second, 0, now.zone());
 }
 
-// Whether a watering at `at` may be recorded for a plant created at `created`
-// whose newest watering is `newestWatering`.
-std::optional<EarlierRefusal> refuseEarlier(const model::Time& at, const model::Time& created,
-                                            const std::optional<model::Time>& newestWatering) {
-  if (!created.IsZero() && at < created) return EarlierRefusal::BeforeAdded;
-  if (newestWatering && at < *newestWatering) return EarlierRefusal::BeforeWatering;
-  return std::nullopt;
+// The local calendar day of `t`, as the user counts days at `now`.
+std::tuple<int, int, int> localDay(const model::Time& t, const model::Time& now) {
+  const model::CivilTime c = t.In(now.zone()).Civil();
+  return {c.year, c.month, c.day};
+}
+
+// A watering at `at` for a plant added at `created` whose newest watering is
+// `newestWatering`: days are compared, not moments, so the day the plant was
+// added and the day of its newest watering are taken, the watering stamped
+// just after that event (never after now).
+std::variant<model::Time, EarlierRefusal> settleEarlier(
+    const model::Time& at, const model::Time& now, const model::Time& created,
+    const std::optional<model::Time>& newestWatering) {
+  constexpr auto kJustAfter = std::chrono::seconds(1);
+  model::Time out = at;
+  if (!created.IsZero()) {
+    if (localDay(at, now) < localDay(created, now)) return EarlierRefusal::BeforeAdded;
+    if (out <= created) out = created.Add(kJustAfter);
+  }
+  if (newestWatering) {
+    if (localDay(at, now) < localDay(*newestWatering, now)) return EarlierRefusal::BeforeWatering;
+    if (out <= *newestWatering) out = newestWatering->Add(kJustAfter);
+  }
+  return std::min(out, now);
 }
 
 // Watered at `at`, then the loss from `at` to `now`.
@@ -128,7 +146,17 @@ void openEarlierWatering(Model& m) {
     m.status = m.catalog().StatusNoPlantSelected();
     return;
   }
-  m.dialog = EarlierDialog{.plantID = p->ID};
+  // Yesterday when that day can be taken, else today: the newest day that can.
+  std::optional<model::Time> newest;
+  for (const model::CareLogEntry& e : m.detailLog) {
+    const bool watering = e.EventType == model::EventWatered || e.EventType == model::EventTaskDone;
+    if (e.PlantID == p->ID && watering && (!newest || e.CreatedAt > *newest)) newest = e.CreatedAt;
+  }
+  const auto yesterday = settleEarlier(m.now.AddDays(-1), m.now, p->CreatedAt, newest);
+  const bool yesterdayTaken = std::get_if<model::Time>(&yesterday) != nullptr;
+  m.dialog = EarlierDialog{
+      .plantID = p->ID,
+      .choice = yesterdayTaken ? EarlierDialog::Choice::Yesterday : EarlierDialog::Choice::Today};
   m.status.clear();
 }
 
@@ -188,14 +216,16 @@ Cmd submitEarlierWatering(Model& m) {
     d->refusal = refusalText(cat, *r);
     return {};
   }
-  const model::Time at = std::get<model::Time>(moment);
-  if (std::optional<EarlierRefusal> r = refuseEarlier(at, stored->CreatedAt, std::nullopt)) {
+  const model::Time asked = std::get<model::Time>(moment);
+  const auto settled = settleEarlier(asked, now, stored->CreatedAt, std::nullopt);
+  if (const auto* r = std::get_if<EarlierRefusal>(&settled)) {
     d->refusal = refusalText(cat, *r);
     return {};
   }
   // The newest watering is read in the same transaction as the write, so no
   // other vesk can slip a later one in between.
   std::optional<EarlierRefusal> refused;
+  model::Time at = asked;
   const std::string name = stored->Name;
   PlantsChange change = changeStoredPlants(
       m, {UndoKind::Water, name}, {*stored},
@@ -203,8 +233,12 @@ Cmd submitEarlierWatering(Model& m) {
         model::Plant& p = plants[0];
         Result<std::optional<model::Time>> newest = tx.NewestWatering(p.ID);
         if (!newest) return newest.error();
-        refused = refuseEarlier(at, p.CreatedAt, *newest);
-        if (refused) return TxEnd::Rollback;
+        const auto settled = settleEarlier(asked, now, p.CreatedAt, *newest);
+        if (const auto* r = std::get_if<EarlierRefusal>(&settled)) {
+          refused = *r;
+          return TxEnd::Rollback;
+        }
+        at = std::get<model::Time>(settled);
         waterPlantEarlier(p, at, now, m.effectiveModelCfg(), m.liveTempC());
         if (Error le = tx.AddCareLog(p.ID, model::EventWatered, cat.LogWateredNormal(), at))
           return le;

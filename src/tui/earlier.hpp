@@ -30,7 +30,8 @@ struct EarlierDialog {
   friend bool operator==(const EarlierDialog&, const EarlierDialog&) = default;
 };
 
-// Opens on the focused plant with "Yesterday" chosen; without one, says so.
+// Opens on the focused plant with "Yesterday" chosen when that day can be
+// taken, else "Today"; without a plant, says so.
 void openEarlierWatering(Model& m);
 Cmd handleEarlierKey(Model& m, const term::KeyMsg& key);
 Cmd handleEarlierPaste(Model& m, std::u32string_view runes);

@@ -100,11 +100,11 @@ TEST_F(CareTest, EarlierWateringRefusalsStayInTheDialogAndStoreNothing) {
       {"far future", {"W", "9", "9", "9", "9", "1", "2", "3", "1", "enter"}, "", "in the future"},
       {"tomorrow", typed(tomorrow), "", "in the future"},
       {"before it was added",
-       {"W", "enter"},
+       {"W", "j", "enter"},
        "UPDATE plants SET created_at = '" + model::FormatStamp(now_) + "'",
        "added after"},
       {"before its newest watering",
-       {"W", "enter"},
+       {"W", "j", "enter"},
        "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (2, 'task_done', "
        "'t', '" +
            model::FormatStamp(now_.AddDays(-1).Add(std::chrono::hours(1))) + "')",
@@ -121,6 +121,52 @@ TEST_F(CareTest, EarlierWateringRefusalsStayInTheDialogAndStoreNothing) {
     EXPECT_NE(dialogText(m).find(c.message), std::string::npos) << dialogText(m);
     EXPECT_FALSE(m.err);
     EXPECT_EQ(dump(), before);
+  }
+}
+
+// Days are compared, not moments: the day a plant was added and the day of
+// its newest watering are taken, the watering stamped just after that event
+// and never after now; the dialog opens on the newest day it can take.
+TEST_F(CareTest, EarlierWateringTakesTheDayOfTheEventBeforeIt) {
+  const model::Time lateYesterday =
+      model::Time::Date(now_.AddDays(-1).Year(), now_.AddDays(-1).Month(), now_.AddDays(-1).Day(),
+                        23, 59, 0, 0, now_.zone());
+  // A tick stamped later today, as a noon tick is all morning.
+  const model::Time tickToday =
+      model::Time::Date(now_.Year(), now_.Month(), now_.Day(), 23, 59, 0, 0, now_.zone());
+  struct Case {
+    const char* name;
+    std::string setup;
+    const char* opensOn;
+    model::Time stamped;
+  };
+  const std::vector<Case> cases = {
+      {"added yesterday at 23:59",
+       "UPDATE plants SET created_at = '" + model::FormatStamp(lateYesterday) + "' WHERE id = 2",
+       "● Yesterday", lateYesterday.Add(std::chrono::seconds(1))},
+      {"added just now",
+       "UPDATE plants SET created_at = '" + model::FormatStamp(now_) + "' WHERE id = 2", "● Today",
+       now_},
+      {"ticked on the calendar today",
+       "INSERT INTO care_log (plant_id, event_type, message, created_at) VALUES (2, 'task_done', "
+       "'t', '" +
+           model::FormatStamp(tickToday) + "')",
+       "● Today", std::min(tickToday.Add(std::chrono::seconds(1)), now_)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(freshStore());
+    exec(c.setup);
+    Model m = focus(start(), kSpiderPlant);
+    m = settle(std::move(m), reloadPlantCareLog(m));
+    m = keys(std::move(m), {"W"});
+    ASSERT_EQ(m.overlay(), Overlay::WateredEarlier);
+    EXPECT_NE(dialogText(m).find(c.opensOn), std::string::npos) << dialogText(m);
+    m = keys(std::move(m), {"enter"});
+    EXPECT_EQ(m.overlay(), Overlay::None) << dialogText(m);
+    EXPECT_EQ(
+        queryText("SELECT created_at FROM care_log WHERE plant_id = 2 AND event_type = 'watered'"),
+        model::FormatStamp(c.stamped));
   }
 }
 

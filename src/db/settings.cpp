@@ -142,6 +142,7 @@ AppSettings settingsFromFile(const settingsFile& f) {
   if (f.NotifyCommand) s.NotifyCommand = *f.NotifyCommand;
   s.NotifyCommandInvalid = f.NotifyCommandInvalid;
   s.WeekStart = model::ParseWeekStart(f.WeekStart);
+  s.PlantOrder = model::ParsePlantOrder(f.PlantOrder);
   return s;
 }
 
@@ -167,6 +168,8 @@ settingsFile fileFromSettings(const AppSettings& s) {
   }
   if (s.WeekStart != model::WeekStart::Sunday)
     f.WeekStart = std::string(model::WeekStartName(s.WeekStart));
+  if (s.PlantOrder != model::PlantOrder::Added)
+    f.PlantOrder = std::string(model::PlantOrderName(s.PlantOrder));
   return f;
 }
 
@@ -324,6 +327,10 @@ Error Store::SetFastBoot(bool on) {
 
 Error Store::SetWeekStart(model::WeekStart start) {
   return changeSettings([&](AppSettings& s) { s.WeekStart = start; });
+}
+
+Error Store::SetPlantOrder(model::PlantOrder order) {
+  return changeSettings([&](AppSettings& s) { s.PlantOrder = order; });
 }
 
 Error Store::SetWeatherCity(const model::Location& city, std::string_view precipAppliedDay) {

@@ -10,6 +10,7 @@
 #include "model/config.hpp"
 #include "model/language.hpp"
 #include "model/location.hpp"
+#include "model/order.hpp"
 #include "model/week.hpp"
 
 namespace vesk::db {
@@ -38,6 +39,8 @@ struct AppSettings {
   std::string NotifyCommandInvalid;
   // The calendar's first weekday; the file names it only when it is Monday.
   model::WeekStart WeekStart = model::WeekStart::Sunday;
+  // The order of the plant cards; the file names it only when it is not "added".
+  model::PlantOrder PlantOrder = model::PlantOrder::Added;
 };
 
 model::Location defaultWeatherCity();

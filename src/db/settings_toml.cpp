@@ -187,6 +187,7 @@ std::string encodeSettingsTOML(const settingsFile& f) {
   // Written only when set, so a file that never changed it stays as it was.
   if (model::ParseWeekStart(f.WeekStart) != model::WeekStart::Sunday)
     w.text("week_start", f.WeekStart);
+  if (!f.PlantOrder.empty()) w.text("plant_order", f.PlantOrder);
 
   const modelSettingsFile& m = f.Model;
   w.header("model");
@@ -408,6 +409,7 @@ Result<settingsFile> decodeSettingsTOML(std::string_view text, std::string_view 
   top.integer("weather_refresh_minutes", f.WeatherRefreshMinutes);
   top.text("weather_precip_applied_day", f.WeatherPrecipAppliedDay);
   top.text("week_start", f.WeekStart);
+  top.text("plant_order", f.PlantOrder);
 
   modelSettingsFile& m = f.Model;
   TableReader model = top.table("model");

@@ -55,6 +55,8 @@ struct settingsFile {
   std::string NotifyCommandInvalid;
   // "monday", or empty for the default Sunday (then the key is not written).
   std::string WeekStart;
+  // A card order's name, or empty for the default (then the key is not written).
+  std::string PlantOrder;
 };
 
 // The comment block at the top of every written file, without line breaks around it.

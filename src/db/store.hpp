@@ -158,6 +158,7 @@ class Store {
   Error SetTransparentMode(bool on);
   Error SetFastBoot(bool on);
   Error SetWeekStart(model::WeekStart start);
+  Error SetPlantOrder(model::PlantOrder order);
   // The city and the day key of its last rain change together, in one write:
   // the key names the city, so neither may be stored without the other.
   Error SetWeatherCity(const model::Location& city, std::string_view precipAppliedDay);

@@ -50,6 +50,7 @@ inline constexpr std::string_view WaterEarlier = "W";
 inline constexpr std::string_view Journal = "n";
 inline constexpr std::string_view Mark = "m";
 inline constexpr std::string_view Undo = "u";
+inline constexpr std::string_view Order = "o";
 // A dialog's answers, either case.
 bool isYes(std::string_view name);
 bool isNo(std::string_view name);

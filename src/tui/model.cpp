@@ -23,6 +23,7 @@ Model New(Services services, bool transparent, const db::AppSettings& settings) 
   m.transparent = transparent || settings.TransparentMode;
   m.fastBoot = settings.FastBoot;
   m.weekStart = settings.WeekStart;
+  m.plantOrder = settings.PlantOrder;
   m.defaultIntervalDays = db::NormalizeDefaultIntervalDays(settings.DefaultIntervalDays);
   m.modelCfg = settings.Model;
   m.weatherCity = settings.WeatherCity;

@@ -22,6 +22,7 @@
 #include "model/config.hpp"
 #include "model/language.hpp"
 #include "model/location.hpp"
+#include "model/order.hpp"
 #include "model/plant.hpp"
 #include "model/time.hpp"
 #include "model/week.hpp"
@@ -71,7 +72,8 @@ struct Model {
   bool fastBoot = false;
   int defaultIntervalDays = 0;
   model::ModelConfig modelCfg;
-  model::WeekStart weekStart = model::WeekStart::Sunday;  // the calendar's first column
+  model::WeekStart weekStart = model::WeekStart::Sunday;    // the calendar's first column
+  model::PlantOrder plantOrder = model::PlantOrder::Added;  // the cards' order
 
   // The weather: the city, the latest answer, the refresh loop.
   model::Location weatherCity;

@@ -357,6 +357,30 @@ Cmd movePlantsCursor(Model& m, std::string_view name) {
   return reloadPlantCareLog(m);
 }
 
+// The next order of the cards, kept in the settings.
+Cmd nextPlantOrder(Model& m, std::string_view /*name*/) {
+  m.plantOrder = model::NextPlantOrder(m.plantOrder);
+  sortPlants(m);
+  if (m.services.store != nullptr) {
+    if (Error e = m.services.store->SetPlantOrder(m.plantOrder)) {
+      m.err = std::move(e);
+      return {};
+    }
+  }
+  const bool en = m.catalog().IsEnglish();
+  switch (m.plantOrder) {
+    case model::PlantOrder::Added:
+      m.status = en ? "Order: as added" : "Порядок: как добавлены";
+      break;
+    case model::PlantOrder::Thirst:
+      m.status = en ? "Order: thirstiest first" : "Порядок: сначала самые сухие";
+      break;
+    case model::PlantOrder::Name: m.status = en ? "Order: by name" : "Порядок: по названию"; break;
+    case model::PlantOrder::Place: m.status = en ? "Order: by place" : "Порядок: по месту"; break;
+  }
+  return reloadPlantCareLog(m);
+}
+
 Cmd clearMarksKey(Model& m, std::string_view /*name*/) {
   if (!m.grid.marked.empty()) clearMarks(m);
   return {};
@@ -411,6 +435,11 @@ const std::array kPlantsKeys = {
            .run = runs<undoLast>,
            .help = {"u", "undo the last change", "отменить последнее изменение"},
            .footer = {"u", "undo", "отменить", keys::Undo, 11}},
+    KeyRow{.names = {keys::Order},
+           .run = nextPlantOrder,
+           .help = {"o", "order: as added, thirstiest first, by name, by place",
+                    "порядок: как добавлены, сначала сухие, по названию, по месту"},
+           .footer = {"o", "order", "порядок", keys::Order, 12}},
 };
 
 }  // namespace
@@ -452,10 +481,70 @@ Cmd onPlantsLoaded(Model& m, plantsLoadedMsg&& msg) {
   return Cmd::Batch(reloadPlantCareLog(m), std::move(rain));
 }
 
+namespace {
+
+// Without moving the focus: the callers keep it on its plant. A list just
+// read is in the store's order already, which is "as added".
+void orderPlants(Model& m, bool asStored = false) {
+  if (asStored && m.plantOrder == model::PlantOrder::Added) return;
+  std::vector<model::Plant>& plants = m.plants;
+  // Newest first, as the store lists them: every order breaks its ties so.
+  const auto newestFirst = [](const model::Plant& a, const model::Plant& b) { return a.ID > b.ID; };
+  switch (m.plantOrder) {
+    case model::PlantOrder::Added: std::sort(plants.begin(), plants.end(), newestFirst); return;
+    case model::PlantOrder::Thirst: {
+      // The soonest due first; plants not set up yet last.
+      const model::ModelConfig cfg = m.effectiveModelCfg();
+      std::vector<std::pair<model::Time, std::size_t>> due;
+      due.reserve(plants.size());
+      for (std::size_t i = 0; i < plants.size(); ++i) {
+        const model::Plant& p = plants[i];
+        const bool unset = p.State == model::PlantState::New || p.BaseIntervalDays <= 0;
+        due.emplace_back(
+            unset ? model::Time() : model::WateringDueDateWithConfig(p, m.now, cfg, m.liveTempC()),
+            i);
+      }
+      std::vector<std::size_t> order(plants.size());
+      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const model::Time& da = due[a].first;
+        const model::Time& db = due[b].first;
+        if (da.IsZero() != db.IsZero()) return db.IsZero();
+        if (da != db) return da < db;
+        if (plants[a].WaterLevel != plants[b].WaterLevel)
+          return plants[a].WaterLevel < plants[b].WaterLevel;
+        return plants[a].ID > plants[b].ID;
+      });
+      std::vector<model::Plant> sorted;
+      sorted.reserve(plants.size());
+      for (std::size_t i : order) sorted.push_back(std::move(plants[i]));
+      plants = std::move(sorted);
+      return;
+    }
+    case model::PlantOrder::Name:
+      std::sort(plants.begin(), plants.end(), [&](const model::Plant& a, const model::Plant& b) {
+        const std::string x = term::ToLower(a.Name), y = term::ToLower(b.Name);
+        return x != y ? x < y : newestFirst(a, b);
+      });
+      return;
+    case model::PlantOrder::Place:
+      std::sort(plants.begin(), plants.end(), [&](const model::Plant& a, const model::Plant& b) {
+        const std::string x = term::ToLower(a.Location), y = term::ToLower(b.Location);
+        if (x != y) return x < y;
+        const std::string n = term::ToLower(a.Name), o = term::ToLower(b.Name);
+        return n != o ? n < o : newestFirst(a, b);
+      });
+      return;
+  }
+}
+
+}  // namespace
+
 void takePlants(Model& m, std::vector<model::Plant> plants) {
   const model::Plant* focused = selectedPlant(m);
   const int64_t focusedID = focused != nullptr ? focused->ID : 0;
   m.plants = std::move(plants);
+  orderPlants(m, true);
   // The focus stays on the same plant wherever the list now puts it.
   focusPlant(m, focusedID);
   // Marks follow the plants that are still there.
@@ -466,6 +555,13 @@ void takePlants(Model& m, std::vector<model::Plant> plants) {
 }
 
 // ---- the grid moved by other rooms (layout, mouse)
+
+void sortPlants(Model& m) {
+  const model::Plant* focused = selectedPlant(m);
+  const int64_t focusedID = focused != nullptr ? focused->ID : 0;
+  orderPlants(m);
+  focusPlant(m, focusedID);
+}
 
 void focusPlant(Model& m, int64_t plantID) {
   for (std::size_t i = 0; i < m.plants.size() && plantID != 0; ++i) {

@@ -49,6 +49,8 @@ void scrollToFocused(Model& m);
 void fitGridRows(Model& m, int visRows);
 // The plant with this id takes the focus; without one the cursor stays in the grid.
 void focusPlant(Model& m, int64_t plantID);
+// The cards in the chosen order, the focus on the same plant.
+void sortPlants(Model& m);
 // The card at row and column of the columns in view takes the focus.
 void focusGridSlot(Model& m, int row, int viewColumn);
 

@@ -253,6 +253,10 @@ Cmd reloadSettings(Model& m) {
   }
   m.fastBoot = s.FastBoot;
   m.weekStart = s.WeekStart;
+  if (m.plantOrder != s.PlantOrder) {
+    m.plantOrder = s.PlantOrder;
+    sortPlants(m);
+  }
   m.defaultIntervalDays = db::NormalizeDefaultIntervalDays(s.DefaultIntervalDays);
   m.modelCfg = s.Model;
   m.weatherAppliedDayKey = s.WeatherPrecipAppliedDay;

@@ -128,6 +128,8 @@ TEST_F(CareTest, EarlierWateringRefusalsStayInTheDialogAndStoreNothing) {
 // its newest watering are taken, the watering stamped just after that event
 // and never after now; the dialog opens on the newest day it can take.
 TEST_F(CareTest, EarlierWateringTakesTheDayOfTheEventBeforeIt) {
+  // Whole seconds, as stamps are stored.
+  now_ = model::Time::ParseRFC3339(model::FormatStamp(now_)).value().In(now_.zone());
   const model::Time lateYesterday =
       model::Time::Date(now_.AddDays(-1).Year(), now_.AddDays(-1).Month(), now_.AddDays(-1).Day(),
                         23, 59, 0, 0, now_.zone());

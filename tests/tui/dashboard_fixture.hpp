@@ -110,6 +110,7 @@ inline const std::vector<FooterClicks>& footerClickCases() {
         {"n", "n"},
         {"m", "m"},
         {"u", "u"},
+        {"o", "o"},
         {"?", "?"}}},
       {"calendar",
        Tab::Calendar,

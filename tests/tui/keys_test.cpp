@@ -101,7 +101,8 @@ TEST(KeyTables, FooterHintLists) {
                                               {"W", "earlier", "W"},
                                               {"n", "journal", "n"},
                                               {"m", "mark", "m"},
-                                              {"u", "undo", "u"}}));
+                                              {"u", "undo", "u"},
+                                              {"o", "order", "o"}}));
   EXPECT_EQ(footerOf(Tab::Plants, ru), (Hints{{"⌨ Tab/⇧Tab", "вкладки"},
                                               {"⌨ h/j/k/l", "навигация"},
                                               {"a", "добавить", "a"},
@@ -113,7 +114,8 @@ TEST(KeyTables, FooterHintLists) {
                                               {"W", "полито раньше", "W"},
                                               {"n", "журнал", "n"},
                                               {"m", "отметить", "m"},
-                                              {"u", "отменить", "u"}}));
+                                              {"u", "отменить", "u"},
+                                              {"o", "порядок", "o"}}));
 
   EXPECT_EQ(footerOf(Tab::Calendar, en), (Hints{{"⌨ Tab/⇧Tab", "tabs"},
                                                 {"⌨ h/j/k/l", "day"},

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -197,6 +200,55 @@ TEST_F(DashboardTest, NoPlantsShowsTheEmptyText) {
   EXPECT_NE(term::ansi::Strip(renderPlantsTab(m)).find("No plants yet."), std::string::npos);
   EXPECT_EQ(selectedPlant(m), nullptr);
   EXPECT_FALSE(handlePlantsKey(m, testing::key("j")));
+}
+
+// "o" cycles the cards' order; the focus stays on its plant, the order is
+// kept in the settings file, and the default leaves the file without the key.
+TEST_F(DashboardTest, OrderKeyResortsKeepsTheFocusAndIsRemembered) {
+  exec("UPDATE plants SET water_level = 90");
+  exec("UPDATE plants SET water_level = 3 WHERE name = 'Monstera'");
+  exec("UPDATE plants SET water_level = 30 WHERE name = 'Cactus'");
+  Model m = loadedModel();
+  const auto names = [](const Model& model) {
+    std::vector<std::string> out;
+    for (const model::Plant& p : model.plants) out.push_back(p.Name);
+    return out;
+  };
+  const std::vector<std::string> added = names(m);
+  m = focus(std::move(m), added.back() == "Monstera" ? 1 : 0);
+  const int64_t focusedID = selectedPlant(m)->ID;
+  const auto settingsText = [&] {
+    std::ifstream in(dir_ / "settings.toml");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  m = keys(std::move(m), {"o"});
+  EXPECT_EQ(m.plantOrder, model::PlantOrder::Thirst);
+  EXPECT_EQ(m.status, "Order: thirstiest first");
+  // A 5-day plant at 3% is due before a 21-day cactus at 30%, which is due
+  // before the plants that are nearly full.
+  ASSERT_GE(m.plants.size(), 2U);
+  EXPECT_EQ(m.plants[0].Name, "Monstera");
+  EXPECT_EQ(selectedPlant(m)->ID, focusedID);
+  EXPECT_NE(settingsText().find("plant_order = 'thirst'"), std::string::npos) << settingsText();
+
+  m = keys(std::move(m), {"o"});
+  std::vector<std::string> byName = added;
+  std::sort(byName.begin(), byName.end());
+  EXPECT_EQ(names(m), byName);
+  EXPECT_EQ(selectedPlant(m)->ID, focusedID);
+
+  // A dashboard started on the file finds the order there.
+  Model again = New({.store = store_.get(), .weather = weather_}, false);
+  for (const Msg& msg : testing::runCommands(loadPlants(store_.get())))
+    again = send(std::move(again), msg).first;
+  EXPECT_EQ(again.plantOrder, model::PlantOrder::Name);
+  EXPECT_EQ(names(again), byName);
+
+  m = keys(std::move(m), {"o", "o"});
+  EXPECT_EQ(m.plantOrder, model::PlantOrder::Added);
+  EXPECT_EQ(names(m), added);
+  EXPECT_EQ(settingsText().find("plant_order"), std::string::npos) << settingsText();
 }
 
 }  // namespace

@@ -34,6 +34,8 @@ using Clock = std::chrono::steady_clock;
 // What of the command's output is kept for the error line.
 constexpr std::size_t kMaxOutput = 4096;
 constexpr int kOutputShownCells = 200;
+// The command's own words, as quoted in an error.
+constexpr int kCommandShownCells = 200;
 // How often a running command is checked on while it writes nothing.
 constexpr auto kPollSlice = std::chrono::milliseconds(10);
 
@@ -53,7 +55,11 @@ std::string commandLabel(const std::vector<std::string>& words) {
     if (!label.empty()) label += ' ';
     label += w;
   }
-  return label;
+  return term::TruncateTerm(label, kCommandShownCells, "…");
+}
+
+std::string shownWord(std::string_view word) {
+  return term::TruncateTerm(word, kCommandShownCells, "…");
 }
 
 bool isDirectory(const std::string& path) {
@@ -212,7 +218,7 @@ std::optional<std::string> NotifyCommandProblem(const db::AppSettings& settings)
     if (w.find('\0') != std::string::npos) return "notify_command holds a NUL character";
   }
   if (words.front().find('/') != std::string::npos && isDirectory(words.front())) {
-    return fmt::format("notify_command names a directory: {}", words.front());
+    return fmt::format("notify_command names a directory: {}", shownWord(words.front()));
   }
   return std::nullopt;
 }
@@ -223,7 +229,8 @@ Error RunNotifyCommand(const std::vector<std::string>& command,
   const std::string label = commandLabel(command);
   std::optional<std::string> program = findProgram(command.front());
   if (!program)
-    return Error::New(fmt::format("command \"{}\": {} not found", label, command.front()));
+    return Error::New(
+        fmt::format("command \"{}\": {} not found", label, shownWord(command.front())));
 
   std::vector<std::string> words = command;
   words.insert(words.end(), extra.begin(), extra.end());

@@ -309,4 +309,39 @@ TEST_F(NotifyEntryTest, TwoRunsAtOnceAnnounceOnce) {
   EXPECT_EQ(calls().size(), 1u);
 }
 
+// Text from outside (a number, a key, an argument, a command word) is cut
+// where an error line quotes it; the line stays one line a terminal shows.
+TEST_F(NotifyEntryTest, OutsideTextInAnErrorLineIsCutShort) {
+  // An argument may hold up to 128 KiB; a settings file 1 MiB.
+  const std::string digits(1000000, '9'), key(1000000, 'k'), word(200000, 'w'), arg(120000, 'a');
+  std::ofstream(home_ + "/number.json")
+      << "{\"format\": \"vesk-garden\", \"version\": " << digits << "}";
+  std::ofstream(home_ + "/key.json")
+      << "{\"format\": \"vesk-garden\", \"version\": 1, \"" << key << "\": 1}";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* start;  // of the line
+  } cases[] = {
+      {"a million digits",
+       {"-import", home_ + "/number.json"},
+       1,
+       "import error: not JSON: number overflow parsing '999"},
+      {"a key as long", {"-import", home_ + "/key.json"}, 1, "import error: kkk"},
+      {"an argument of 120 KB", {"-" + arg}, 2, "unknown option: -aaa"},
+      {"a command word of 200 KB", {"-notify"}, 1, "notify error: command \"www"},
+  };
+  script("", "en", "['" + word + "']");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    const std::string line = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(line.rfind(c.start, 0), 0u) << line.substr(0, 100);
+    EXPECT_LT(line.size(), 1000u);
+    EXPECT_NE(line.find("…"), std::string::npos) << line;
+  }
+}
+
 }  // namespace

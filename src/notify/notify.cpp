@@ -323,7 +323,8 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
   if (!anyNew(readAnnounced(path, today))) return {};
 
   if (Error err = files::makeDirectories(files::directoryOf(path))) return err;
-  Result<std::string> target = files::replaceTarget(path);
+  // A link in the memory's place is replaced, never written through.
+  Result<std::string> target = files::replaceTarget(path, files::Link::Replace);
   if (!target) return target.error();
   // Held from this read to the rename: a run waiting here sees what this one announced.
   Result<files::LockedTemporary> lock = files::LockedTemporary::Acquire(*target, 0644);

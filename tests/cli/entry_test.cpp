@@ -344,4 +344,23 @@ TEST_F(NotifyEntryTest, OutsideTextInAnErrorLineIsCutShort) {
   }
 }
 
+// A link in place of a disposable file is replaced by the file, never
+// written through: the file it led to stays as it was.
+TEST_F(NotifyEntryTest, LinksInPlaceOfTheCacheFilesAreReplacedNotFollowed) {
+  const std::string cache = home_ + "/.cache/vesk", precious = home_ + "/precious.txt";
+  fs::create_directories(cache);
+  for (const char* name : {"notified.json", "weather-cache.json"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(precious) << "mine\n";
+    fs::remove(cache + "/notified.json");
+    fs::remove(cache + "/weather-cache.json");
+    fs::create_symlink(precious, cache + "/" + name);
+    // -notify asks for the weather (a closed port) and remembers Monstera.
+    Outcome r = run({"-notify"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(precious), "mine\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cache + "/" + name)));
+  }
+}
+
 }  // namespace

@@ -643,12 +643,15 @@ Error Import(std::ostream& out, db::Store& store, const std::string& path,
   const GardenDocument& d = *doc;
   if (Error err = store.ReplaceGarden(d.plants, d.entries, d.settings)) return err;
 
-  // The garden is in; an unreadable settings file only means the default language.
+  // The garden is in; an unreadable settings file only means the default
+  // language, and an output nobody reads (closed, a full disk) only loses
+  // the line: the import is done and says so by its status.
   auto settings = store.LoadSettings();
   i18n::Catalog catalog(settings.values.Language);
-  return writeAll(out, catalog.CLIImported(static_cast<int>(d.plants.size()),
-                                           static_cast<int>(d.entries.size())) +
-                           "\n");
+  (void)writeAll(out, catalog.CLIImported(static_cast<int>(d.plants.size()),
+                                          static_cast<int>(d.entries.size())) +
+                          "\n");
+  return {};
 }
 
 }  // namespace vesk::transfer

@@ -228,9 +228,13 @@ Error RunNotifyCommand(const std::vector<std::string>& command,
   if (command.empty()) return Error::New("notify_command names no program");
   const std::string label = commandLabel(command);
   std::optional<std::string> program = findProgram(command.front());
-  if (!program)
+  if (!program) {
+    // The default command's package is named: without it nothing is sent.
+    const std::string_view install =
+        command.front() == "notify-send" ? "; install libnotify-bin" : "";
     return Error::New(
-        fmt::format("command \"{}\": {} not found", label, shownWord(command.front())));
+        fmt::format("command \"{}\": {} not found{}", label, shownWord(command.front()), install));
+  }
 
   std::vector<std::string> words = command;
   words.insert(words.end(), extra.begin(), extra.end());

@@ -363,4 +363,27 @@ TEST_F(NotifyEntryTest, LinksInPlaceOfTheCacheFilesAreReplacedNotFollowed) {
   }
 }
 
+// A run-time part missing on the machine is named by its Debian package.
+TEST_F(NotifyEntryTest, AMissingLibraryOrCommandNamesItsPackage) {
+  std::ofstream(dataDir() + "/settings.toml") << "language = 'en'\n[weather_api]\n"
+                                                 "geocoding_url = 'http://127.0.0.1:1'\n"
+                                                 "forecast_url = 'http://127.0.0.1:1'\n";
+  fs::create_directories(home_ + "/lib");
+  std::ofstream(home_ + "/lib/libical.so.3") << "not a library";
+  auto runWith = [&](const std::string& option, const std::string& extra) {
+    return vesk::testing::runBinary(
+        binary_, {option}, {extra, "LANG=C.UTF-8", "TZ=Europe/Moscow", "HOME=" + home_}, home_);
+  };
+  Outcome ical = runWith("-ical", "LD_LIBRARY_PATH=" + home_ + "/lib");
+  EXPECT_EQ(ical.status, 1);
+  EXPECT_EQ(ical.err.rfind("ical error: ical: cannot load libical: ", 0), 0u) << ical.err;
+  EXPECT_TRUE(ical.err.ends_with("; install libical3\n")) << ical.err;
+
+  Outcome notify = runWith("-notify", "PATH=" + home_ + "/lib");
+  EXPECT_EQ(notify.status, 1);
+  EXPECT_EQ(notify.err,
+            "notify error: command \"notify-send --app-name=vesk\": notify-send not found; "
+            "install libnotify-bin\n");
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -384,6 +385,22 @@ TEST_F(NotifyEntryTest, AMissingLibraryOrCommandNamesItsPackage) {
   EXPECT_EQ(notify.err,
             "notify error: command \"notify-send --app-name=vesk\": notify-send not found; "
             "install libnotify-bin\n");
+}
+
+// The command gets ten seconds: one that sleeps past them is stopped, named,
+// and its plants are announced again by the next run.
+TEST_F(NotifyEntryTest, ACommandPastTheTenSecondLimitIsStopped) {
+  script("sleep 60");
+  const auto start = std::chrono::steady_clock::now();
+  Outcome r = run({"-notify"});
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "notify error: command \"" + home_ +
+                       "/notify.sh\" did not finish within 10 s and was stopped\n");
+  EXPECT_GE(took, std::chrono::seconds(10));
+  EXPECT_LT(took, std::chrono::seconds(30));
+  EXPECT_EQ(calls().size(), 1u);
+  EXPECT_FALSE(fs::exists(home_ + "/.cache/vesk/notified.json"));
 }
 
 }  // namespace

@@ -231,7 +231,8 @@ TEST_F(ICalTest, TheReadmesCalcurseScriptKeepsOneEventPerPlant) {
   ASSERT_NE(uses, std::string::npos) << "the README has no calcurse script";
   const size_t open = readme.rfind("```sh\n", uses), close = readme.find("```", uses);
   ASSERT_NE(open, std::string::npos);
-  spit(root_ + "/garden-calcurse", readme.substr(open + 6, close - open - 6));
+  spit(root_ + "/bin/garden-calcurse", readme.substr(open + 6, close - open - 6));
+  fs::permissions(root_ + "/bin/garden-calcurse", fs::perms::owner_all);
   fs::create_directories(root_ + "/bin");
   fs::create_symlink(binary_, root_ + "/bin/vesk");
 
@@ -249,7 +250,7 @@ TEST_F(ICalTest, TheReadmesCalcurseScriptKeepsOneEventPerPlant) {
   ASSERT_EQ(shell(env + "calcurse -q -i " + root_ + "/own.ics 2>&1").status, 0);
 
   auto runScript = [&] {
-    Outcome r = shell(env + "sh " + root_ + "/garden-calcurse 2>&1");
+    Outcome r = shell(env + "garden-calcurse 2>&1");
     EXPECT_EQ(r.status, 0) << r.out;
   };
   auto listed = [&] {

@@ -4,8 +4,17 @@
 
 namespace vesk::cli {
 
+namespace {
+
+// Outside text is cut where a message quotes it; this holds any line to a
+// size a terminal shows whole, whatever a message was handed.
+constexpr int kMaxMessageCells = 600;
+
+}  // namespace
+
 std::string ErrorLine(std::string_view prefix, std::string_view message) {
-  return term::SanitizeControls(prefix) + ": " + term::SanitizeControls(message) + "\n";
+  return term::SanitizeControls(prefix) + ": " +
+         term::TruncateTerm(term::SanitizeControls(message), kMaxMessageCells, "…") + "\n";
 }
 
 std::string SafeLines(std::string_view text) {

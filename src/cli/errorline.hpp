@@ -8,7 +8,8 @@
 
 namespace vesk::cli {
 
-// "prefix: message\n" with every control character of both replaced.
+// "prefix: message\n" with every control character of both replaced, and a
+// message longer than a few hundred terminal cells cut short with "…".
 std::string ErrorLine(std::string_view prefix, std::string_view message);
 
 // A message of several lines (the usage after a bad option): line feeds are

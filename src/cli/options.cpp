@@ -2,8 +2,16 @@
 
 #include <algorithm>
 
+#include "term/width.hpp"
+
 namespace vesk::cli {
 namespace {
+
+// An argument quoted in an error is cut to this many terminal cells: the
+// system allows 128 KiB in one.
+constexpr int kShownCells = 200;
+
+std::string shown(std::string_view arg) { return term::TruncateTerm(arg, kShownCells, "…"); }
 
 bool parseBool(std::string_view text, bool& out) {
   static constexpr std::string_view kTrue[] = {"1", "t", "T", "true", "TRUE", "True"};
@@ -26,20 +34,20 @@ bool parseBool(std::string_view text, bool& out) {
 // silently and start the dashboard instead (tests/cli: CommandLineMistakes).
 std::string OptionParser::unexpectedArgument(std::string_view word,
                                              std::string_view previous) const {
-  std::string error = "unexpected argument: " + std::string(word);
+  std::string error = "unexpected argument: " + shown(word);
   bool value = false;
   auto registered = [&](std::string_view name) {
     return std::any_of(options_.begin(), options_.end(),
                        [&](const Option& o) { return o.name == name; });
   };
   if (registered(word) || word == "help") {
-    error += " (did you mean -" + std::string(word) + "?)";
+    error += " (did you mean -" + shown(word) + "?)";
   } else if (size_t start = previous.find_first_not_of('-');
              start != std::string_view::npos && start > 0 &&
              previous.find('=') == std::string_view::npos && registered(previous.substr(start)) &&
              parseBool(word, value)) {
     // "-json false": a value must be joined with "=".
-    error += " (did you mean " + std::string(previous) + "=" + std::string(word) + "?)";
+    error += " (did you mean " + shown(previous) + "=" + shown(word) + "?)";
   }
   return error;
 }
@@ -92,7 +100,7 @@ ParseResult OptionParser::Parse(const std::vector<std::string>& args) const {
     std::string_view body = arg.substr(dashes);
     if (body.empty() || body[0] == '-' || body[0] == '=') {
       result.status = ParseResult::Status::Bad;
-      result.error = "bad option syntax: " + std::string(arg);
+      result.error = "bad option syntax: " + shown(arg);
       return result;
     }
     std::string_view name = body;
@@ -112,14 +120,14 @@ ParseResult OptionParser::Parse(const std::vector<std::string>& args) const {
       if (!hasValue) {
         if (i + 1 >= args.size()) {
           result.status = ParseResult::Status::Bad;
-          result.error = "option needs a value: -" + std::string(name);
+          result.error = "option needs a value: -" + shown(name);
           return result;
         }
         value = args[++i];
       }
       if (value.empty()) {
         result.status = ParseResult::Status::Bad;
-        result.error = "option needs a value: -" + std::string(name);
+        result.error = "option needs a value: -" + shown(name);
         return result;
       }
       auto stored = std::find_if(result.strings_.begin(), result.strings_.end(),
@@ -140,14 +148,14 @@ ParseResult OptionParser::Parse(const std::vector<std::string>& args) const {
       }
       result.status = ParseResult::Status::Bad;
       // As typed, dashes and all: "-" + name would show --bogus as -bogus.
-      result.error = "unknown option: " + std::string(arg.substr(0, dashes + name.size()));
+      result.error = "unknown option: " + shown(arg.substr(0, dashes + name.size()));
       return result;
     }
     bool on = true;
     if (hasValue && !parseBool(value, on)) {
       result.status = ParseResult::Status::Bad;
-      result.error = "invalid value \"" + std::string(value) + "\" for -" + std::string(name) +
-                     ": want true or false";
+      result.error =
+          "invalid value \"" + shown(value) + "\" for -" + shown(name) + ": want true or false";
       return result;
     }
     slot->second = on;

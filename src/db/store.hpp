@@ -81,7 +81,8 @@ class StoreTx {
 };
 
 // $XDG_CONFIG_HOME/vesk/data.db when that variable is an absolute path, else
-// ~/.config/vesk/data.db; fails only when no home directory is known.
+// ~/.config/vesk/data.db; fails when no home directory is known, and for a
+// folder too deep for SQLite to open the garden's files in (naming the limit).
 Result<std::string> DefaultDBPath();
 // Where disposable files go: $XDG_CACHE_HOME/vesk when that variable is an
 // absolute path, else ~/.cache/vesk; fails only when no home directory is known.

@@ -178,7 +178,7 @@ Result<std::string> readWholeFile(const std::string& path, std::size_t maxBytes)
   return data;
 }
 
-Result<std::string> replaceTarget(const std::string& path) {
+Result<std::string> replaceTarget(const std::string& path, Link link) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) {
     if (errno == ENOENT) return path;
@@ -186,6 +186,8 @@ Result<std::string> replaceTarget(const std::string& path) {
   }
   if (S_ISREG(st.st_mode)) return path;
   if (!S_ISLNK(st.st_mode)) return notRegular("replace", path);
+  // The rename lands on the name, never where a link there leads.
+  if (link == Link::Replace) return path;
 
   // A settings file kept elsewhere through a link stays a link; its new
   // contents go where the link leads, and only to a regular file.
@@ -377,13 +379,15 @@ Result<FileUpdate> updateFile(const std::string& requested, const FileChange& ch
   return update;
 }
 
-Error replaceFile(const std::string& requested, std::string_view data, mode_t newFileMode) {
-  Result<std::string> target = replaceTarget(requested);
+Error replaceFile(const std::string& requested, std::string_view data, mode_t newFileMode,
+                  Link link) {
+  Result<std::string> target = replaceTarget(requested, link);
   if (!target) return target.error();
   const std::string& path = *target;
 
+  // Not through a link: one left in a disposable file's place lends no mode.
   struct stat old {};
-  bool hadOld = ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  bool hadOld = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
   Result<LockedTemporary> tmp = LockedTemporary::Acquire(path, newFileMode);
   if (!tmp) return tmp.error();

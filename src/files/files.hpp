@@ -5,7 +5,8 @@
 // Files we read or replace must be regular files: a FIFO, a device or a
 // directory where one is expected is refused with an error, never opened
 // for a blocking read or renamed over. A symbolic link is followed only when
-// it leads to a regular file.
+// it leads to a regular file, and a replacement follows it only when asked
+// to (see Link).
 
 #include <sys/types.h>
 
@@ -44,11 +45,18 @@ inline constexpr std::size_t kMaxReadBytes = std::size_t{1} << 20;
 // gives an Error with Code::NotFound.
 Result<std::string> readWholeFile(const std::string& path, std::size_t maxBytes = kMaxReadBytes);
 
+// What a replacement does with a symbolic link in the file's place. A file
+// the user keeps elsewhere through a link (settings.toml in a dotfiles
+// folder) is followed to it; a disposable file (a cache, the reminder's
+// memory) is not the user's to point anywhere, so its link is replaced by
+// the new file and nothing is written where it led.
+enum class Link { Follow, Replace };
+
 // The file a replacement of path lands on: path itself when it is a regular
-// file or missing, the regular file at the end of a symbolic link. A link to
-// anything else (or to nothing) and a path that is not a regular file are
-// refused.
-Result<std::string> replaceTarget(const std::string& path);
+// file or missing; for a symbolic link, the regular file it leads to
+// (Follow; a link to anything else, or to nothing, is refused) or path
+// itself (Replace). Anything else in the place is refused.
+Result<std::string> replaceTarget(const std::string& path, Link link = Link::Follow);
 
 // Who a file is and when it last changed: a replacement by rename makes a
 // new inode, an edit in place a new time or size.
@@ -104,8 +112,10 @@ void removeStaleTemporaries(const std::vector<std::string>& paths);
 // renames it over path, so readers see the old file or the new one, never a
 // part. An existing file keeps its permission bits; a new one gets newFileMode
 // (less the umask).
-// A symbolic link at path is followed to its regular file, not replaced.
-Error replaceFile(const std::string& path, std::string_view data, mode_t newFileMode = 0644);
+// A symbolic link at path is followed to its regular file or replaced, as
+// link says.
+Error replaceFile(const std::string& path, std::string_view data, mode_t newFileMode = 0644,
+                  Link link = Link::Follow);
 
 // A read, a change and a replacement of path as one step: all of it under
 // the lock every replacement of path takes, so no other writer's change can

@@ -34,6 +34,8 @@ using Clock = std::chrono::steady_clock;
 // What of the command's output is kept for the error line.
 constexpr std::size_t kMaxOutput = 4096;
 constexpr int kOutputShownCells = 200;
+// The command's own words, as quoted in an error.
+constexpr int kCommandShownCells = 200;
 // How often a running command is checked on while it writes nothing.
 constexpr auto kPollSlice = std::chrono::milliseconds(10);
 
@@ -53,7 +55,11 @@ std::string commandLabel(const std::vector<std::string>& words) {
     if (!label.empty()) label += ' ';
     label += w;
   }
-  return label;
+  return term::TruncateTerm(label, kCommandShownCells, "…");
+}
+
+std::string shownWord(std::string_view word) {
+  return term::TruncateTerm(word, kCommandShownCells, "…");
 }
 
 bool isDirectory(const std::string& path) {
@@ -212,7 +218,7 @@ std::optional<std::string> NotifyCommandProblem(const db::AppSettings& settings)
     if (w.find('\0') != std::string::npos) return "notify_command holds a NUL character";
   }
   if (words.front().find('/') != std::string::npos && isDirectory(words.front())) {
-    return fmt::format("notify_command names a directory: {}", words.front());
+    return fmt::format("notify_command names a directory: {}", shownWord(words.front()));
   }
   return std::nullopt;
 }
@@ -222,8 +228,13 @@ Error RunNotifyCommand(const std::vector<std::string>& command,
   if (command.empty()) return Error::New("notify_command names no program");
   const std::string label = commandLabel(command);
   std::optional<std::string> program = findProgram(command.front());
-  if (!program)
-    return Error::New(fmt::format("command \"{}\": {} not found", label, command.front()));
+  if (!program) {
+    // The default command's package is named: without it nothing is sent.
+    const std::string_view install =
+        command.front() == "notify-send" ? "; install libnotify-bin" : "";
+    return Error::New(
+        fmt::format("command \"{}\": {} not found{}", label, shownWord(command.front()), install));
+  }
 
   std::vector<std::string> words = command;
   words.insert(words.end(), extra.begin(), extra.end());
@@ -316,7 +327,8 @@ Error NotifyAt(db::Store& store, const model::Time& now, std::chrono::millisecon
   if (!anyNew(readAnnounced(path, today))) return {};
 
   if (Error err = files::makeDirectories(files::directoryOf(path))) return err;
-  Result<std::string> target = files::replaceTarget(path);
+  // A link in the memory's place is replaced, never written through.
+  Result<std::string> target = files::replaceTarget(path, files::Link::Replace);
   if (!target) return target.error();
   // Held from this read to the rename: a run waiting here sees what this one announced.
   Result<files::LockedTemporary> lock = files::LockedTemporary::Acquire(*target, 0644);

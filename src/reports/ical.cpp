@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -104,7 +106,8 @@ class FeedWriter {
     eventOpening_ = openingOf(componentText(ical, ical.component_new_vevent()));
   }
 
-  void append(std::string& out, const model::Plant& p) {
+  // changed: the plant's stamp as stored.
+  void append(std::string& out, const model::Plant& p, const model::Time& changed) {
     model::Time due = dueDate(s_, p);
     model::Time day = plantNeedsWatering(s_, p, due) ? s_.now.Local() : due.Local();
     icaltimetype start = dateOf(ical_, day);
@@ -114,10 +117,12 @@ class FeedWriter {
     const std::string name = calendarText(p.Name);
     const std::string summary = catalog_.ICalSummary(name);
     out += eventOpening_;
-    // Our own short ASCII token: nothing in it to escape or fold.
-    fmt::format_to(std::back_inserter(out), "UID:vesk-plant-{}-{:04}{:02}{:02}@vesk\r\n", p.ID,
-                   start.year, start.month, start.day);
+    // Our own short ASCII tokens: nothing in them to escape or fold. The UID
+    // is the plant's for good, so a calendar that updates by UID moves the
+    // event when the day changes; the revision follows the stored row.
+    fmt::format_to(std::back_inserter(out), "UID:vesk-plant-{}@vesk\r\n", p.ID);
     out += stampLine_;
+    appendRevision(out, changed);
     out += dates.start;
     out += dates.end;
     out += propertyText(ical_, ical_.property_new_summary(summary.c_str()));
@@ -137,6 +142,25 @@ class FeedWriter {
   struct PlaceLines {
     std::string description, location;
   };
+
+  // SEQUENCE and LAST-MODIFIED of the plant's stored stamp: both grow with
+  // every stored change, and stay as they are while nothing is stored.
+  static void appendRevision(std::string& out, const model::Time& changed) {
+    if (changed.IsZero()) return;
+    const model::CivilTime c = changed.UTC().Civil();
+    fmt::format_to(std::back_inserter(out), "SEQUENCE:{}\r\n", sequenceOf(changed));
+    fmt::format_to(std::back_inserter(out), "LAST-MODIFIED:{:04}{:02}{:02}T{:02}{:02}{:02}Z\r\n",
+                   c.year, c.month, c.day, c.hour, c.minute, c.second);
+  }
+
+  // Seconds since 2020 (before vesk): a non-negative 32-bit integer, as
+  // iCalendar's SEQUENCE must be, until 2088.
+  static int64_t sequenceOf(const model::Time& changed) {
+    constexpr int64_t kEpoch = 1577836800;  // 2020-01-01T00:00:00Z
+    const int64_t seconds =
+        std::chrono::floor<std::chrono::seconds>(changed.instant()).time_since_epoch().count();
+    return std::clamp<int64_t>(seconds - kEpoch, 0, INT32_MAX);
+  }
 
   const DateLines& datesFor(icaltimetype start, const model::Time& day) {
     int key = start.year * 10000 + start.month * 100 + start.day;
@@ -194,8 +218,8 @@ Error writeICal(std::ostream& out, const Snapshot& s) {
   // not sit in memory whole.
   constexpr size_t kChunk = 64 * 1024;
   FeedWriter writer(ical, s, stamp);
-  for (const auto& p : s.plants) {
-    writer.append(text, p);
+  for (size_t i = 0; i < s.plants.size(); ++i) {
+    writer.append(text, s.plants[i], i < s.storedStamps.size() ? s.storedStamps[i] : model::Time());
     if (text.size() >= kChunk) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
       if (!out) return Error::New("write error: output stream failed");

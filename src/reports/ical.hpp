@@ -1,9 +1,10 @@
 #pragma once
 // -ical: the coming waterings as an iCalendar feed, one all-day event per
 // plant on its next watering day (today for a plant that needs water now),
-// with a display alarm at 09:00. The UID names the plant and the day, so a
-// calendar that imports the feed again updates the event instead of adding a
-// second one. libical does the escaping and the line folding.
+// with a display alarm at 09:00. The UID names the plant alone, for good, so a
+// calendar that imports the feed again updates (and moves) the event instead
+// of adding a second one; SEQUENCE and LAST-MODIFIED follow the plant's
+// stored stamp. libical does the escaping and the line folding.
 
 #include <ostream>
 #include <string>

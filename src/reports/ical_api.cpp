@@ -1,6 +1,8 @@
 #include "reports/ical_api.hpp"
 
 #include <mutex>
+#include <string>
+#include <string_view>
 
 #include "base/library.hpp"
 
@@ -12,8 +14,13 @@ const ICalAPI* LoadICal(std::string* why) {
   static bool ok = false;
   static std::string reason;
   std::call_once(once, [] {
+    // The package is named: a user who sees the error has not got it.
+    constexpr std::string_view kPackage = "; install libical3";
     void* lib = library::Open("libical.so.3", "libical", reason);
-    if (lib == nullptr) return;
+    if (lib == nullptr) {
+      reason += kPackage;
+      return;
+    }
     using library::Bind;
     ok = Bind(lib, "icalcomponent_new_vcalendar", api.component_new_vcalendar) &&
          Bind(lib, "icalcomponent_new_vevent", api.component_new_vevent) &&
@@ -42,7 +49,7 @@ const ICalAPI* LoadICal(std::string* why) {
          Bind(lib, "icaldurationtype_from_int", api.durationtype_from_int) &&
          Bind(lib, "icalerror_strerror", api.error_strerror) &&
          Bind(lib, "icalerrno_return", api.errno_return);
-    if (!ok) reason = "cannot load libical: a function is missing";
+    if (!ok) reason = "cannot load libical: a function is missing" + std::string(kPackage);
   });
   if (!ok && why != nullptr) *why = reason;
   return ok ? &api : nullptr;

@@ -44,6 +44,8 @@ Result<Snapshot> loadPlantsAt(db::Store& store, const db::AppSettings& settings,
   s.liveTempC = loadWeatherTempContext(
       settings, files::joinPath(store.CacheDir(), weather::WeatherCacheFileName));
   s.now = now;
+  s.storedStamps.reserve(s.plants.size());
+  for (const auto& p : s.plants) s.storedStamps.push_back(p.LastUpdatedAt);
   applyDegradation(s.plants, s.cfg, s.liveTempC, s.now);
   return s;
 }

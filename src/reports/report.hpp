@@ -21,6 +21,9 @@ struct Snapshot {
   std::optional<double> liveTempC;  // none: the configured temperature stands in
   model::Language lang = model::Language::Russian;
   model::Time now;
+  // Each plant's stamp as stored, in the order of plants: when its row last
+  // changed (bringing it to `now` above moves LastUpdatedAt in memory only).
+  std::vector<model::Time> storedStamps;
 };
 
 Result<Snapshot> loadPlants(db::Store& store);

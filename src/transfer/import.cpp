@@ -17,6 +17,7 @@
 #include "model/time.hpp"
 #include "reports/jsonwriter.hpp"
 #include "reports/report.hpp"
+#include "term/width.hpp"
 #include "transfer/export.hpp"
 
 namespace vesk::transfer {
@@ -129,8 +130,13 @@ std::string quoteValue(std::string_view s) {
   return out;
 }
 
+// A key or a parser's message quoted from the file is cut to this many
+// terminal cells: the file may hold a million-digit number or a key as long.
+constexpr int kShownCells = 200;
+
 std::string member(std::string_view place, std::string_view key) {
-  return place.empty() ? std::string(key) : fmt::format("{}.{}", place, key);
+  std::string shown = term::TruncateTerm(key, kShownCells, "…");
+  return place.empty() ? shown : fmt::format("{}.{}", place, shown);
 }
 
 Error problem(std::string_view place, std::string_view what) {
@@ -280,8 +286,13 @@ class GardenReader : public nlohmann::json_sax<Json> {
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
     // "line L, column C: what went wrong", without the library's own prefix.
     std::string_view what = e.what();
-    if (auto at = what.find("line "); at != std::string_view::npos) what.remove_prefix(at);
-    return fail(Error::New(fmt::format("not JSON: {}", what)));
+    if (auto at = what.find("line "); at != std::string_view::npos) {
+      what.remove_prefix(at);
+    } else if (auto end = what.find("] "); what.starts_with("[json.") && end != what.npos) {
+      what.remove_prefix(end + 2);
+    }
+    return fail(
+        Error::New(fmt::format("not JSON: {}", term::TruncateTerm(what, kShownCells, "…"))));
   }
 
   const Error& error() const { return err_; }
@@ -632,12 +643,15 @@ Error Import(std::ostream& out, db::Store& store, const std::string& path,
   const GardenDocument& d = *doc;
   if (Error err = store.ReplaceGarden(d.plants, d.entries, d.settings)) return err;
 
-  // The garden is in; an unreadable settings file only means the default language.
+  // The garden is in; an unreadable settings file only means the default
+  // language, and an output nobody reads (closed, a full disk) only loses
+  // the line: the import is done and says so by its status.
   auto settings = store.LoadSettings();
   i18n::Catalog catalog(settings.values.Language);
-  return writeAll(out, catalog.CLIImported(static_cast<int>(d.plants.size()),
-                                           static_cast<int>(d.entries.size())) +
-                           "\n");
+  (void)writeAll(out, catalog.CLIImported(static_cast<int>(d.plants.size()),
+                                          static_cast<int>(d.entries.size())) +
+                          "\n");
+  return {};
 }
 
 }  // namespace vesk::transfer

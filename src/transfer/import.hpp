@@ -35,7 +35,8 @@ Result<GardenDocument> ParseGarden(std::string_view text);
 // (a FIFO or a device is refused), and none above kMaxImportBytes.
 Result<std::string> ReadImportFile(const std::string& path, std::istream& standardInput);
 
-// Reads, checks, backs up, replaces; prints the counts it imported.
+// Reads, checks, backs up, replaces; prints the counts it imported (an
+// output that cannot take them is no failure: the garden is replaced).
 Error Import(std::ostream& out, db::Store& store, const std::string& path,
              std::istream& standardInput);
 

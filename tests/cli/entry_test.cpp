@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -307,6 +308,99 @@ TEST_F(NotifyEntryTest, TwoRunsAtOnceAnnounceOnce) {
     EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
   }
   EXPECT_EQ(calls().size(), 1u);
+}
+
+// Text from outside (a number, a key, an argument, a command word) is cut
+// where an error line quotes it; the line stays one line a terminal shows.
+TEST_F(NotifyEntryTest, OutsideTextInAnErrorLineIsCutShort) {
+  // An argument may hold up to 128 KiB; a settings file 1 MiB.
+  const std::string digits(1000000, '9'), key(1000000, 'k'), word(200000, 'w'), arg(120000, 'a');
+  std::ofstream(home_ + "/number.json")
+      << "{\"format\": \"vesk-garden\", \"version\": " << digits << "}";
+  std::ofstream(home_ + "/key.json")
+      << "{\"format\": \"vesk-garden\", \"version\": 1, \"" << key << "\": 1}";
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    const char* start;  // of the line
+  } cases[] = {
+      {"a million digits",
+       {"-import", home_ + "/number.json"},
+       1,
+       "import error: not JSON: number overflow parsing '999"},
+      {"a key as long", {"-import", home_ + "/key.json"}, 1, "import error: kkk"},
+      {"an argument of 120 KB", {"-" + arg}, 2, "unknown option: -aaa"},
+      {"a command word of 200 KB", {"-notify"}, 1, "notify error: command \"www"},
+  };
+  script("", "en", "['" + word + "']");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome r = run(c.args);
+    EXPECT_EQ(r.status, c.status);
+    const std::string line = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(line.rfind(c.start, 0), 0u) << line.substr(0, 100);
+    EXPECT_LT(line.size(), 1000u);
+    EXPECT_NE(line.find("…"), std::string::npos) << line;
+  }
+}
+
+// A link in place of a disposable file is replaced by the file, never
+// written through: the file it led to stays as it was.
+TEST_F(NotifyEntryTest, LinksInPlaceOfTheCacheFilesAreReplacedNotFollowed) {
+  const std::string cache = home_ + "/.cache/vesk", precious = home_ + "/precious.txt";
+  fs::create_directories(cache);
+  for (const char* name : {"notified.json", "weather-cache.json"}) {
+    SCOPED_TRACE(name);
+    std::ofstream(precious) << "mine\n";
+    fs::remove(cache + "/notified.json");
+    fs::remove(cache + "/weather-cache.json");
+    fs::create_symlink(precious, cache + "/" + name);
+    // -notify asks for the weather (a closed port) and remembers Monstera.
+    Outcome r = run({"-notify"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(precious), "mine\n");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cache + "/" + name)));
+  }
+}
+
+// A run-time part missing on the machine is named by its Debian package.
+TEST_F(NotifyEntryTest, AMissingLibraryOrCommandNamesItsPackage) {
+  std::ofstream(dataDir() + "/settings.toml") << "language = 'en'\n[weather_api]\n"
+                                                 "geocoding_url = 'http://127.0.0.1:1'\n"
+                                                 "forecast_url = 'http://127.0.0.1:1'\n";
+  fs::create_directories(home_ + "/lib");
+  std::ofstream(home_ + "/lib/libical.so.3") << "not a library";
+  auto runWith = [&](const std::string& option, const std::string& extra) {
+    return vesk::testing::runBinary(
+        binary_, {option}, {extra, "LANG=C.UTF-8", "TZ=Europe/Moscow", "HOME=" + home_}, home_);
+  };
+  Outcome ical = runWith("-ical", "LD_LIBRARY_PATH=" + home_ + "/lib");
+  EXPECT_EQ(ical.status, 1);
+  EXPECT_EQ(ical.err.rfind("ical error: ical: cannot load libical: ", 0), 0u) << ical.err;
+  EXPECT_TRUE(ical.err.ends_with("; install libical3\n")) << ical.err;
+
+  Outcome notify = runWith("-notify", "PATH=" + home_ + "/lib");
+  EXPECT_EQ(notify.status, 1);
+  EXPECT_EQ(notify.err,
+            "notify error: command \"notify-send --app-name=vesk\": notify-send not found; "
+            "install libnotify-bin\n");
+}
+
+// The command gets ten seconds: one that sleeps past them is stopped, named,
+// and its plants are announced again by the next run.
+TEST_F(NotifyEntryTest, ACommandPastTheTenSecondLimitIsStopped) {
+  script("sleep 60");
+  const auto start = std::chrono::steady_clock::now();
+  Outcome r = run({"-notify"});
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "notify error: command \"" + home_ +
+                       "/notify.sh\" did not finish within 10 s and was stopped\n");
+  EXPECT_GE(took, std::chrono::seconds(10));
+  EXPECT_LT(took, std::chrono::seconds(30));
+  EXPECT_EQ(calls().size(), 1u);
+  EXPECT_FALSE(fs::exists(home_ + "/.cache/vesk/notified.json"));
 }
 
 }  // namespace

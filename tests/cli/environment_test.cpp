@@ -200,6 +200,43 @@ TEST_F(EnvironmentTest, AnUnusableConfigHomeIsNamedAndNothingIsCreatedElsewhere)
   EXPECT_EQ(tree(locked), std::vector<std::string>{});
 }
 
+// SQLite opens no file whose path is longer than about 500 bytes. A data
+// folder that deep is refused by name and limit before any folder is made;
+// one at the limit holds a garden, its backups included.
+TEST_F(EnvironmentTest, ADataFolderTooDeepForSQLiteIsNamedAndNothingIsMade) {
+  // XDG_CONFIG_HOME such that the data folder (it plus "/vesk") has length bytes.
+  auto configHomeFor = [&](size_t length) {
+    std::string path = (root_ / "deep").string();
+    while (path.size() + 5 < length)
+      path += "/" + std::string(std::min<size_t>(100, length - path.size() - 6), 'd');
+    return path;
+  };
+  for (size_t length : {489, 520}) {
+    const std::string tooDeep = configHomeFor(length);
+    ASSERT_EQ(tooDeep.size() + 5, length);
+    for (const char* report : {"-status", "-import=-"}) {
+      SCOPED_TRACE(std::to_string(length) + " " + report);
+      Outcome r = run({{report}, {home(), "XDG_CONFIG_HOME=" + tooDeep}});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "config path error: data folder path too long for SQLite: " +
+                           std::to_string(length) + " bytes, at most 488: " + tooDeep + "/vesk\n");
+      EXPECT_FALSE(fs::exists(root_ / "deep"));
+    }
+  }
+
+  const std::string deepest = configHomeFor(488);
+  ASSERT_EQ(deepest.size() + 5, 488u);
+  Outcome status = run({{"-status"}, {home(), "XDG_CONFIG_HOME=" + deepest}});
+  EXPECT_EQ(status.status, 0) << status.err;
+  Outcome exported = run({{"-export"}, {home(), "XDG_CONFIG_HOME=" + deepest}});
+  ASSERT_EQ(exported.status, 0) << exported.err;
+  std::ofstream(root_ / "garden.json") << exported.out;
+  Outcome imported =
+      run({{"-import", (root_ / "garden.json").string()}, {home(), "XDG_CONFIG_HOME=" + deepest}});
+  EXPECT_EQ(imported.status, 0) << imported.err;  // through the backup of the database
+  EXPECT_TRUE(fs::exists(deepest + "/vesk/data.db.bak"));
+}
+
 TEST_F(EnvironmentTest, CommandLineMistakesAreNamedAsTyped) {
   struct Case {
     std::vector<std::string> args;

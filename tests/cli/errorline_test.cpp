@@ -26,6 +26,16 @@ TEST(ErrorLine, ControlCharactersOfPrefixAndMessageAreReplaced) {
   for (const auto& c : cases) EXPECT_EQ(ErrorLine(c.prefix, c.message), c.want) << c.message;
 }
 
+// Whatever a message quotes uncut, the line stays one a terminal shows whole;
+// controls are counted as the replacement characters they become.
+TEST(ErrorLine, AMessageOfAnySizeIsCutToAFewHundredCells) {
+  EXPECT_EQ(ErrorLine("import error", std::string(1000000, '9')),
+            "import error: " + std::string(599, '9') + "…\n");
+  std::string replaced;
+  for (int i = 0; i < 599; ++i) replaced += "\xEF\xBF\xBD";
+  EXPECT_EQ(ErrorLine("x", std::string(700, '\x1b')), "x: " + replaced + "…\n");
+}
+
 TEST(ErrorLine, SafeLinesKeepsLineFeedsOnly) {
   EXPECT_EQ(SafeLines("unknown option: -\x1b[2J\nUsage"),
             "unknown option: -\xEF\xBF\xBD[2J\nUsage");

@@ -19,11 +19,11 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log"
 
 expected='bin/vesk
-lib/systemd/user/vesk-notify.service
-lib/systemd/user/vesk-notify.timer
 share/bash-completion/completions/vesk
 share/fish/vendor_completions.d/vesk.fish
 share/man/man1/vesk.1
+share/systemd/user/vesk-notify.service
+share/systemd/user/vesk-notify.timer
 share/zsh/site-functions/_vesk'
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
@@ -148,8 +148,16 @@ grep -q "nothing removed" "$tmp/no-manifest.log" || fail "make uninstall without
 # page they point at found under the prefix), the service runs this prefix's
 # program, and running it as the timer would announces a thirsty sample plant
 # once, through a stand-in notify-send found first in PATH.
-units=$prefix/lib/systemd/user
+units=$prefix/share/systemd/user
 mkdir -m 700 "$tmp/runtime"
+# `systemctl --user enable` finds them only in a folder the user manager
+# searches: the same folder under ~/.local (make install PREFIX=$HOME/.local)
+# and under /usr/local (make install).
+searched=$(env -i PATH=/usr/bin:/bin HOME="$tmp/user" XDG_RUNTIME_DIR="$tmp/runtime" \
+  systemd-analyze --user unit-paths 2>&1) || fail "systemd-analyze unit-paths failed: $searched"
+for folder in "$tmp/user/.local/${units#"$prefix"/}" "/usr/local/${units#"$prefix"/}"; do
+  grep -qxF "$folder" <<<"$searched" || fail "the user manager does not search $folder: $searched"
+done
 verify=$(cd "$units" && XDG_RUNTIME_DIR=$tmp/runtime MANPATH=$prefix/share/man \
   systemd-analyze --user verify ./vesk-notify.timer ./vesk-notify.service 2>&1) ||
   fail "systemd-analyze verify failed: $verify"

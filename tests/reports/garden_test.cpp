@@ -2,6 +2,7 @@
 // homes by the real binary.
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -183,6 +184,25 @@ TEST_F(GardenMoveTest, SampleGardenMovesToAFreshHomeAndExportsTheSameBytes) {
   ASSERT_EQ(piped.status, 0) << piped.err;
   EXPECT_EQ(piped.out, "Импортировано: 9 растений и 10 записей журнала ухода\n");
   EXPECT_EQ(run(third, {"-export"}).out, exported.out);
+}
+
+// The garden is replaced before the closing line is printed: an output that
+// cannot take the line (closed, as under some launchers) does not make a
+// done import report a failure.
+TEST_F(GardenMoveTest, AnImportWithStandardOutputClosedSucceeds) {
+  std::string from = home("from"), to = home("to");
+  ASSERT_EQ(run(from, {"-status"}).status, 0);
+  setColumn(dataDir(from) + "/data.db", "UPDATE plants SET name = ? WHERE id = ?", "Moved", 1);
+  spit(root_ + "/garden.json", run(from, {"-export"}).out);
+  ASSERT_EQ(run(to, {"-status"}).status, 0);
+
+  Outcome imported = vesk::testing::runBinary(
+      binary_, {"-import", root_ + "/garden.json"},
+      {"PATH=/usr/bin:/bin", "LANG=C.UTF-8", "TZ=Europe/Moscow", "HOME=" + to}, root_, "/dev/null",
+      [] { ::close(STDOUT_FILENO); });
+  EXPECT_EQ(imported.status, 0) << imported.err;
+  EXPECT_EQ(imported.err, "");
+  EXPECT_NE(run(to, {"-json"}).out.find("\"name\": \"Moved\""), std::string::npos);
 }
 
 TEST_F(GardenMoveTest, HostileNamesRoundTripAsStored) {

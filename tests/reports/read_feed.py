@@ -30,6 +30,8 @@ for e in cal.walk('VEVENT'):
         'description': str(e['DESCRIPTION']),
         'alarm_seconds': int(alarms[0]['TRIGGER'].dt.total_seconds()) if alarms else None,
         'alarm_action': str(alarms[0]['ACTION']) if alarms else None,
+        'sequence': int(e['SEQUENCE']) if 'SEQUENCE' in e else None,
+        'last_modified': e['LAST-MODIFIED'].dt.isoformat() if 'LAST-MODIFIED' in e else None,
     })
 print(json.dumps({'version': str(cal['VERSION']), 'prodid': str(cal['PRODID']),
                   'folded': sum(1 for line in lines if line.startswith(b' ')),

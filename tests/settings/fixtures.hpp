@@ -1,16 +1,20 @@
 #pragma once
-// A private data directory per test (also HOME, so nothing can reach the real
-// one) and small file helpers.
+// A private data directory per test (also HOME, with the XDG variables
+// cleared, so nothing can reach the real one) and small file helpers.
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "db/store.hpp"
 
@@ -26,6 +30,13 @@ class DataDirTest : public ::testing::Test {
     if (home != nullptr) savedHome_ = home;
     hadHome_ = home != nullptr;
     ::setenv("HOME", root_.c_str(), 1);
+    // The caller's XDG_CONFIG_HOME would move the default paths out of HOME.
+    for (char** e = environ; *e != nullptr; ++e) {
+      std::string_view entry(*e);
+      if (entry.starts_with("XDG_") && entry.find('=') != std::string_view::npos)
+        savedXDG_.emplace_back(entry.substr(0, entry.find('=')), entry.substr(entry.find('=') + 1));
+    }
+    for (const auto& [name, value] : savedXDG_) ::unsetenv(name.c_str());
   }
   void TearDown() override {
     if (hadHome_) {
@@ -33,6 +44,7 @@ class DataDirTest : public ::testing::Test {
     } else {
       ::unsetenv("HOME");
     }
+    for (const auto& [name, value] : savedXDG_) ::setenv(name.c_str(), value.c_str(), 1);
     std::error_code ec;
     std::filesystem::remove_all(root_, ec);
   }
@@ -82,6 +94,7 @@ class DataDirTest : public ::testing::Test {
  private:
   std::string savedHome_;
   bool hadHome_ = false;
+  std::vector<std::pair<std::string, std::string>> savedXDG_;
 };
 
 // The data directory with a Store opened on it on demand, closed before the

@@ -39,7 +39,8 @@ TEST(KeyTables, EveryRowIsReachable) {
   std::set<std::string_view> global;
   for (const KeyRow& row : globalKeys()) {
     for (std::string_view n : row.names) {
-      if (!n.empty()) EXPECT_TRUE(global.insert(n).second) << "global key twice: " << n;
+      if (n.empty()) continue;
+      EXPECT_TRUE(global.insert(n).second) << "global key twice: " << n;
     }
   }
   for (const Room& room : rooms()) {

@@ -19,11 +19,11 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log"
 
 expected='bin/vesk
-lib/systemd/user/vesk-notify.service
-lib/systemd/user/vesk-notify.timer
 share/bash-completion/completions/vesk
 share/fish/vendor_completions.d/vesk.fish
 share/man/man1/vesk.1
+share/systemd/user/vesk-notify.service
+share/systemd/user/vesk-notify.timer
 share/zsh/site-functions/_vesk'
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
@@ -113,9 +113,36 @@ imports=$(readelf --dyn-syms -W "$vesk")
 grep -Eq ' __[a-z_]+_chk(@|$)' <<<"$imports" || fail "bin/vesk calls no fortified functions"
 grep -q ' __stack_chk_fail' <<<"$imports" || fail "bin/vesk has no stack protector"
 
-# make install and make uninstall: the prefix ends as it was, with what was
-# there before (a folder of its own, another program's manual page) kept.
-made="$tmp/made prefix"
+# The user manager of a HOME, with nothing of this session's environment.
+mkdir -m 700 "$tmp/runtime"
+searched_by_systemd() {  # FOLDER HOME
+  env -i HOME="$2" XDG_RUNTIME_DIR="$tmp/runtime" PATH=/usr/bin:/bin systemd-analyze --user unit-paths |
+    grep -qxF -- "$1"
+}
+# The one folder under ROOT that holds both units, as a path from ROOT.
+unit_folder() {  # ROOT
+  local timer
+  timer=$(cd "$1" && find . -name vesk-notify.timer)
+  [ -n "$timer" ] && [ -f "$1/${timer%/*}/vesk-notify.service" ] || return 1
+  timer=${timer#.}
+  printf '%s\n' "${timer%/*}"
+}
+
+# Where the user manager finds the units of an install to /usr/local, staged
+# (the one to ~/.local is make install's, below).
+DESTDIR=$tmp/staged cmake --install "$build" --prefix /usr/local >/dev/null
+if folder=$(unit_folder "$tmp/staged"); then
+  searched_by_systemd "$folder" "$tmp/nobody" ||
+    fail "systemctl --user cannot find the units of an install to /usr/local in $folder"
+else
+  fail "an install to /usr/local put the timer and the service in no one folder"
+fi
+
+# make install and make uninstall, as a user installs for themselves
+# (PREFIX=$HOME/.local): the prefix ends as it was, with what was there
+# before (a folder of its own, another program's manual page) kept.
+person="$tmp/a person"
+made=$person/.local
 mkdir -p "$made/bin" "$made/share/man/man1"
 echo "another page" >"$made/share/man/man1/other.1"
 snapshot() { (cd "$made" && find . -printf '%y %m %p\n' | LC_ALL=C sort); }
@@ -126,10 +153,17 @@ for note in make-install-manifest.txt make-install-folders.txt; do
   if [ -f "$build/$note" ]; then mv "$build/$note" "$tmp/notes/"; fi
 done
 trap 'mv "$tmp"/notes/* "$build"/ 2>/dev/null || true; rm -rf "$tmp"' EXIT
-make_vesk() { make -s -C "$src" BUILD="$build" PREFIX="$made" "$@"; }
+make_vesk() { HOME=$person make -s -C "$src" BUILD="$build" PREFIX="$made" "$@"; }
 if make_vesk install >"$tmp/make-install.log" 2>&1; then
   [ -x "$made/bin/vesk" ] || fail "make install put no bin/vesk"
   [ -f "$made/share/bash-completion/completions/vesk" ] || fail "make install put no bash completion"
+  if folder=$(unit_folder "$made"); then
+    searched_by_systemd "$made$folder" "$person" ||
+      fail "systemctl --user cannot find the units of make install PREFIX=\$HOME/.local in $made$folder"
+  else
+    fail "make install put the timer and the service in no one folder"
+  fi
+
   make_vesk uninstall >"$tmp/make-uninstall.log" 2>&1 || fail "make uninstall failed: $(cat "$tmp/make-uninstall.log")"
   after=$(snapshot)
   if [ "$before" != "$after" ]; then
@@ -148,8 +182,7 @@ grep -q "nothing removed" "$tmp/no-manifest.log" || fail "make uninstall without
 # page they point at found under the prefix), the service runs this prefix's
 # program, and running it as the timer would announces a thirsty sample plant
 # once, through a stand-in notify-send found first in PATH.
-units=$prefix/lib/systemd/user
-mkdir -m 700 "$tmp/runtime"
+units=$prefix/share/systemd/user
 verify=$(cd "$units" && XDG_RUNTIME_DIR=$tmp/runtime MANPATH=$prefix/share/man \
   systemd-analyze --user verify ./vesk-notify.timer ./vesk-notify.service 2>&1) ||
   fail "systemd-analyze verify failed: $verify"

@@ -138,23 +138,49 @@ else
   fail "an install to /usr/local put the timer and the service in no one folder"
 fi
 
-# make install and make uninstall, as a user installs for themselves
-# (PREFIX=$HOME/.local): the prefix ends as it was, with what was there
-# before (a folder of its own, another program's manual page) kept.
+# make run, make install and make uninstall, as a user installs for
+# themselves (PREFIX=$HOME/.local): the prefix ends as it was, with what was
+# there before (a folder of its own, another program's manual page) kept.
+# apt-get is a stand-in that notes what scripts/setup asks for, every package
+# reading as missing.
 person="$tmp/a person"
 made=$person/.local
 mkdir -p "$made/bin" "$made/share/man/man1"
 echo "another page" >"$made/share/man/man1/other.1"
 snapshot() { (cd "$made" && find . -printf '%y %m %p\n' | LC_ALL=C sort); }
 before=$(snapshot)
+mkdir "$tmp/apt"
+printf '#!/bin/sh\nexit 1\n' >"$tmp/apt/dpkg-query"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"$APT_LOG"\n' >"$tmp/apt/apt-get"
+printf '#!/bin/sh\nexec "$@"\n' >"$tmp/apt/sudo"
+chmod +x "$tmp/apt"/*
 # The build folder's notes of a real make install are kept aside meanwhile.
 mkdir -p "$tmp/notes"
 for note in make-install-manifest.txt make-install-folders.txt; do
   if [ -f "$build/$note" ]; then mv "$build/$note" "$tmp/notes/"; fi
 done
 trap 'mv "$tmp"/notes/* "$build"/ 2>/dev/null || true; rm -rf "$tmp"' EXIT
-make_vesk() { HOME=$person make -s -C "$src" BUILD="$build" PREFIX="$made" "$@"; }
+make_vesk() {
+  : >"$tmp/apt.log"
+  HOME=$person PATH="$tmp/apt:$PATH" APT_LOG=$tmp/apt.log \
+    make -s -C "$src" BUILD="$build" PREFIX="$made" "$@"
+}
+# What vesk loads while running comes with the program (libical for -ical,
+# notify-send for -notify), lintian with the tests.
+check_asked() {  # MAKE_GOAL PACKAGE...
+  local asked package
+  asked=$(sed -n 's/^install //p' "$tmp/apt.log" | tr ' ' '\n')
+  for package in "${@:2}"; do
+    grep -qx -- "$package" <<<"$asked" || fail "make $1 does not install $package"
+  done
+}
+out=$(make_vesk run ARGS=-version 2>&1) || fail "make run ARGS=-version failed: $out"
+[ "$(tail -n 1 <<<"$out")" = "vesk v$version" ] || fail "make run ARGS=-version printed '$out'"
+check_asked run libical3 libnotify-bin
+make_vesk setup-test >/dev/null 2>&1 || fail "make setup-test failed"
+check_asked setup-test libical3 libnotify-bin lintian
 if make_vesk install >"$tmp/make-install.log" 2>&1; then
+  check_asked install libical3 libnotify-bin
   [ -x "$made/bin/vesk" ] || fail "make install put no bin/vesk"
   [ -f "$made/share/bash-completion/completions/vesk" ] || fail "make install put no bash completion"
   if folder=$(unit_folder "$made"); then

@@ -190,6 +190,37 @@ if make_vesk install >"$tmp/make-install.log" 2>&1; then
     fail "make install put the timer and the service in no one folder"
   fi
 
+  # The crontab lines of the README and the manual page, run as cron runs
+  # them: by sh, with cron's PATH, which lacks ~/.local/bin. (The README's
+  # calendar section is left out.)
+  mkdir -p "$person/.config/vesk"
+  printf '#!/bin/sh\necho "$@" >>"$HOME/cron-notified.log"\n' >"$tmp/record"
+  chmod +x "$tmp/record"
+  cat >"$person/.config/vesk/settings.toml" <<SETTINGS
+language = 'en'
+notify_command = ['$tmp/record']
+
+[weather_api]
+geocoding_url = 'http://127.0.0.1:1'
+forecast_url = 'http://127.0.0.1:1'
+SETTINGS
+  crontab_line='^[0-9*,/-]+ [0-9*,/-]+ [0-9*,/-]+ [0-9*,/-]+ [0-9*,/-]+ '
+  {
+    awk '/^## / {skip = ($0 == "## Calendar feed")} !skip' "$src/README.md"
+    awk '/^\.EE/ {inside = 0} inside; /^\.EX/ {inside = 1}' "$src/man/vesk.1" | sed -e 's/\\-/-/g'
+  } | grep -E "$crontab_line" >"$tmp/crontab" || true
+  [ -s "$tmp/crontab" ] || fail "found no crontab lines in the README and the manual page"
+  while IFS= read -r line; do
+    command=$(sed -E "s|$crontab_line||" <<<"$line")
+    if ! err=$(cd / && env -i HOME="$person" LOGNAME="$(id -un)" SHELL=/bin/sh PATH=/usr/bin:/bin \
+      /bin/sh -c "$command" 2>&1 >/dev/null </dev/null) || [ -n "$err" ]; then
+      fail "the crontab line '$line' fails from cron: $err"
+    fi
+  done <"$tmp/crontab"
+  grep -q Monstera "$person/cron-notified.log" 2>/dev/null || fail "no crontab line sent the reminder"
+  # What the lines wrote is the user's, which make uninstall rightly keeps.
+  rm -f "$made/share/garden.ics"
+
   make_vesk uninstall >"$tmp/make-uninstall.log" 2>&1 || fail "make uninstall failed: $(cat "$tmp/make-uninstall.log")"
   after=$(snapshot)
   if [ "$before" != "$after" ]; then

@@ -264,6 +264,13 @@ want='--app-name=vesk|💧 1 plant needs water|• Monstera (Office)|'
 got=$(cat "$tmp/user/notified.log" 2>/dev/null || true)
 [ "$got" = "$want" ] || fail "two runs of the service notified '$got', want '$want' once"
 
+# Every file those runs left in HOME is named by the manual page, where it is.
+named=$(sed -n '/^FILES$/,/^ENVIRONMENT$/p' <<<"$rendered")
+while IFS= read -r file; do
+  # shellcheck disable=SC2088 # the page writes the home folder as ~
+  grep -qF -- "~/$file" <<<"$named" || fail "the manual page's FILES do not name ~/$file"
+done < <(cd "$tmp/user" && find . -type f ! -name notified.log | sed 's|^\./||')
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed" >&2
   exit 1

@@ -33,7 +33,7 @@ program: configure
 	cmake --build $(BUILD) -j $(JOBS) --target vesk
 
 run: program
-	./$(BUILD)/vesk $(ARGS)
+	"$(BUILD)/vesk" $(ARGS)
 
 install: program
 	@bash scripts/install "$(BUILD)" "$(PREFIX)"

@@ -70,15 +70,15 @@ install(FILES packaging/copyright ${VESK_DEBIAN_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
 
-# The reminder timer, a systemd user unit. The user manager searches
-# share/systemd/user under ~/.local (XDG_DATA_HOME) and under /usr/local, but
-# lib/systemd/user only under /usr and /usr/local: an installation from source
-# goes to share, so `make install PREFIX=$HOME/.local` works too; the package
-# keeps Debian's /usr/lib/systemd/user. The service names the program by its
-# installed path, known only when installing (cmake --install --prefix); the
-# package's copy is made here, since its program is always /usr/bin/vesk.
+# The reminder timer, a systemd user unit. The user manager looks in
+# share/systemd/user under ~/.local (XDG_DATA_HOME) and /usr/local, but not
+# in ~/.local/lib, so a plain install puts the units there; the package keeps
+# them in /usr/lib/systemd/user, where Debian's units are. The service names
+# the program by its installed path, known only when installing
+# (cmake --install --prefix); the package's copy is made here, since its
+# program is always /usr/bin/vesk.
 set(VESK_USER_UNIT_DIR ${CMAKE_INSTALL_DATADIR}/systemd/user)
-set(VESK_PACKAGE_USER_UNIT_DIR lib/systemd/user)
+set(VESK_DEBIAN_USER_UNIT_DIR lib/systemd/user)
 install(FILES packaging/vesk-notify.timer DESTINATION ${VESK_USER_UNIT_DIR} COMPONENT plain)
 install(CODE "
   set(VESK_NOTIFY_BINARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vesk\")
@@ -91,7 +91,7 @@ install(CODE "
 set(VESK_NOTIFY_BINARY /usr/${CMAKE_INSTALL_BINDIR}/vesk)
 configure_file(packaging/vesk-notify.service.in ${VESK_DEBIAN_DIR}/vesk-notify.service @ONLY)
 install(FILES packaging/vesk-notify.timer ${VESK_DEBIAN_DIR}/vesk-notify.service
-        DESTINATION ${VESK_PACKAGE_USER_UNIT_DIR}
+        DESTINATION ${VESK_DEBIAN_USER_UNIT_DIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)

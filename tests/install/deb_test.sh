@@ -67,10 +67,29 @@ cmp -s <(gzip -dc "$tmp/root/usr/share/man/man1/vesk.1.gz") "$src/man/vesk.1" ||
   fail "packaged manual page differs from man/vesk.1"
 
 # lintian, pedantic and experimental tags too: every tag it reports must be
-# one the README's packaging notes explain ("- `tag` (...)" lines).
+# one the README's packaging notes explain ("- `tag` (...)" lines). Its
+# status 2 only says it found tags; a lintian that is missing or stops on an
+# error of its own gives no verdict, and that fails.
 grep -q '^Upstream-Name: vesk$' "$tmp/root/usr/share/doc/vesk/copyright" || fail "copyright is not machine-readable"
 grep -q '^License: Expat$' "$tmp/root/usr/share/doc/vesk/copyright" || fail "copyright does not say MIT (Expat)"
-lintian --pedantic -E --display-info --tag-display-limit 0 "$deb" >"$tmp/lintian.log" 2>&1 || true
+run_lintian() {  # LOG
+  local status=0
+  lintian --pedantic -E --display-info --tag-display-limit 0 "$deb" >"$1" 2>&1 || status=$?
+  case $status in
+    0 | 2) ;;
+    *)
+      echo "FAIL: lintian gave no verdict (status $status): $(tail -n 3 "$1")" >&2
+      return 1
+      ;;
+  esac
+}
+mkdir "$tmp/broken"
+printf '#!/bin/sh\necho "lintian: internal error" >&2\nexit 1\n' >"$tmp/broken/lintian"
+chmod +x "$tmp/broken/lintian"
+if (PATH=$tmp/broken:$PATH run_lintian "$tmp/broken.log") 2>/dev/null; then
+  fail "a lintian that stops on an error was taken for a verdict"
+fi
+run_lintian "$tmp/lintian.log" || failures=$((failures + 1))
 grep -v 'running with root privileges' "$tmp/lintian.log" || true
 explained=$(sed -n '/^## Packaging notes/,/^## /p' "$src/README.md" | sed -n 's/^- `\([a-z0-9-]*\)`.*/\1/p')
 while read -r severity tag; do

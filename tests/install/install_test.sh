@@ -113,23 +113,114 @@ imports=$(readelf --dyn-syms -W "$vesk")
 grep -Eq ' __[a-z_]+_chk(@|$)' <<<"$imports" || fail "bin/vesk calls no fortified functions"
 grep -q ' __stack_chk_fail' <<<"$imports" || fail "bin/vesk has no stack protector"
 
-# make install and make uninstall: the prefix ends as it was, with what was
+# The user manager of a HOME, with nothing of this session's environment.
+mkdir -m 700 "$tmp/runtime"
+searched_by_systemd() {  # FOLDER HOME
+  env -i HOME="$2" XDG_RUNTIME_DIR="$tmp/runtime" PATH=/usr/bin:/bin systemd-analyze --user unit-paths |
+    grep -qxF -- "$1"
+}
+# The one folder under ROOT that holds both units, as a path from ROOT.
+unit_folder() {  # ROOT
+  local timer
+  timer=$(cd "$1" && find . -name vesk-notify.timer)
+  [ -n "$timer" ] && [ -f "$1/${timer%/*}/vesk-notify.service" ] || return 1
+  timer=${timer#.}
+  printf '%s\n' "${timer%/*}"
+}
+
+# Where the user manager finds the units of an install to /usr/local, staged
+# (the one to ~/.local is make install's, below).
+DESTDIR=$tmp/staged cmake --install "$build" --prefix /usr/local >/dev/null
+if folder=$(unit_folder "$tmp/staged"); then
+  searched_by_systemd "$folder" "$tmp/nobody" ||
+    fail "systemctl --user cannot find the units of an install to /usr/local in $folder"
+else
+  fail "an install to /usr/local put the timer and the service in no one folder"
+fi
+
+# make run, make install and make uninstall, as a user installs for
+# themselves (PREFIX=$HOME/.local): the prefix ends as it was, with what was
 # there before (a folder of its own, another program's manual page) kept.
-made="$tmp/made prefix"
+# apt-get is a stand-in that notes what scripts/setup asks for, every package
+# reading as missing.
+person="$tmp/a person"
+made=$person/.local
 mkdir -p "$made/bin" "$made/share/man/man1"
 echo "another page" >"$made/share/man/man1/other.1"
 snapshot() { (cd "$made" && find . -printf '%y %m %p\n' | LC_ALL=C sort); }
 before=$(snapshot)
+mkdir "$tmp/apt"
+printf '#!/bin/sh\nexit 1\n' >"$tmp/apt/dpkg-query"
+printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"$APT_LOG"\n' >"$tmp/apt/apt-get"
+printf '#!/bin/sh\nexec "$@"\n' >"$tmp/apt/sudo"
+chmod +x "$tmp/apt"/*
 # The build folder's notes of a real make install are kept aside meanwhile.
 mkdir -p "$tmp/notes"
 for note in make-install-manifest.txt make-install-folders.txt; do
   if [ -f "$build/$note" ]; then mv "$build/$note" "$tmp/notes/"; fi
 done
 trap 'mv "$tmp"/notes/* "$build"/ 2>/dev/null || true; rm -rf "$tmp"' EXIT
-make_vesk() { make -s -C "$src" BUILD="$build" PREFIX="$made" "$@"; }
+make_vesk() {
+  : >"$tmp/apt.log"
+  HOME=$person PATH="$tmp/apt:$PATH" APT_LOG=$tmp/apt.log \
+    make -s -C "$src" BUILD="$build" PREFIX="$made" "$@"
+}
+# What vesk loads while running comes with the program (libical for -ical,
+# notify-send for -notify), lintian with the tests.
+check_asked() {  # MAKE_GOAL PACKAGE...
+  local asked package
+  asked=$(sed -n 's/^install //p' "$tmp/apt.log" | tr ' ' '\n')
+  for package in "${@:2}"; do
+    grep -qx -- "$package" <<<"$asked" || fail "make $1 does not install $package"
+  done
+}
+out=$(make_vesk run ARGS=-version 2>&1) || fail "make run ARGS=-version failed: $out"
+[ "$(tail -n 1 <<<"$out")" = "vesk v$version" ] || fail "make run ARGS=-version printed '$out'"
+check_asked run libical3 libnotify-bin
+make_vesk setup-test >/dev/null 2>&1 || fail "make setup-test failed"
+check_asked setup-test libical3 libnotify-bin lintian
 if make_vesk install >"$tmp/make-install.log" 2>&1; then
+  check_asked install libical3 libnotify-bin
   [ -x "$made/bin/vesk" ] || fail "make install put no bin/vesk"
   [ -f "$made/share/bash-completion/completions/vesk" ] || fail "make install put no bash completion"
+  if folder=$(unit_folder "$made"); then
+    searched_by_systemd "$made$folder" "$person" ||
+      fail "systemctl --user cannot find the units of make install PREFIX=\$HOME/.local in $made$folder"
+  else
+    fail "make install put the timer and the service in no one folder"
+  fi
+
+  # The crontab lines of the README and the manual page, run as cron runs
+  # them: by sh, with cron's PATH, which lacks ~/.local/bin. (The README's
+  # calendar section is left out.)
+  mkdir -p "$person/.config/vesk"
+  printf '#!/bin/sh\necho "$@" >>"$HOME/cron-notified.log"\n' >"$tmp/record"
+  chmod +x "$tmp/record"
+  cat >"$person/.config/vesk/settings.toml" <<SETTINGS
+language = 'en'
+notify_command = ['$tmp/record']
+
+[weather_api]
+geocoding_url = 'http://127.0.0.1:1'
+forecast_url = 'http://127.0.0.1:1'
+SETTINGS
+  crontab_line='^[0-9*,/-]+ [0-9*,/-]+ [0-9*,/-]+ [0-9*,/-]+ [0-9*,/-]+ '
+  {
+    awk '/^## / {skip = ($0 == "## Calendar feed")} !skip' "$src/README.md"
+    awk '/^\.EE/ {inside = 0} inside; /^\.EX/ {inside = 1}' "$src/man/vesk.1" | sed -e 's/\\-/-/g'
+  } | grep -E "$crontab_line" >"$tmp/crontab" || true
+  [ -s "$tmp/crontab" ] || fail "found no crontab lines in the README and the manual page"
+  while IFS= read -r line; do
+    command=$(sed -E "s|$crontab_line||" <<<"$line")
+    if ! err=$(cd / && env -i HOME="$person" LOGNAME="$(id -un)" SHELL=/bin/sh PATH=/usr/bin:/bin \
+      /bin/sh -c "$command" 2>&1 >/dev/null </dev/null) || [ -n "$err" ]; then
+      fail "the crontab line '$line' fails from cron: $err"
+    fi
+  done <"$tmp/crontab"
+  grep -q Monstera "$person/cron-notified.log" 2>/dev/null || fail "no crontab line sent the reminder"
+  # What the lines wrote is the user's, which make uninstall rightly keeps.
+  rm -f "$made/share/garden.ics"
+
   make_vesk uninstall >"$tmp/make-uninstall.log" 2>&1 || fail "make uninstall failed: $(cat "$tmp/make-uninstall.log")"
   after=$(snapshot)
   if [ "$before" != "$after" ]; then
@@ -149,15 +240,6 @@ grep -q "nothing removed" "$tmp/no-manifest.log" || fail "make uninstall without
 # program, and running it as the timer would announces a thirsty sample plant
 # once, through a stand-in notify-send found first in PATH.
 units=$prefix/share/systemd/user
-mkdir -m 700 "$tmp/runtime"
-# `systemctl --user enable` finds them only in a folder the user manager
-# searches: the same folder under ~/.local (make install PREFIX=$HOME/.local)
-# and under /usr/local (make install).
-searched=$(env -i PATH=/usr/bin:/bin HOME="$tmp/user" XDG_RUNTIME_DIR="$tmp/runtime" \
-  systemd-analyze --user unit-paths 2>&1) || fail "systemd-analyze unit-paths failed: $searched"
-for folder in "$tmp/user/.local/${units#"$prefix"/}" "/usr/local/${units#"$prefix"/}"; do
-  grep -qxF "$folder" <<<"$searched" || fail "the user manager does not search $folder: $searched"
-done
 verify=$(cd "$units" && XDG_RUNTIME_DIR=$tmp/runtime MANPATH=$prefix/share/man \
   systemd-analyze --user verify ./vesk-notify.timer ./vesk-notify.service 2>&1) ||
   fail "systemd-analyze verify failed: $verify"
@@ -181,6 +263,13 @@ done
 want='--app-name=vesk|💧 1 plant needs water|• Monstera (Office)|'
 got=$(cat "$tmp/user/notified.log" 2>/dev/null || true)
 [ "$got" = "$want" ] || fail "two runs of the service notified '$got', want '$want' once"
+
+# Every file those runs left in HOME is named by the manual page, where it is.
+named=$(sed -n '/^FILES$/,/^ENVIRONMENT$/p' <<<"$rendered")
+while IFS= read -r file; do
+  # shellcheck disable=SC2088 # the page writes the home folder as ~
+  grep -qF -- "~/$file" <<<"$named" || fail "the manual page's FILES do not name ~/$file"
+done < <(cd "$tmp/user" && find . -type f ! -name notified.log | sed 's|^\./||')
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed" >&2

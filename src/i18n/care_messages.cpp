@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "i18n/catalog.hpp"
+#include "i18n/plural.hpp"
 
 namespace vesk::i18n {
 
@@ -83,7 +84,9 @@ std::string Catalog::StatusJournalCancelled() const {
 }
 
 std::string Catalog::StatusWateredMany(int count, std::string_view names) const {
-  if (IsEnglish()) return fmt::format("Watered {} plants: {}", count, names);
+  if (IsEnglish()) {
+    return fmt::format("Watered {} {}: {}", count, englishForm(count, "plant", "plants"), names);
+  }
   return fmt::format("Полито растений: {} — {}", count, names);
 }
 std::string Catalog::StatusMarked(std::string_view name, int count) const {
@@ -124,7 +127,9 @@ std::string Catalog::UndoWhatWatering(std::string_view name) const {
   return pick("watering of ", "полив: ") + std::string(name);
 }
 std::string Catalog::UndoWhatWateringMany(int count) const {
-  if (IsEnglish()) return fmt::format("watering of {} plants", count);
+  if (IsEnglish()) {
+    return fmt::format("watering of {} {}", count, englishForm(count, "plant", "plants"));
+  }
   return fmt::format("полив растений: {}", count);
 }
 std::string Catalog::UndoWhatPostpone(std::string_view name) const {

@@ -115,7 +115,7 @@ TEST_F(SettingsTest, NumbersStayInTheirRangesAndAreSaved) {
       {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 365; }, "right",
        interval, intervalFile, 365, "Default watering interval: 365 days"},
       {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 1; }, "left", interval,
-       intervalFile, 1, "Default watering interval: 1 days"},
+       intervalFile, 1, "Default watering interval: 1 day"},
       {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 900; }, "l", interval,
        intervalFile, 8, "Default watering interval: 8 days"},
       {SettingsRow::FallbackTemp, [](Model& m) { m.modelCfg.FallbackTempC = 40; }, "l", temp,

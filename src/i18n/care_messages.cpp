@@ -20,12 +20,16 @@ std::string Catalog::JournalKindLabel(model::JournalKind kind) const {
 
 std::string Catalog::CareEventText(std::string_view eventType, std::string_view message) const {
   const std::optional<model::JournalKind> kind = model::JournalKindOf(eventType);
-  if (!kind) return TranslateLogMessage(message);
-  std::string out = JournalKindLabel(*kind);
   // A kind saved without text stores its label, in the language of that day.
-  const bool onlyLabel = message == Catalog(model::Language::English).JournalKindLabel(*kind) ||
-                         message == Catalog(model::Language::Russian).JournalKindLabel(*kind);
-  if (!onlyLabel && !message.empty()) {
+  const bool onlyLabel =
+      kind && (message == Catalog(model::Language::English).JournalKindLabel(*kind) ||
+               message == Catalog(model::Language::Russian).JournalKindLabel(*kind));
+  if (onlyLabel) return JournalKindLabel(*kind);
+  // Notes were written long before the journal (the sample garden's, older
+  // versions' "added" lines): they read as the text alone, translated when known.
+  if (!kind || *kind == model::JournalKind::Note) return TranslateLogMessage(message);
+  std::string out = JournalKindLabel(*kind);
+  if (!message.empty()) {
     out += ": ";
     out += message;
   }

@@ -149,8 +149,10 @@ void onCareLogLoaded(Model& m, const careLogLoadedMsg& msg) {
 std::string careEventText(const Model& m, const model::CareLogEntry& entry) {
   const i18n::Catalog cat = m.catalog();
   const std::optional<model::JournalKind> kind = model::JournalKindOf(entry.EventType);
-  if (!kind) return cat.TranslateLogMessage(entry.Message);
-  return std::string(journalIcon(*kind)) + " " + cat.CareEventText(entry.EventType, entry.Message);
+  const std::string text = cat.CareEventText(entry.EventType, entry.Message);
+  // Notes read as their text, as they did before the journal's other kinds.
+  if (!kind || *kind == model::JournalKind::Note) return text;
+  return std::string(journalIcon(*kind)) + " " + text;
 }
 
 }  // namespace vesk::tui

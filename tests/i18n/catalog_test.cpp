@@ -748,7 +748,8 @@ TEST(Catalog, UserTextIsNeverAFormat) {
 }
 
 // A journal entry reads as its kind in the reader's language, then its text
-// unless the text is only a kind's label as stored in either language.
+// unless the text is only a kind's label as stored in either language; a
+// note reads as its text, translated when the program wrote it.
 TEST(Catalog, CareEventTextOfJournalEntries) {
   const Catalog en(model::Language::English), ru(model::Language::Russian);
   struct Case {
@@ -758,7 +759,12 @@ TEST(Catalog, CareEventTextOfJournalEntries) {
       {"fertilized", "NPK 5 ml", "Fertilised: NPK 5 ml", "Подкормка: NPK 5 ml"},
       {"repotted", "Пересадка", "Repotted", "Пересадка"},
       {"pruned", "Pruned", "Pruned", "Обрезка"},
-      {"note", "Демо: 85% влажности", "Note: Демо: 85% влажности", "Заметка: Демо: 85% влажности"},
+      {"note", "Демо: 85% влажности", "Демо: 85% влажности", "Демо: 85% влажности"},
+      {"note", "Plant added to greenhouse", "Plant added to greenhouse",
+       "Растение добавлено в оранжерею"},
+      {"note", "Заметка", "Note", "Заметка"},
+      {"note", "", "", ""},
+      {"fertilized", "", "Fertilised", "Подкормка"},
       {"watered", "Полив нормальный (внесено 2л воды)", "Normal watering (2L water added)",
        "Полив нормальный (внесено 2л воды)"},
       {"alert", "Pruned", "Pruned", "Pruned"},

@@ -204,8 +204,9 @@ class Store {
   // The garden settings an import committed, written to the settings file;
   // the database keeps them until the file has them.
   Error applyPendingSettings();
-  // Writes the sample garden, in one transaction, when the plants table is empty.
-  Error seed();
+  // Makes the tables of a new database (`schema`) and writes the sample
+  // garden into them, in one transaction.
+  Error seed(std::string_view schema);
   void removeLeftovers(const std::vector<std::string>& disposableFiles);
 
   // Settings steps; the caller holds settingsMu unless noted.

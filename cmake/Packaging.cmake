@@ -70,12 +70,19 @@ install(FILES packaging/copyright ${VESK_DEBIAN_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
 
-# The reminder timer, a systemd user unit: systemd looks in lib/systemd/user
-# under /usr and /usr/local. The service names the program by its installed
-# path, known only when installing (cmake --install --prefix); the package's
-# copy is made here, since its program is always /usr/bin/vesk.
-set(VESK_USER_UNIT_DIR lib/systemd/user)
-install(FILES packaging/vesk-notify.timer DESTINATION ${VESK_USER_UNIT_DIR} COMPONENT program)
+# The reminder timer, a systemd user unit. The user manager looks in
+# share/systemd/user under ~/.local, /usr/local and /usr, but in
+# lib/systemd/user only under /usr/local and /usr: a plain install (often to
+# ~/.local) takes the first, the package keeps Debian's /usr/lib/systemd/user.
+# The service names the program by its installed path, known only when
+# installing (cmake --install --prefix); the package's copy is made here,
+# since its program is always /usr/bin/vesk.
+set(VESK_USER_UNIT_DIR ${CMAKE_INSTALL_DATADIR}/systemd/user)
+set(VESK_PACKAGE_USER_UNIT_DIR lib/systemd/user)
+install(FILES packaging/vesk-notify.timer DESTINATION ${VESK_USER_UNIT_DIR} COMPONENT plain)
+install(FILES packaging/vesk-notify.timer
+        DESTINATION ${VESK_PACKAGE_USER_UNIT_DIR}
+        COMPONENT debian EXCLUDE_FROM_ALL)
 install(CODE "
   set(VESK_NOTIFY_BINARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/vesk\")
   configure_file(\"${PROJECT_SOURCE_DIR}/packaging/vesk-notify.service.in\"
@@ -87,7 +94,7 @@ install(CODE "
 set(VESK_NOTIFY_BINARY /usr/${CMAKE_INSTALL_BINDIR}/vesk)
 configure_file(packaging/vesk-notify.service.in ${VESK_DEBIAN_DIR}/vesk-notify.service @ONLY)
 install(FILES ${VESK_DEBIAN_DIR}/vesk-notify.service
-        DESTINATION ${VESK_USER_UNIT_DIR}
+        DESTINATION ${VESK_PACKAGE_USER_UNIT_DIR}
         COMPONENT debian EXCLUDE_FROM_ALL)
 
 set(CPACK_GENERATOR DEB)

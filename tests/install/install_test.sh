@@ -19,11 +19,11 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 cmake --install "$build" --prefix "$prefix" >"$tmp/install.log"
 
 expected='bin/vesk
-lib/systemd/user/vesk-notify.service
-lib/systemd/user/vesk-notify.timer
 share/bash-completion/completions/vesk
 share/fish/vendor_completions.d/vesk.fish
 share/man/man1/vesk.1
+share/systemd/user/vesk-notify.service
+share/systemd/user/vesk-notify.timer
 share/zsh/site-functions/_vesk'
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 if [ "$actual" != "$expected" ]; then
@@ -148,7 +148,7 @@ grep -q "nothing removed" "$tmp/no-manifest.log" || fail "make uninstall without
 # page they point at found under the prefix), the service runs this prefix's
 # program, and running it as the timer would announces a thirsty sample plant
 # once, through a stand-in notify-send found first in PATH.
-units=$prefix/lib/systemd/user
+units=$prefix/share/systemd/user
 mkdir -m 700 "$tmp/runtime"
 verify=$(cd "$units" && XDG_RUNTIME_DIR=$tmp/runtime MANPATH=$prefix/share/man \
   systemd-analyze --user verify ./vesk-notify.timer ./vesk-notify.service 2>&1) ||
@@ -173,6 +173,26 @@ done
 want='--app-name=vesk|💧 1 plant needs water|• Monstera (Office)|'
 got=$(cat "$tmp/user/notified.log" 2>/dev/null || true)
 [ "$got" = "$want" ] || fail "two runs of the service notified '$got', want '$want' once"
+
+# `systemctl --user enable` finds the units only in a folder the user
+# manager searches: checked for a per-user prefix (under its own HOME) and for
+# /usr/local (installed into a staging root), with none of the caller's XDG
+# folders in the way.
+unit_paths() {
+  env -u XDG_DATA_HOME -u XDG_DATA_DIRS -u XDG_CONFIG_DIRS HOME="$1" XDG_RUNTIME_DIR="$tmp/runtime" \
+    systemd-analyze --user unit-paths
+}
+cmake --install "$build" --prefix "$tmp/user/.local" >/dev/null
+for unit in vesk-notify.timer vesk-notify.service; do
+  [ -f "$tmp/user/.local/share/systemd/user/$unit" ] || fail "the per-user prefix has no share/systemd/user/$unit"
+done
+unit_paths "$tmp/user" | grep -qx "$tmp/user/.local/share/systemd/user" ||
+  fail "the user manager does not search HOME/.local/share/systemd/user: $(unit_paths "$tmp/user")"
+DESTDIR=$tmp/stage cmake --install "$build" --prefix /usr/local >/dev/null
+timer=$(cd "$tmp/stage" && find . -name vesk-notify.timer | sed 's|^\.||')
+[ -n "$timer" ] || fail "an install to /usr/local has no vesk-notify.timer"
+unit_paths "$tmp/user" | grep -qx "$(dirname "$timer")" ||
+  fail "the user manager does not search $(dirname "$timer"): $(unit_paths "$tmp/user")"
 
 if [ "$failures" -gt 0 ]; then
   echo "$failures failed" >&2

@@ -57,8 +57,8 @@ TEST(CareLog, NotesReadAsTheirTextAndOtherKindsAsTheirLabel) {
   ASSERT_TRUE(s.WaitFor("📝 Журнал ухода"));
   ASSERT_TRUE(s.WaitFor("🧪 Подкормка: NPK 5 ml"));
   const std::string screen = s.Screen();
-  for (const char* text : {"Демо: 85% влажности", "Демо: 7% влажности",
-                           "Растение добавлено в оранжерею", "Заметка"}) {
+  for (const char* text :
+       {"Демо: 85% влажности", "Демо: 7% влажности", "Растение добавлено в оранжерею", "Заметка"}) {
     EXPECT_NE(screen.find(text), std::string::npos) << text << "\n" << Numbered(s.Rows());
   }
   for (const char* text : {"Заметка:", "Note", "Plant added", "📝 Демо"}) {

@@ -460,8 +460,8 @@ TEST(Catalog, EveryCountTakesItsNounsForm) {
        "Default watering interval: 1 day", "Интервал полива по умолчанию: 1 дн."},
       {"NotifyTitle 21", [](const Catalog& c) { return c.NotifyTitle(21); },
        "💧 21 plants need water", "💧 21 растение требует полива"},
-      {"NotifyTitle 3", [](const Catalog& c) { return c.NotifyTitle(3); },
-       "💧 3 plants need water", "💧 3 растения требуют полива"},
+      {"NotifyTitle 3", [](const Catalog& c) { return c.NotifyTitle(3); }, "💧 3 plants need water",
+       "💧 3 растения требуют полива"},
   };
   for (const MessageCase& c : counted) {
     EXPECT_EQ(c.message(en), c.en) << c.name;

@@ -149,6 +149,10 @@ class Store {
   // by this store's own setters (a setter that finds the file changed by
   // someone else says so here too, until the next LoadSettings).
   bool SettingsChangedElsewhere();
+  // Why the settings file did not read when this store last read it or a
+  // setter last looked at it; none when it read. A setter leaves such a file
+  // as it is and refuses its change with this error.
+  Error SettingsProblem();
   // No value when the file cannot be read.
   Result<bool> GetAutoBackup();
   Error SetLanguage(model::Language language);
@@ -237,6 +241,7 @@ class Store {
   // The settings file as this store last read or wrote it.
   std::optional<files::FileStamp> knownSettings_;
   bool settingsChangedElsewhere_ = false;
+  Error settingsProblem_;
 };
 
 }  // namespace vesk::db

@@ -127,6 +127,14 @@ std::string Catalog::StatusSettingsReloaded() const {
   return pick("The settings changed in another vesk; they are read again",
               "Настройки изменены в другом vesk; они прочитаны заново");
 }
+std::string Catalog::SettingsFileUnread(std::string_view problem) const {
+  if (IsEnglish()) {
+    return fmt::format(
+        "⚠ The settings file does not read; defaults are in use until it is mended: {}", problem);
+  }
+  return fmt::format(
+      "⚠ Файл настроек не читается; до исправления действуют значения по умолчанию: {}", problem);
+}
 std::string Catalog::UndoWhatWatering(std::string_view name) const {
   return pick("watering of ", "полив: ") + std::string(name);
 }

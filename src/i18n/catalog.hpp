@@ -279,6 +279,8 @@ class Catalog {
   std::string StatusPlantChangedElsewhere(std::string_view name) const;
   std::string StatusGardenReloaded() const;
   std::string StatusSettingsReloaded() const;
+  // The settings file does not read: `problem` says where and why.
+  std::string SettingsFileUnread(std::string_view problem) const;
   std::string UndoWhatWatering(std::string_view name) const;
   std::string UndoWhatWateringMany(int count) const;
   std::string UndoWhatPostpone(std::string_view name) const;

@@ -23,7 +23,7 @@ void scrollCareLogBy(Model& m, int step) {
 
 }  // namespace
 
-int careLogBodyLines(const Model& m) { return std::max(termHeight(m) - 11, 3); }
+int careLogBodyLines(const Model& m) { return std::max(contentBodyHeight(m) - 6, 3); }
 
 int careLogVisibleLines(const Model& m) {
   // One line goes to the scroll indicator when the entries do not all fit.

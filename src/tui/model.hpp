@@ -72,6 +72,10 @@ struct Model {
   int defaultIntervalDays = 0;
   model::ModelConfig modelCfg;
   model::WeekStart weekStart = model::WeekStart::Sunday;  // the calendar's first column
+  // Why the settings file does not read: the dashboard runs on the defaults
+  // (and this run's unsaved changes), and says so under the content, until
+  // the file reads again.
+  Error settingsProblem;
 
   // The weather: the city, the latest answer, the refresh loop.
   model::Location weatherCity;

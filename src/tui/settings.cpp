@@ -51,9 +51,10 @@ Error save(Model& m, auto&& setter) {
   return setter(*store);
 }
 
-// The key handlers report a failed save; the setters only return it.
+// The key handlers report a failed save; the setters only return it. A
+// settings file that does not read takes no change: it stays for this run.
 bool reportFailure(Model& m, Error e) {
-  if (!e) return false;
+  if (!e || settingsFileUnread(m)) return false;
   m.err = std::move(e);
   return true;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "db/settings_toml.hpp"
@@ -41,6 +42,21 @@ db::AppSettings current(Session& s) {
 
 bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
+}
+
+// The screen's words inside the frame, one space apart: a text wrapped over
+// lines reads as one.
+std::string words(Session& s) {
+  std::string out;
+  for (const std::string& row : s.Rows()) {
+    std::istringstream in(row);
+    for (std::string word; in >> word;) {
+      if (word == "│" || word == "┃") continue;
+      out += word;
+      out += ' ';
+    }
+  }
+  return out;
 }
 
 TEST(Settings, EveryRowIsSavedAtOnce) {
@@ -102,6 +118,48 @@ TEST(Settings, EveryRowIsSavedAtOnce) {
   }
   s.Key("q");
   EXPECT_EQ(s.WaitForExit(), 0);
+}
+
+// A typo in settings.toml: the dashboard says so from the start (the file,
+// the line, what is wrong, and that the defaults are in use), leaves the
+// file to its owner whatever it changes itself, and takes it up once mended.
+TEST(Settings, AFileThatDoesNotReadIsShownUntilMended) {
+  Session s({.width = 120, .height = 30});
+  const std::string mended =
+      SettingsTOML(s.Weather().URL(), true,
+                   "notify_command = ['my-notify']\n\n[weather_city]\nname = 'Oslo'\n"
+                   "admin1 = 'Oslo'\ncountry = 'Norway'\nlatitude = 59.91\nlongitude = 10.75\n"
+                   "timezone = 'Europe/Oslo'",
+                   "en");
+  std::string broken = mended;
+  broken.replace(broken.find("'en'"), 4, "'en");
+  s.WriteSettings(broken);
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitFor("Панель статуса растений"));  // the defaults: Russian, with the splash
+  s.Key("Enter");
+  ASSERT_TRUE(s.WaitFor("⚠ Файл настроек не читается"));
+  EXPECT_TRUE(has(words(s), "значения по умолчанию: parse " + s.SettingsPath().string() +
+                                ": line 1, column"))
+      << Numbered(s.Rows());
+  ASSERT_TRUE(s.WaitForExactFrame());
+
+  // The city renamed at the start and a language chosen here stay in this
+  // run: the file is neither replaced nor moved aside.
+  s.Key("4");
+  ASSERT_TRUE(s.WaitFor("> Язык"));
+  s.Key("l");
+  ASSERT_TRUE(s.WaitFor("Language set to English"));
+  ASSERT_TRUE(s.WaitFor("⚠ The settings file does not read; defaults are in use"));
+  ASSERT_TRUE(s.WaitForExactFrame());
+  EXPECT_EQ(s.ReadSettings(), broken);
+  EXPECT_FALSE(fs::exists(s.DataDir() / "settings.toml.broken"));
+
+  // Mended by hand: read within a second, the warning gone, its values in use.
+  s.WriteSettings(mended);
+  ASSERT_TRUE(s.WaitForGone("does not read"));
+  ASSERT_TRUE(s.WaitFor("Oslo: 18.5°C"));
+  ASSERT_TRUE(s.WaitForExactFrame());
+  EXPECT_TRUE(has(s.ReadSettings(), "notify_command = ['my-notify']")) << s.ReadSettings();
 }
 
 TEST(Settings, CityIsSearchedAndChosen) {

@@ -66,49 +66,39 @@ TEST(Settings, EveryRowIsSavedAtOnce) {
   ASSERT_TRUE(s.WaitFor("⚙ Settings"));
   db::AppSettings want = current(s);
 
+  // Each step moves down to its row, waits for the cursor there, then changes it.
   struct Step {
-    std::vector<std::string> keys;
+    int down;
+    std::string row;
+    std::string key;
     std::string status;
     std::string line;  // a line the file must hold
     std::function<void(db::AppSettings&)> change;
   };
   const Step steps[] = {
-      {{"j", "j", "l"},
-       "Weather refresh interval: 11 min",
+      {2, "Weather refresh", "l", "Weather refresh interval: 11 min",
        "weather_refresh_minutes = 11\n",
        [](db::AppSettings& a) { a.WeatherRefreshMinutes = 11; }},
-      {{"j", "Right"},
-       "Default watering interval: 8 days",
-       "default_interval_days = 8\n",
-       [](db::AppSettings& a) { a.DefaultIntervalDays = 8; }},
-      {{"j", "h"},
-       "Fallback temperature: 21.0°C",
-       "fallback_temp_c = 21.0\n",
+      {1, "Default watering interval", "Right", "Default watering interval: 8 days",
+       "default_interval_days = 8\n", [](db::AppSettings& a) { a.DefaultIntervalDays = 8; }},
+      {1, "Fallback temperature", "h", "Fallback temperature: 21.0°C", "fallback_temp_c = 21.0\n",
        [](db::AppSettings& a) { a.Model.FallbackTempC = 21; }},
-      {{"j", "Enter"},
-       "Auto-backup enabled (runs on startup).",
-       "auto_backup = true\n",
-       [](db::AppSettings& a) { a.AutoBackup = true; }},
-      {{"j", "Space"},
-       "Transparent mode enabled.",
-       "transparent_mode = true\n",
+      {1, "Auto-backup", "Enter", "Auto-backup enabled (runs on startup).",
+       "auto_backup = true\n", [](db::AppSettings& a) { a.AutoBackup = true; }},
+      {1, "Transparent mode", "Space", "Transparent mode enabled.", "transparent_mode = true\n",
        [](db::AppSettings& a) { a.TransparentMode = true; }},
-      {{"j", "l"},
-       "Fastboot disabled (splash and animations on startup).",
-       "fast_boot = false\n",
-       [](db::AppSettings& a) { a.FastBoot = false; }},
-      {{"j", "l"},
-       "Week starts on Monday",
-       "week_start = 'monday'\n",
+      {1, "Fastboot", "l", "Fastboot disabled (splash and animations on startup).",
+       "fast_boot = false\n", [](db::AppSettings& a) { a.FastBoot = false; }},
+      {1, "Week starts on", "l", "Week starts on Monday", "week_start = 'monday'\n",
        [](db::AppSettings& a) { a.WeekStart = model::WeekStart::Monday; }},
-      {{"j", "Left"},
-       "Язык переключён на русский",
-       "language = 'ru'\n",
+      {1, "Language", "Left", "Язык переключён на русский", "language = 'ru'\n",
        [](db::AppSettings& a) { a.Language = model::Language::Russian; }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.status);
-    s.Keys(step.keys);
+    s.Keys(std::vector<std::string>(static_cast<std::size_t>(step.down), "j"));
+    ASSERT_TRUE(s.WaitFor("> " + step.row));
+    s.Key(step.key);
     ASSERT_TRUE(s.WaitFor(step.status));
     step.change(want);
     const std::string file = s.ReadSettings();
@@ -170,7 +160,9 @@ TEST(Settings, CityIsSearchedAndChosen) {
   s.Weather().SetSearchBody(R"({"results":[
     {"name":"Oslo","admin1":"Oslo","country":"Norway","latitude":59.91,"longitude":10.75,"timezone":"Europe/Oslo"},
     {"name":"Ōsaka 大阪 O'Hare\u001b[31m","admin1":"大阪府","country":"Japan","latitude":34.69,"longitude":135.5,"timezone":"Asia/Tokyo"}]})");
-  s.Keys({"4", "j", "Enter"});
+  s.Key("4");
+  ASSERT_TRUE(s.WaitFor("> Language"));
+  s.Keys({"j", "Enter"});
   ASSERT_TRUE(s.WaitFor("Suggestions:"));  // the saved name is searched at once
   for (int i = 0; i < 6; ++i) s.Key("BSpace");
   ASSERT_TRUE(s.WaitFor("type city name..."));
@@ -199,7 +191,11 @@ TEST(Settings, HangingSearchKeepsTypingAliveAndQuitsAtOnce) {
   Session s(wide());
   ASSERT_TRUE(startInEnglish(s));
   s.Weather().SetMode(WeatherServer::Mode::Hang);
-  s.Keys({"4", "j", "c"});
+  s.Key("4");
+  ASSERT_TRUE(s.WaitFor("> Language"));
+  s.Key("j");
+  ASSERT_TRUE(s.WaitFor("> City"));
+  s.Key("c");
   ASSERT_TRUE(s.WaitFor("City: Moscow"));
   s.Type("xyz");
   ASSERT_TRUE(s.WaitFor("City: Moscowxyz"));

@@ -166,7 +166,7 @@ Cmd applyWeatherPrecipitation(Model& m) {
   // The key goes first, so that no failure can leave the rain stored
   // without it: at worst a day's rain is missed, never counted twice.
   if (Error e = store->SetWeatherPrecipAppliedDay(key)) {
-    if (!settingsFileUnread(m)) m.err = e;
+    if (!settingsFileUnread(m, e)) m.err = e;
     return {};
   }
   const model::ModelConfig normalized = model::NormalizeModelConfig(cfg);
@@ -280,11 +280,13 @@ Cmd reloadSettings(Model& m) {
 
 }  // namespace
 
-bool settingsFileUnread(Model& m) {
+bool settingsFileUnread(Model& m, const Error& setterError) {
   db::Store* store = m.services.store;
-  if (store == nullptr) return false;
+  if (!setterError || store == nullptr) return false;
+  // A setter refuses a file that does not read with the reason it did not;
+  // any other failure (a file it cannot replace) is not that.
   Error problem = store->SettingsProblem();
-  if (!problem) return false;
+  if (!problem || problem.message() != setterError.message()) return false;
   m.settingsProblem = std::move(problem);
   recalcLayout(m);
   return true;
@@ -328,7 +330,7 @@ Cmd chooseWeatherCity(Model& m, const model::Location& city) {
   m.weatherCity = city;
   showWeatherCityName(m);
   if (db::Store* store = m.services.store) {
-    if (Error e = store->SetWeatherCity(city, ""); e && !settingsFileUnread(m)) {
+    if (Error e = store->SetWeatherCity(city, ""); e && !settingsFileUnread(m, e)) {
       m.err = e;
       return {};
     }
@@ -391,7 +393,7 @@ void onWeatherCityLocalized(Model& m, const weatherCityLocalizedMsg& msg) {
     // Only over the city it renames: one another vesk chose meanwhile stays,
     // and the change check brings it here.
     if (Error e = store->RenameWeatherCity(renamed, m.weatherCity, key);
-        e && !settingsFileUnread(m)) {
+        e && !settingsFileUnread(m, e)) {
       m.err = e;
       return;
     }

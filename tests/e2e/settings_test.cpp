@@ -147,7 +147,7 @@ TEST(Settings, AFileThatDoesNotReadIsShownUntilMended) {
   // Mended by hand: read within a second, the warning gone, its values in use.
   s.WriteSettings(mended);
   ASSERT_TRUE(s.WaitForGone("does not read"));
-  ASSERT_TRUE(s.WaitFor("Oslo: 18.5°C"));
+  ASSERT_TRUE(s.WaitFor("City: Oslo, Oslo, Norway"));
   ASSERT_TRUE(s.WaitForExactFrame());
   EXPECT_TRUE(has(s.ReadSettings(), "notify_command = ['my-notify']")) << s.ReadSettings();
 }

@@ -230,8 +230,7 @@ TEST(Everyday, TheWeekStartsWhereTheSettingsSay) {
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.WaitForExactFrame());
     s.Key("2");
-    EXPECT_TRUE(s.WaitUntil([&] { return headerDays(s, c.wide) == c.wide; }))
-        << Numbered(s.Rows());
+    EXPECT_TRUE(s.WaitUntil([&] { return headerDays(s, c.wide) == c.wide; })) << Numbered(s.Rows());
     s.Resize(80, 24);
     EXPECT_TRUE(s.WaitUntil([&] { return headerDays(s, c.compact) == c.compact; }))
         << Numbered(s.Rows());

@@ -56,8 +56,9 @@ TEST(Mouse, ClickOnTheFooterQuitQuits) {
   s.Key("j");
   ASSERT_TRUE(s.WaitFor("▲ 2–"));
   s.Key("k");
-  EXPECT_TRUE(s.WaitUntil([&] { return s.Screen() == before; }))
-      << "before:\n" << before << "after:\n" << s.Screen();
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Screen() == before; })) << "before:\n"
+                                                                 << before << "after:\n"
+                                                                 << s.Screen();
 
   s.Mouse(0, columnOf(s, 22, "q выход"), 22);
   EXPECT_EQ(s.WaitForExit(), 0);

@@ -77,14 +77,13 @@ TEST(Settings, EveryRowIsSavedAtOnce) {
   };
   const Step steps[] = {
       {2, "Weather refresh", "l", "Weather refresh interval: 11 min",
-       "weather_refresh_minutes = 11\n",
-       [](db::AppSettings& a) { a.WeatherRefreshMinutes = 11; }},
+       "weather_refresh_minutes = 11\n", [](db::AppSettings& a) { a.WeatherRefreshMinutes = 11; }},
       {1, "Default watering interval", "Right", "Default watering interval: 8 days",
        "default_interval_days = 8\n", [](db::AppSettings& a) { a.DefaultIntervalDays = 8; }},
       {1, "Fallback temperature", "h", "Fallback temperature: 21.0°C", "fallback_temp_c = 21.0\n",
        [](db::AppSettings& a) { a.Model.FallbackTempC = 21; }},
-      {1, "Auto-backup", "Enter", "Auto-backup enabled (runs on startup).",
-       "auto_backup = true\n", [](db::AppSettings& a) { a.AutoBackup = true; }},
+      {1, "Auto-backup", "Enter", "Auto-backup enabled (runs on startup).", "auto_backup = true\n",
+       [](db::AppSettings& a) { a.AutoBackup = true; }},
       {1, "Transparent mode", "Space", "Transparent mode enabled.", "transparent_mode = true\n",
        [](db::AppSettings& a) { a.TransparentMode = true; }},
       {1, "Fastboot", "l", "Fastboot disabled (splash and animations on startup).",
@@ -128,8 +127,8 @@ TEST(Settings, AFileThatDoesNotReadIsShownUntilMended) {
   ASSERT_TRUE(s.WaitFor("Панель статуса растений"));  // the defaults: Russian, with the splash
   s.Key("Enter");
   ASSERT_TRUE(s.WaitFor("⚠ Файл настроек не читается"));
-  EXPECT_TRUE(has(words(s), "значения по умолчанию: parse " + s.SettingsPath().string() +
-                                ": line 1, column"))
+  EXPECT_TRUE(has(words(s),
+                  "значения по умолчанию: parse " + s.SettingsPath().string() + ": line 1, column"))
       << Numbered(s.Rows());
   ASSERT_TRUE(s.WaitForExactFrame());
 

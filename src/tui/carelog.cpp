@@ -149,7 +149,7 @@ void onCareLogLoaded(Model& m, const careLogLoadedMsg& msg) {
 std::string careEventText(const Model& m, const model::CareLogEntry& entry) {
   const i18n::Catalog cat = m.catalog();
   const std::optional<model::JournalKind> kind = model::JournalKindOf(entry.EventType);
-  const std::string text = cat.CareEventText(entry.EventType, entry.Message);
+  std::string text = cat.CareEventText(entry.EventType, entry.Message);
   // Notes read as their text, as they did before the journal's other kinds.
   if (!kind || *kind == model::JournalKind::Note) return text;
   return std::string(journalIcon(*kind)) + " " + text;

@@ -1,4 +1,4 @@
-// Sample garden written into an empty database, so a first start shows every
+// Sample garden written into a new database, so a first start shows every
 // state the dashboard can draw.
 #include "db/inserts.hpp"
 #include "db/sqlite.hpp"
@@ -51,11 +51,10 @@ constexpr SampleLog kLog[] = {
 };
 
 // Whether the garden has any plant: one page read, where COUNT(*) would
-// read the whole table on every start.
-template <class DB>
-Result<int64_t> anyPlants(DB& db) {
+// read the whole table.
+Result<int64_t> anyPlants(Connection& conn) {
   int64_t count = 0;
-  Error err = db.QueryRow("SELECT EXISTS (SELECT 1 FROM plants)", {}, [&](const Row& row) {
+  Error err = conn.QueryRow("SELECT EXISTS (SELECT 1 FROM plants)", {}, [&](const Row& row) {
     count = row.Int64(0);
     return Error{};
   });
@@ -65,15 +64,12 @@ Result<int64_t> anyPlants(DB& db) {
 
 }  // namespace
 
-// A plain read first: every open checks, and a garden that has plants must
-// not wait for the write lock. The garden itself is one transaction that
-// checks again: a run killed half-way leaves no partial garden behind (which
-// the check would never complete), and two first runs cannot both seed.
-Error Store::seed() {
-  auto existing = anyPlants(*db_);
-  if (!existing) return existing.error();
-  if (*existing != 0) return {};
-  return db_->Transaction([](Connection& conn) -> Error {
+// The tables and the garden in one transaction: a run killed half-way leaves
+// a database that is still new, so the next start makes both whole. Two first
+// runs wait for each other's lock, and the second finds the first's plants.
+Error Store::seed(std::string_view schema) {
+  return db_->Transaction([schema](Connection& conn) -> Error {
+    if (Error e = conn.ExecScript(schema)) return e;
     auto count = anyPlants(conn);
     if (!count || *count != 0) return count.error();
 

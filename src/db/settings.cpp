@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -199,25 +198,6 @@ SettingsRead loadSettingsFileAt(const std::string& path) {
   return {settingsFromFile(*parsed), {}};
 }
 
-namespace {
-
-// A setter replaces a file it cannot read with defaults plus its change; the
-// user's text is moved aside first so a typo never costs the rest of the file.
-// What cannot be moved aside (a link to a file too large to read, a FIFO, a
-// device) is not replaced either: the read error stands.
-Error keepUnreadableFile(const std::string& path) {
-  std::string aside = path + ".broken";
-  Result<std::string> text = files::readWholeFile(path);
-  if (text) return files::replaceFile(aside, *text, 0644);
-  if (text.error().code() == Error::Code::NotFound) return {};
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return text.error();
-  if (std::rename(path.c_str(), aside.c_str()) != 0) return files::osError("rename", path, errno);
-  return {};
-}
-
-}  // namespace
-
 std::string Store::settingsFilePath() const {
   if (!dbPath_.empty()) return files::joinPath(files::directoryOf(dbPath_), "settings.toml");
   Result<std::string> fallback = DefaultDBPath();
@@ -236,7 +216,13 @@ SettingsRead Store::loadSettingsLocked() {
   if (!stamp) stamp = files::stampOf(path);
   knownSettings_ = stamp;
   settingsChangedElsewhere_ = false;
+  settingsProblem_ = read.warning;
   return read;
+}
+
+Error Store::SettingsProblem() {
+  std::lock_guard<std::mutex> lock(settingsMu);
+  return settingsProblem_;
 }
 
 bool Store::SettingsChangedElsewhere() {
@@ -281,27 +267,29 @@ Error Store::changeSettingsIf(Condition&& condition, Change&& change, FileChange
   const std::string path = settingsFilePath();
   if (Error e = files::makeDirectories(files::directoryOf(path))) return e;
   // The change is made to the file as it is under the lock, never to a copy
-  // read earlier: another vesk's change to any other key stays.
+  // read earlier: another vesk's change to any other key stays. A file that
+  // does not read is the user's to mend, with every value they set in it:
+  // it is never replaced, and the change is refused with the reason.
+  std::optional<Error> problem;  // set once the file has been read
   Result<files::FileUpdate> update = files::updateFile(
       path, [&](const Result<std::string>& text) -> Result<std::optional<std::string>> {
         AppSettings settings = defaultAppSettings();
-        std::optional<settingsFile> parsed;
         if (text) {
-          if (Result<settingsFile> decoded = decodeSettingsTOML(*text, path)) {
-            parsed = std::move(*decoded);
-            settings = settingsFromFile(*parsed);
-          }
+          Result<settingsFile> decoded = decodeSettingsTOML(*text, path);
+          problem = decoded.error();
+          if (!decoded) return decoded.error();
+          settings = settingsFromFile(*decoded);
+        } else {
+          problem = text.error().code() == Error::Code::NotFound ? Error{} : text.error();
+          if (*problem) return text.error();
         }
         if (!condition(settings)) return std::optional<std::string>();
-        const bool unreadable = !parsed && !(!text && text.error().code() == Error::Code::NotFound);
-        if (unreadable) {
-          if (Error e = keepUnreadableFile(path)) return e;
-        }
         change(settings);
         settingsFile file = fileFromSettings(settings);
         changeFile(file);
         return std::optional<std::string>(renderSettingsFile(file));
       });
+  if (problem) settingsProblem_ = *problem;
   if (!update) return update.error();
   if (update->before != knownSettings_) settingsChangedElsewhere_ = true;
   knownSettings_ = update->after;

@@ -196,6 +196,7 @@ Error Store::migrate() {
   // One look at the tables there are: a garden made before needs no CREATE
   // statements read, and only an old one still keeps its settings in a table.
   int schemaTables = 0;
+  bool plantsTable = false;
   bool legacySettings = false;
   bool pendingSettings = false;
   Error err = db_->Query(
@@ -207,12 +208,15 @@ Error Store::migrate() {
         } else if (row.TextView(0) == "pending_settings") {
           pendingSettings = true;
         } else {
+          plantsTable = plantsTable || row.TextView(0) == "plants";
           ++schemaTables;
         }
         return Error{};
       });
   if (err) return err.Wrap("migrate");
-  if (schemaTables < 3) {
+  // A database without a plants table is new: its tables and the sample
+  // garden are made together below.
+  if (schemaTables < 3 && plantsTable) {
     if (Error createErr = db_->ExecScript(schemaScript())) return createErr.Wrap("migrate");
   }
   if (legacySettings) {
@@ -223,8 +227,9 @@ Error Store::migrate() {
     // from opening, and the row stays for the next start to try again.
     (void)applyPendingSettings();
   }
-  // Every open checks, so a user who deleted all plants gets the samples back.
-  return seed();
+  // Only a new database gets the samples: a garden emptied by its user stays empty.
+  if (!plantsTable) return seed(schemaScript());
+  return {};
 }
 
 namespace {

@@ -150,6 +150,10 @@ class Store {
   // by this store's own setters (a setter that finds the file changed by
   // someone else says so here too, until the next LoadSettings).
   bool SettingsChangedElsewhere();
+  // Why the settings file did not read when this store last read it or a
+  // setter last looked at it; none when it read. A setter leaves such a file
+  // as it is and refuses its change with this error.
+  Error SettingsProblem();
   // No value when the file cannot be read.
   Result<bool> GetAutoBackup();
   Error SetLanguage(model::Language language);
@@ -206,8 +210,9 @@ class Store {
   // The garden settings an import committed, written to the settings file;
   // the database keeps them until the file has them.
   Error applyPendingSettings();
-  // Writes the sample garden, in one transaction, when the plants table is empty.
-  Error seed();
+  // Makes the tables of a new database (`schema`) and writes the sample
+  // garden into them, in one transaction.
+  Error seed(std::string_view schema);
   void removeLeftovers(const std::vector<std::string>& disposableFiles);
 
   // Settings steps; the caller holds settingsMu unless noted.
@@ -238,6 +243,7 @@ class Store {
   // The settings file as this store last read or wrote it.
   std::optional<files::FileStamp> knownSettings_;
   bool settingsChangedElsewhere_ = false;
+  Error settingsProblem_;
 };
 
 }  // namespace vesk::db

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "i18n/catalog.hpp"
+#include "i18n/plural.hpp"
 
 namespace vesk::i18n {
 
@@ -19,12 +20,16 @@ std::string Catalog::JournalKindLabel(model::JournalKind kind) const {
 
 std::string Catalog::CareEventText(std::string_view eventType, std::string_view message) const {
   const std::optional<model::JournalKind> kind = model::JournalKindOf(eventType);
-  if (!kind) return TranslateLogMessage(message);
-  std::string out = JournalKindLabel(*kind);
   // A kind saved without text stores its label, in the language of that day.
-  const bool onlyLabel = message == Catalog(model::Language::English).JournalKindLabel(*kind) ||
-                         message == Catalog(model::Language::Russian).JournalKindLabel(*kind);
-  if (!onlyLabel && !message.empty()) {
+  const bool onlyLabel =
+      kind && (message == Catalog(model::Language::English).JournalKindLabel(*kind) ||
+               message == Catalog(model::Language::Russian).JournalKindLabel(*kind));
+  if (onlyLabel) return JournalKindLabel(*kind);
+  // Notes were written long before the journal (the sample garden's, older
+  // versions' "added" lines): they read as the text alone, translated when known.
+  if (!kind || *kind == model::JournalKind::Note) return TranslateLogMessage(message);
+  std::string out = JournalKindLabel(*kind);
+  if (!message.empty()) {
     out += ": ";
     out += message;
   }
@@ -83,7 +88,9 @@ std::string Catalog::StatusJournalCancelled() const {
 }
 
 std::string Catalog::StatusWateredMany(int count, std::string_view names) const {
-  if (IsEnglish()) return fmt::format("Watered {} plants: {}", count, names);
+  if (IsEnglish()) {
+    return fmt::format("Watered {} {}: {}", count, englishForm(count, "plant", "plants"), names);
+  }
   return fmt::format("Полито растений: {} — {}", count, names);
 }
 std::string Catalog::StatusMarked(std::string_view name, int count) const {
@@ -120,11 +127,21 @@ std::string Catalog::StatusSettingsReloaded() const {
   return pick("The settings changed in another vesk; they are read again",
               "Настройки изменены в другом vesk; они прочитаны заново");
 }
+std::string Catalog::SettingsFileUnread(std::string_view problem) const {
+  if (IsEnglish()) {
+    return fmt::format(
+        "⚠ The settings file does not read; defaults are in use until it is mended: {}", problem);
+  }
+  return fmt::format(
+      "⚠ Файл настроек не читается; до исправления действуют значения по умолчанию: {}", problem);
+}
 std::string Catalog::UndoWhatWatering(std::string_view name) const {
   return pick("watering of ", "полив: ") + std::string(name);
 }
 std::string Catalog::UndoWhatWateringMany(int count) const {
-  if (IsEnglish()) return fmt::format("watering of {} plants", count);
+  if (IsEnglish()) {
+    return fmt::format("watering of {} {}", count, englishForm(count, "plant", "plants"));
+  }
   return fmt::format("полив растений: {}", count);
 }
 std::string Catalog::UndoWhatPostpone(std::string_view name) const {

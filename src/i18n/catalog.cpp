@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 
+#include "i18n/plural.hpp"
+
 namespace vesk::i18n {
 namespace {
 
@@ -42,15 +44,6 @@ const MonthNames& monthOf(const model::Time& t) {
 
 // Counts of zero or less read as one, so "in 0 days" never appears.
 int atLeastOne(int n) { return n < 1 ? 1 : n; }
-
-// The Russian "one" form: 1, 21, 101... but not 11, 111.
-bool russianSingular(int n) { return n % 10 == 1 && n % 100 != 11; }
-
-// "few" form: 2-4, 22-24... but not 12-14.
-bool russianFew(int n) {
-  int u = n % 10, t = n % 100;
-  return u >= 2 && u <= 4 && !(t >= 12 && t <= 14);
-}
 
 struct LogPair {
   std::string_view en, ru;
@@ -136,27 +129,24 @@ std::vector<std::string> Catalog::CalendarWeekdays() const {
 
 std::string Catalog::CLIWateringInDays(int n) const {
   n = atLeastOne(n);
-  if (IsEnglish()) return n == 1 ? "In 1 day" : fmt::format("In {} days", n);
-  if (russianSingular(n)) return fmt::format("Через {} день", n);
-  if (russianFew(n)) return fmt::format("Через {} дня", n);
-  return fmt::format("Через {} дней", n);
+  if (IsEnglish()) return fmt::format("In {} {}", n, englishForm(n, "day", "days"));
+  return fmt::format("Через {} {}", n, russianForm(n, "день", "дня", "дней"));
 }
 
 std::string Catalog::CLISummaryNeedsWater(int n) const {
   n = atLeastOne(n);
-  if (IsEnglish()) {
-    if (n == 1) return "💧 vesk: 1 needs watering!";
-    return fmt::format("💧 vesk: {} need watering!", n);
-  }
-  return fmt::format("💧 vesk: {} {} полива!", n, russianSingular(n) ? "требует" : "требуют");
+  if (IsEnglish())
+    return fmt::format("💧 vesk: {} {} watering!", n, englishForm(n, "needs", "need"));
+  return fmt::format("💧 vesk: {} {} полива!", n, russianForm(n, "требует", "требуют", "требуют"));
 }
 
 std::string Catalog::NotifyTitle(int n) const {
   n = atLeastOne(n);
-  if (IsEnglish())
-    return n == 1 ? "💧 1 plant needs water" : fmt::format("💧 {} plants need water", n);
-  std::string_view noun = russianSingular(n) ? "растение" : russianFew(n) ? "растения" : "растений";
-  return fmt::format("💧 {} {} {} полива", n, noun, russianSingular(n) ? "требует" : "требуют");
+  if (IsEnglish()) {
+    return fmt::format("💧 {} {}", n, englishForm(n, "plant needs water", "plants need water"));
+  }
+  return fmt::format("💧 {} {} {} полива", n, russianForm(n, "растение", "растения", "растений"),
+                     russianForm(n, "требует", "требуют", "требуют"));
 }
 
 std::string Catalog::NotifyMore(int n) const {

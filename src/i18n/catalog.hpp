@@ -241,7 +241,8 @@ class Catalog {
   // (care_messages.cpp).
   std::string JournalKindLabel(model::JournalKind kind) const;
   // A care-log entry as the log shows it: a journal entry as its kind, then
-  // its text unless that is only the kind's own label; any other translated.
+  // its text unless that is only the kind's own label; a note, and any other
+  // entry, as its text, translated when it is one the program writes.
   std::string CareEventText(std::string_view eventType, std::string_view message) const;
   std::string EarlierTitle(std::string_view name) const;
   std::string EarlierToday() const;
@@ -273,6 +274,8 @@ class Catalog {
   std::string StatusPlantChangedElsewhere(std::string_view name) const;
   std::string StatusGardenReloaded() const;
   std::string StatusSettingsReloaded() const;
+  // The settings file does not read: `problem` says where and why.
+  std::string SettingsFileUnread(std::string_view problem) const;
   std::string UndoWhatWatering(std::string_view name) const;
   std::string UndoWhatWateringMany(int count) const;
   std::string UndoWhatPostpone(std::string_view name) const;

@@ -4,20 +4,9 @@
 #include <cmath>
 
 #include "i18n/catalog.hpp"
+#include "i18n/plural.hpp"
 
 namespace vesk::i18n {
-namespace {
-
-// The Russian noun form for a count: one, few (2-4) or many.
-std::string_view russianForm(int n, std::string_view one, std::string_view few,
-                             std::string_view many) {
-  int tens = n % 100, units = n % 10;
-  if (units == 1 && tens != 11) return one;
-  if (units >= 2 && units <= 4 && (tens < 12 || tens > 14)) return few;
-  return many;
-}
-
-}  // namespace
 
 std::string Catalog::ICalSummary(std::string_view name) const {
   return fmt::format("{} {}", IsEnglish() ? "Water" : "Полить", name);
@@ -34,8 +23,8 @@ std::string Catalog::ICalDescription(std::string_view location, double level) co
 std::string Catalog::CLIImported(int plants, int entries) const {
   if (IsEnglish()) {
     return fmt::format("Imported {} {} and {} care-log {}", plants,
-                       plants == 1 ? "plant" : "plants", entries,
-                       entries == 1 ? "entry" : "entries");
+                       englishForm(plants, "plant", "plants"), entries,
+                       englishForm(entries, "entry", "entries"));
   }
   return fmt::format("Импортировано: {} {} и {} {} журнала ухода", plants,
                      russianForm(plants, "растение", "растения", "растений"), entries,

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "i18n/catalog.hpp"
+#include "i18n/plural.hpp"
 
 namespace vesk::i18n {
 
@@ -56,15 +57,19 @@ std::string Catalog::DetailStatusScheduled(const model::Time& date) const {
 }
 
 std::string Catalog::DetailBaseCycle(int days) const {
-  if (IsEnglish()) return fmt::format("Base cycle: every {} days.", days);
-  return fmt::format("Базовый цикл: каждые {} дней.", days);
+  if (IsEnglish())
+    return fmt::format("Base cycle: every {} {}.", days, englishForm(days, "day", "days"));
+  return fmt::format("Базовый цикл: {} {} {}.", russianForm(days, "каждый", "каждые", "каждые"),
+                     days, russianForm(days, "день", "дня", "дней"));
 }
 
 std::string Catalog::PostponeTip(int count) const {
-  if (IsEnglish())
-    return fmt::format("Tip: {} postponements in a row — consider increasing base cycle by +1 day.",
-                       count);
-  return fmt::format("Подсказка: {} отложения подряд — увеличьте базовый цикл на +1 день.", count);
+  if (IsEnglish()) {
+    return fmt::format("Tip: {} {} in a row — consider increasing base cycle by +1 day.", count,
+                       englishForm(count, "postponement", "postponements"));
+  }
+  return fmt::format("Подсказка: {} {} подряд — увеличьте базовый цикл на +1 день.", count,
+                     russianForm(count, "отложение", "отложения", "отложений"));
 }
 
 std::string Catalog::DetailLastLogPrefix() const { return pick("Last log: ", "Последний лог: "); }
@@ -140,10 +145,14 @@ std::string Catalog::StatusPlantDeleted(std::string_view name) const {
 }
 
 std::string Catalog::StatusRainApplied(int count, double mm) const {
-  if (IsEnglish())
-    return fmt::format("Weather adjustment applied for {} outdoor plants ({:.1f}mm)", count, mm);
-  return fmt::format("Погодная корректировка применена к {} уличным растениям ({:.1f}мм)", count,
-                     mm);
+  if (IsEnglish()) {
+    return fmt::format("Weather adjustment applied for {} {} ({:.1f}mm)", count,
+                       englishForm(count, "outdoor plant", "outdoor plants"), mm);
+  }
+  // Dative: "к 1 уличному растению", "к 2 уличным растениям".
+  return fmt::format(
+      "Погодная корректировка применена к {} {} ({:.1f}мм)", count,
+      russianForm(count, "уличному растению", "уличным растениям", "уличным растениям"), mm);
 }
 
 std::string Catalog::StatusAddCancelled() const {
@@ -200,7 +209,9 @@ std::string Catalog::SettingsWeatherRefreshChanged(int minutes) const {
 }
 
 std::string Catalog::SettingsDefaultIntervalChanged(int days) const {
-  if (IsEnglish()) return fmt::format("Default watering interval: {} days", days);
+  if (IsEnglish()) {
+    return fmt::format("Default watering interval: {} {}", days, englishForm(days, "day", "days"));
+  }
   return fmt::format("Интервал полива по умолчанию: {} дн.", days);
 }
 
@@ -237,8 +248,13 @@ std::string Catalog::LogPostponed() const {
 }
 
 std::string Catalog::LogIntervalSuggestion(int days) const {
-  if (IsEnglish()) return fmt::format("Recommendation: increase cycle to {} days", days);
-  return fmt::format("Рекомендация: увеличить цикл до {} дней", days);
+  if (IsEnglish()) {
+    return fmt::format("Recommendation: increase cycle to {} {}", days,
+                       englishForm(days, "day", "days"));
+  }
+  // Genitive after "до": "до 21 дня", "до 8 дней".
+  return fmt::format("Рекомендация: увеличить цикл до {} {}", days,
+                     russianForm(days, "дня", "дней", "дней"));
 }
 
 std::string Catalog::LogPlantAdded() const {
@@ -246,7 +262,10 @@ std::string Catalog::LogPlantAdded() const {
 }
 
 std::string Catalog::LogPlantUpdated(int days) const {
-  if (IsEnglish()) return fmt::format("Plant settings updated (cycle: {} days)", days);
+  if (IsEnglish()) {
+    return fmt::format("Plant settings updated (cycle: {} {})", days,
+                       englishForm(days, "day", "days"));
+  }
   return fmt::format("Настройки растения обновлены (цикл: {} дн.)", days);
 }
 
@@ -330,7 +349,8 @@ std::string Catalog::SettingsWeatherRefreshValue(int minutes) const {
   return IsEnglish() ? fmt::format("{} min", minutes) : fmt::format("{} мин", minutes);
 }
 std::string Catalog::SettingsDefaultIntervalValue(int days) const {
-  return IsEnglish() ? fmt::format("{} days", days) : fmt::format("{} дн.", days);
+  if (IsEnglish()) return fmt::format("{} {}", days, englishForm(days, "day", "days"));
+  return fmt::format("{} дн.", days);
 }
 std::string Catalog::SettingsFallbackTempValue(double degrees) const {
   return fmt::format("{:.1f}°C", degrees);

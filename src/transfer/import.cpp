@@ -591,7 +591,6 @@ Result<GardenDocument> ParseGarden(std::string_view text) {
 
   // What needs the whole document: ids against each other and entries
   // against the plants.
-  if (out.plants.empty()) return problem("plants", "empty; a garden needs at least one plant");
   std::unordered_set<int64_t> plantIDs;
   plantIDs.reserve(out.plants.size());
   for (size_t i = 0; i < out.plants.size(); ++i) {

@@ -444,7 +444,7 @@ int calWeekCount(int year, int month, model::WeekStart start) {
 }
 
 CalCellMode calCellMode(const Model& m, int weeks) {
-  const int avail = std::max(termHeight(m) - 10, 8);
+  const int avail = std::max(contentBodyHeight(m) - 5, 8);
   if (weeks >= 6 || weeks * 3 + 2 > avail) return CalCellMode::Compact;
   return CalCellMode::Tall;
 }

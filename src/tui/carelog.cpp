@@ -23,7 +23,7 @@ void scrollCareLogBy(Model& m, int step) {
 
 }  // namespace
 
-int careLogBodyLines(const Model& m) { return std::max(termHeight(m) - 11, 3); }
+int careLogBodyLines(const Model& m) { return std::max(contentBodyHeight(m) - 6, 3); }
 
 int careLogVisibleLines(const Model& m) {
   // One line goes to the scroll indicator when the entries do not all fit.
@@ -169,8 +169,10 @@ void onCareLogLoaded(Model& m, const careLogLoadedMsg& msg) {
 std::string careEventText(const Model& m, const model::CareLogEntry& entry) {
   const i18n::Catalog cat = m.catalog();
   const std::optional<model::JournalKind> kind = model::JournalKindOf(entry.EventType);
-  if (!kind) return cat.TranslateLogMessage(entry.Message);
-  return std::string(journalIcon(*kind)) + " " + cat.CareEventText(entry.EventType, entry.Message);
+  std::string text = cat.CareEventText(entry.EventType, entry.Message);
+  // Notes read as their text, as they did before the journal's other kinds.
+  if (!kind || *kind == model::JournalKind::Note) return text;
+  return std::string(journalIcon(*kind)) + " " + text;
 }
 
 }  // namespace vesk::tui

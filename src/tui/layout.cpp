@@ -27,7 +27,20 @@ std::string footerLineStyled(std::string_view line, int width);
 int termWidth(const Model& m) { return m.width > 0 ? m.width : 80; }
 int termHeight(const Model& m) { return m.height > 0 ? m.height : 24; }
 int headerTextWidth(const Model& m) { return std::max(termWidth(m) - 8, 24); }
-int contentBodyHeight(const Model& m) { return std::max(termHeight(m) - 5, 1); }
+int contentBodyHeight(const Model& m) {
+  return std::max(termHeight(m) - 5 - settingsWarningLines(m), 1);
+}
+
+std::string settingsWarningText(const Model& m) {
+  if (!m.settingsProblem) return {};
+  return m.catalog().SettingsFileUnread(m.settingsProblem.message());
+}
+
+int settingsWarningLines(const Model& m) {
+  if (!m.settingsProblem) return 0;
+  const auto lines = splitLines(wrapBlock(settingsWarningText(m), headerTextWidth(m)));
+  return std::min(static_cast<int>(lines.size()), kMaxSettingsWarningLines);
+}
 
 namespace {
 
@@ -37,7 +50,7 @@ int sectionBoxWidth(const Model& m) { return headerTextWidth(m) - 2; }
 
 int innerTextWidth(const Model& m) { return sectionBoxWidth(m) - 4; }
 int plantGridWidth(const Model& m) { return sectionBoxWidth(m) + 2; }
-int footerY(const Model& m) { return contentBodyHeight(m) + 3; }
+int footerY(const Model& m) { return contentBodyHeight(m) + 3 + settingsWarningLines(m); }
 
 bool terminalTooSmall(const Model& m) {
   constexpr int kMinWidth = 40;
@@ -47,7 +60,7 @@ bool terminalTooSmall(const Model& m) {
 
 void recalcLayout(Model& m) {
   m.mainWidth = headerTextWidth(m);
-  fitGridRows(m, std::max((termHeight(m) - 19) / 7, 2));
+  fitGridRows(m, std::max((contentBodyHeight(m) - 14) / 7, 2));
 }
 
 void onWindowSize(Model& m, const term::WindowSizeMsg& size) {

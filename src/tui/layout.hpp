@@ -18,6 +18,11 @@ int termWidth(const Model& m);
 int termHeight(const Model& m);
 int headerTextWidth(const Model& m);
 int contentBodyHeight(const Model& m);
+// The warning that the settings file does not read, and the lines (0 to 2)
+// it takes between the content and the status line.
+std::string settingsWarningText(const Model& m);
+int settingsWarningLines(const Model& m);
+inline constexpr int kMaxSettingsWarningLines = 2;
 int innerTextWidth(const Model& m);
 int plantGridWidth(const Model& m);
 int footerY(const Model& m);

@@ -31,6 +31,7 @@ Model New(Services services, bool transparent, const db::AppSettings& settings) 
   m.weatherRefreshMinutes = db::NormalizeWeatherRefreshMinutes(settings.WeatherRefreshMinutes);
   m.weatherAppliedDayKey = settings.WeatherPrecipAppliedDay;
   showWeatherCityName(m);
+  if (m.services.store != nullptr) m.settingsProblem = m.services.store->SettingsProblem();
 
   // Taken before any read of the garden, so a commit made during the read
   // is seen by the first look for other writers.

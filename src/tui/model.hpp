@@ -74,6 +74,10 @@ struct Model {
   model::ModelConfig modelCfg;
   model::WeekStart weekStart = model::WeekStart::Sunday;    // the calendar's first column
   model::PlantOrder plantOrder = model::PlantOrder::Added;  // the cards' order
+  // Why the settings file does not read: the dashboard runs on the defaults
+  // (and this run's unsaved changes), and says so under the content, until
+  // the file reads again.
+  Error settingsProblem;
 
   // The weather: the city, the latest answer, the refresh loop.
   model::Location weatherCity;

@@ -44,11 +44,14 @@ constexpr std::size_t kMinCityQueryRunes = 2;
 // becoming a megabyte-long query.
 constexpr std::size_t kMaxCityInputBytes = 100;
 
-// Runs a setter's save; the model already holds the change.
+// Runs a setter's save; the model already holds the change. A settings file
+// that does not read takes none: the change stays for this run.
 Error save(Model& m, auto&& setter) {
   db::Store* store = m.services.store;
   if (store == nullptr) return {};
-  return setter(*store);
+  Error e = setter(*store);
+  if (settingsFileUnread(m, e)) return {};
+  return e;
 }
 
 // The key handlers report a failed save; the setters only return it.

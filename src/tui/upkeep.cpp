@@ -166,7 +166,7 @@ Cmd applyWeatherPrecipitation(Model& m) {
   // The key goes first, so that no failure can leave the rain stored
   // without it: at worst a day's rain is missed, never counted twice.
   if (Error e = store->SetWeatherPrecipAppliedDay(key)) {
-    m.err = e;
+    if (!settingsFileUnread(m, e)) m.err = e;
     return {};
   }
   const model::ModelConfig normalized = model::NormalizeModelConfig(cfg);
@@ -241,7 +241,9 @@ Cmd reloadSettings(Model& m) {
   db::Store* store = m.services.store;
   const db::SettingsRead read = store->LoadSettings();
   // A file that does not read (a typo being made) keeps what the dashboard
-  // runs on; the next setter moves it aside as ever.
+  // runs on, and says why until the file reads again.
+  m.settingsProblem = read.warning;
+  recalcLayout(m);
   if (read.warning) return {};
   const db::AppSettings& s = read.values;
   std::vector<Cmd> cmds;
@@ -282,6 +284,18 @@ Cmd reloadSettings(Model& m) {
 
 }  // namespace
 
+bool settingsFileUnread(Model& m, const Error& setterError) {
+  db::Store* store = m.services.store;
+  if (!setterError || store == nullptr) return false;
+  // A setter refuses a file that does not read with the reason it did not;
+  // any other failure (a file it cannot replace) is not that.
+  Error problem = store->SettingsProblem();
+  if (!problem || problem.message() != setterError.message()) return false;
+  m.settingsProblem = std::move(problem);
+  recalcLayout(m);
+  return true;
+}
+
 Cmd noticeOtherWritersBeforeInput(Model& m) {
   if (!m.lookedForWriters.IsZero() && m.now >= m.lookedForWriters &&
       m.now - m.lookedForWriters < kInputLookGap) {
@@ -320,7 +334,7 @@ Cmd chooseWeatherCity(Model& m, const model::Location& city) {
   m.weatherCity = city;
   showWeatherCityName(m);
   if (db::Store* store = m.services.store) {
-    if (Error e = store->SetWeatherCity(city, "")) {
+    if (Error e = store->SetWeatherCity(city, ""); e && !settingsFileUnread(m, e)) {
       m.err = e;
       return {};
     }
@@ -382,7 +396,8 @@ void onWeatherCityLocalized(Model& m, const weatherCityLocalizedMsg& msg) {
   if (db::Store* store = m.services.store) {
     // Only over the city it renames: one another vesk chose meanwhile stays,
     // and the change check brings it here.
-    if (Error e = store->RenameWeatherCity(renamed, m.weatherCity, key)) {
+    if (Error e = store->RenameWeatherCity(renamed, m.weatherCity, key);
+        e && !settingsFileUnread(m, e)) {
       m.err = e;
       return;
     }

@@ -49,6 +49,11 @@ Cmd chooseWeatherCity(Model& m, const model::Location& city);
 // Memory takes the store again, now: the plants (the focus staying on the
 // same plant), the care log, and the change mark the next look compares with.
 Cmd reloadGarden(Model& m);
+// Whether a setter's error is the settings file not reading. Then the model
+// says why under the content, and the change stays for this run only (the
+// file is the user's to mend, and is never replaced).
+bool settingsFileUnread(Model& m, const Error& setterError);
+
 // Whether another vesk has written the database or the settings file since
 // memory last took them; if so, memory takes them again and the status says
 // so. Asked by the watch tick, and before a key or click unless the last look

@@ -56,6 +56,12 @@ std::string renderBaseApp(const Model& m) {
   screen += '\n';
   screen += renderContent(m);
   screen += '\n';
+  if (m.settingsProblem) {
+    // Any text of the file's may be in the reader's message.
+    screen += styleWrappedMax(safeText(settingsWarningText(m)), headerTextWidth(m),
+                              kMaxSettingsWarningLines, dangerStyle());
+    screen += '\n';
+  }
   // The dialog shows the status itself; the line under it stays blank.
   screen += renderStatusLine(m, m.dialogOpen() ? std::string_view() : std::string_view(m.status));
   screen += '\n';

@@ -136,7 +136,9 @@ TEST_F(StoreTest, FirstStartCreatesDirectorySchemaAndSampleGarden) {
             2);
 }
 
-TEST_F(StoreTest, EmptyGardenIsReseededAtTheNextOpenButAnOtherwiseOpenKeepsIt) {
+// The samples come with a new database only: a garden its user emptied, or
+// one an older version left with tables but no plants, stays empty.
+TEST_F(StoreTest, OnlyANewDatabaseGetsTheSampleGarden) {
   Store& store = open();
   model::Plant mine;
   mine.Name = "Mine";
@@ -147,14 +149,25 @@ TEST_F(StoreTest, EmptyGardenIsReseededAtTheNextOpenButAnOtherwiseOpenKeepsIt) {
   EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 10);
 
   for (int64_t id = 1; id <= 10; ++id) ASSERT_FALSE(store_->DeletePlant(id));
-  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 0);
   open();
-  auto plants = store_->ListPlants();
-  ASSERT_TRUE(plants.has_value());
-  ASSERT_EQ(plants->size(), 9u);
-  EXPECT_EQ(plants->front().Name, "Juniper");
-  EXPECT_EQ(plants->back().Name, "Ficus");
-  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 10);
+  open();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 0);
+
+  store_.reset();
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
+  exec(
+      "CREATE TABLE plants (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
+      "location TEXT NOT NULL, base_interval_days INTEGER NOT NULL DEFAULT 7, "
+      "is_outdoor INTEGER NOT NULL DEFAULT 0, water_level REAL NOT NULL DEFAULT 100.0, "
+      "consecutive_postpones INTEGER NOT NULL DEFAULT 0, state TEXT NOT NULL DEFAULT 'normal', "
+      "next_action TEXT NOT NULL DEFAULT '', last_updated_at TEXT NOT NULL, created_at TEXT NOT "
+      "NULL)");
+  open();
+  EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                  "('schema_version', 'plants', 'care_log')"),
+            3);
 }
 
 TEST_F(StoreTest, RowReaderToleratesOddValuesButRejectsUnreadableRows) {
@@ -214,32 +227,20 @@ TEST_F(StoreTest, StampsBeyondTheClocksRangeReadAsUnreadable) {
   EXPECT_TRUE((*log)[0].CreatedAt.IsZero());
 }
 
-// A first run cut short half-way through the sample garden (here by a
-// failing insert) leaves no plant behind, so the next start writes it whole.
+// A first run cut short half-way through the sample garden (here by a view
+// in the care log's place, which takes no rows) leaves no table behind, so
+// the database is still new and the next start writes the garden whole.
 TEST_F(StoreTest, SampleGardenIsWrittenWholeOrNotAtAll) {
   fs::create_directories(fs::path(path_).parent_path());
-  exec(
-      "CREATE TABLE plants (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL, "
-      "location TEXT NOT NULL, base_interval_days INTEGER NOT NULL DEFAULT 7, "
-      "is_outdoor INTEGER NOT NULL DEFAULT 0, water_level REAL NOT NULL DEFAULT 100.0, "
-      "consecutive_postpones INTEGER NOT NULL DEFAULT 0, state TEXT NOT NULL DEFAULT 'normal', "
-      "next_action TEXT NOT NULL DEFAULT '', last_updated_at TEXT NOT NULL, created_at TEXT NOT "
-      "NULL)");
-  exec(
-      "CREATE TABLE care_log (id INTEGER PRIMARY KEY AUTOINCREMENT, plant_id INTEGER NOT NULL, "
-      "event_type TEXT NOT NULL, message TEXT NOT NULL, created_at TEXT NOT NULL)");
-  exec(
-      "CREATE TRIGGER cut BEFORE INSERT ON care_log WHEN NEW.event_type = 'alert' "
-      "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+  exec("CREATE VIEW care_log AS SELECT 1 AS id");
 
   auto failed = Store::Open(path_);
   ASSERT_FALSE(failed.has_value());
-  EXPECT_NE(failed.error().message().find("disk full"), std::string::npos)
+  EXPECT_NE(failed.error().message().find("care_log"), std::string::npos)
       << failed.error().message();
-  EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 0);
-  EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 0);
+  EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"), 0);
 
-  exec("DROP TRIGGER cut");
+  exec("DROP VIEW care_log");
   open();
   EXPECT_EQ(count("SELECT COUNT(*) FROM plants"), 9);
   EXPECT_EQ(count("SELECT COUNT(*) FROM care_log"), 10);

@@ -22,14 +22,18 @@ TEST(AcrossTabs, BackupIsConfirmedFromTheSettingsTab) {
   ASSERT_FALSE(fs::exists(dbBackup));
 
   // Enter on the highlighted "No" cancels.
-  s.Keys({"4", "b"});
+  s.Key("4");
+  ASSERT_TRUE(s.WaitFor("⚙ Настройки"));
+  s.Key("b");
   ASSERT_TRUE(s.WaitFor("Enter/y"));
   s.Key("Enter");
   ASSERT_TRUE(s.WaitFor("Бэкап отменён."));
   EXPECT_FALSE(fs::exists(dbBackup));
 
   // l moves to "Yes"; Enter backs up both files.
-  s.Keys({"b", "l", "Enter"});
+  s.Key("b");
+  ASSERT_TRUE(s.WaitFor("Enter/y"));
+  s.Keys({"l", "Enter"});
   ASSERT_TRUE(s.WaitUntil([&] { return fs::exists(dbBackup) && fs::exists(settingsBackup); }));
   ASSERT_TRUE(s.WaitForGone("Enter/y"));
   EXPECT_EQ(readFile(settingsBackup), readFile(s.SettingsPath()));

@@ -64,7 +64,9 @@ TEST(Care, TwoMarkedPlantsWateredAtOnceInEnglish) {
   ASSERT_NO_FATAL_FAILURE(startGarden(s, "en"));
   s.Key("m");
   ASSERT_TRUE(s.WaitFor("✓ 🌧 Juniper"));
-  s.Keys({"j", "m"});
+  s.Key("j");
+  ASSERT_TRUE(s.WaitFor("DETAILS: Monstera"));
+  s.Key("m");
   ASSERT_TRUE(s.WaitFor("2 marked"));
   s.Key("w");
   ASSERT_TRUE(s.WaitFor("Watered 2 plants: Juniper, Monstera"));

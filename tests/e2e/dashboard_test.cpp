@@ -247,6 +247,35 @@ TEST(Dashboard, UnreadablePlantShowsTheErrorScreenAndLosesNothing) {
   }
 }
 
+// The sample garden comes with a new database only: a garden emptied by its
+// user, by hand or by importing an empty one, stays empty at the next start.
+TEST(Dashboard, AnEmptiedGardenStaysEmpty) {
+  Session s;
+  s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "", "en"));
+  ProcessResult samples = s.RunVesk({"-export"});
+  ASSERT_EQ(samples.status, 0) << samples.output;
+  ASSERT_EQ(s.SQL("DELETE FROM care_log; DELETE FROM plants;").status, 0);
+
+  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(s.WaitFor("No plants yet."));
+  s.Key("q");
+  ASSERT_EQ(s.WaitForExit(), 0);
+  EXPECT_EQ(s.SQL("SELECT count(*) FROM plants;").output, "0\n");
+
+  ProcessResult empty = s.RunVesk({"-export"});
+  ASSERT_EQ(empty.status, 0) << empty.output;
+  const fs::path samplesFile = s.Home() / "samples.json", emptyFile = s.Home() / "empty.json";
+  std::ofstream(samplesFile) << samples.output;
+  std::ofstream(emptyFile) << empty.output;
+  ASSERT_EQ(s.RunVesk({"-import", samplesFile.string()}).status, 0);
+  EXPECT_EQ(s.SQL("SELECT count(*) FROM plants;").output, "9\n");
+  ProcessResult imported = s.RunVesk({"-import", emptyFile.string()});
+  EXPECT_EQ(imported.status, 0) << imported.output;
+  EXPECT_EQ(imported.output, "Imported 0 plants and 0 care-log entries\n");
+  EXPECT_EQ(s.RunVesk({"-json"}).output, "[]\n");
+  EXPECT_EQ(s.SQL("SELECT count(*) FROM plants;").output, "0\n");
+}
+
 // The peak resident memory of the vesk a session runs, in KiB (0 unknown).
 long peakMemoryKiB(Session& s) {
   const std::string shell = s.PaneFormat("#{pane_pid}");

@@ -1,10 +1,11 @@
 // The dashboard as people use it every day, in a real terminal: names with
 // spaces and q typed key by key, a city with a space, the calendar and About
-// at 80 and 40 columns, Ctrl+Z and fg, the key help, a week from Monday.
+// at 80 and 40 columns, Ctrl+Z and fg, the key help, the week's first day.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,12 @@ TEST(Everyday, ACityWithASpaceIsSearchedAsTyped) {
   s.Key("c");
   ASSERT_TRUE(s.WaitFor("type a city"));
   for (int i = 0; i < 12; ++i) s.Key("BSpace");
-  for (char c : std::string("New York")) s.Key(c == ' ' ? "Space" : std::string(1, c));
-  ASSERT_TRUE(s.WaitFor("New York"));
+  std::string typed;
+  for (char c : std::string("New York")) {
+    s.Key(c == ' ' ? "Space" : std::string(1, c));
+    typed += c;
+    ASSERT_TRUE(s.WaitFor("City: " + typed)) << typed;
+  }
   ASSERT_TRUE(s.WaitUntil([&] {
     const std::vector<std::string> names = s.Weather().SearchNames();
     return std::find(names.begin(), names.end(), "New York") != names.end();
@@ -181,30 +186,58 @@ TEST(Everyday, QuestionMarkExplainsTheKeysOfTheTab) {
   }
 }
 
-TEST(Everyday, AWeekFromMonday) {
+// The day names of the calendar's header row, left to right: the first row
+// that holds all seven of `names` as words.
+std::vector<std::string> headerDays(Session& s, const std::vector<std::string>& names) {
+  for (const std::string& row : s.Rows()) {
+    std::vector<std::string> found;
+    std::istringstream words(row);
+    for (std::string word; words >> word;) {
+      if (std::find(names.begin(), names.end(), word) != names.end()) found.push_back(word);
+    }
+    if (found.size() == names.size()) return found;
+  }
+  return {};
+}
+
+// week_start in settings.toml decides the calendar's first column, in the
+// wide grid and in the compact one; without it the week starts on Sunday.
+TEST(Everyday, TheWeekStartsWhereTheSettingsSay) {
+  using Days = std::vector<std::string>;
+  const Days wideEn = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+  const Days compactEn = {"Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+  const Days ru = {"Пн", "Вт", "Ср", "Чт", "Пт", "Сб", "Вс"};
+  // Sunday moved from the end to the front.
+  auto fromSunday = [](Days days) {
+    std::rotate(days.begin(), days.end() - 1, days.end());
+    return days;
+  };
   struct Case {
-    std::string lang, wide, compact;
+    std::string lang, setting;
+    Days wide, compact;
   } cases[] = {
-      {"en", "Mon  │  Tue", "Mo   Tu   We"},
-      {"ru", "Пн   │  Вт", "Пн   Вт   Ср"},
+      {"en", "week_start = 'monday'", wideEn, compactEn},
+      {"ru", "week_start = 'monday'", ru, ru},
+      {"en", "", fromSunday(wideEn), fromSunday(compactEn)},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.lang);
+    SCOPED_TRACE(c.lang + " " + c.setting);
     SessionOptions options;
     options.width = 110;
     options.height = 34;
     Session s(options);
-    s.WriteSettings(SettingsTOML(s.Weather().URL(), true, "week_start = 'monday'", c.lang));
+    s.WriteSettings(SettingsTOML(s.Weather().URL(), true, c.setting, c.lang));
     ASSERT_TRUE(s.Start());
     ASSERT_TRUE(s.WaitForExactFrame());
     s.Key("2");
-    ASSERT_TRUE(s.WaitFor("│  " + c.wide));  // Monday in the first column
+    EXPECT_TRUE(s.WaitUntil([&] { return headerDays(s, c.wide) == c.wide; })) << Numbered(s.Rows());
     s.Resize(80, 24);
-    ASSERT_TRUE(s.WaitFor(c.compact));
+    EXPECT_TRUE(s.WaitUntil([&] { return headerDays(s, c.compact) == c.compact; }))
+        << Numbered(s.Rows());
     ASSERT_TRUE(s.WaitForExactFrame());
     s.Key("q");
     EXPECT_EQ(s.WaitForExit(), 0);
-    EXPECT_NE(s.ReadSettings().find("week_start = 'monday'"), std::string::npos);
+    EXPECT_EQ(s.ReadSettings().find("week_start") != std::string::npos, !c.setting.empty());
   }
 }
 

@@ -366,24 +366,34 @@ bool Session::Start() {
 
 void Session::Keys(const std::vector<std::string>& names) {
   // Different characters that reach vesk in one read are typed text, never
-  // commands (as when pasted); so letters are sent apart, at a typist's pace
-  // rather than all in one write. This paces the input; it checks nothing.
+  // commands (as when pasted), and no pause between two of them holds on a
+  // slow machine. So a character different from the one before it (in this
+  // call, or sent last with no wait since) is refused: the test waits for
+  // the first one's effect on screen before it sends the second.
   auto character = [](const std::string& n) { return n.size() == 1 || n == "Space"; };
-  std::vector<std::string> args = {"send-keys", "-t", "vesk"};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0 && character(names[i]) && character(names[i - 1]) && names[i] != names[i - 1]) {
-      tmux(args);
-      args.resize(3);
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  std::string previous = unseenCharacter_;
+  for (const std::string& name : names) {
+    if (character(name) && !previous.empty() && name != previous) {
+      ADD_FAILURE() << "key \"" << name << "\" sent right after \"" << previous
+                    << "\": wait for the effect of \"" << previous
+                    << "\" first, or the two may arrive as one burst of text";
+      return;
     }
-    args.push_back(names[i]);
+    previous = character(name) ? name : "";
   }
+  std::vector<std::string> args = {"send-keys", "-t", "vesk"};
+  args.insert(args.end(), names.begin(), names.end());
   tmux(args);
+  unseenCharacter_ = previous;
 }
 
-void Session::Type(const std::string& literal) { tmux({"send-keys", "-t", "vesk", "-l", literal}); }
+void Session::Type(const std::string& literal) {
+  unseenCharacter_.clear();  // typed text is one burst on purpose
+  tmux({"send-keys", "-t", "vesk", "-l", literal});
+}
 
 void Session::SendHex(const std::string& hexBytes) {
+  unseenCharacter_.clear();  // an escape sequence ends any run of characters
   std::vector<std::string> args = {"send-keys", "-t", "vesk", "-H"};
   std::istringstream in(hexBytes);
   std::string byte;
@@ -431,6 +441,7 @@ std::string Session::Screen() {
 std::string Session::ScreenWithColors() { return capture(true); }
 
 bool Session::WaitUntil(const std::function<bool()>& done) {
+  unseenCharacter_.clear();
   auto deadline = std::chrono::steady_clock::now() + kWaitLimit;
   while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;

@@ -138,7 +138,10 @@ class Session {
   bool Start();
 
   // Key names as tmux knows them: "Tab", "BTab", "C-c", "Enter", "q", ...
-  // Different letters in a row are sent apart, as a person types them.
+  // sent in one write. A character right after a different one (here, or
+  // the last one sent when no wait came since) is a test failure and is not
+  // sent: two characters read together are text, not keys, so the test
+  // waits for the first one's effect (WaitFor, ...) before the next.
   void Keys(const std::vector<std::string>& names);
   void Key(const std::string& name) { Keys({name}); }
   void Type(const std::string& literal);      // typed text, sent as is
@@ -196,6 +199,8 @@ class Session {
   int closedPort_ = 0;
   bool started_ = false;
   bool settingsWritten_ = false;
+  // The last key sent when it was a character no wait has seen the effect of.
+  std::string unseenCharacter_;
 };
 
 // ---- reading the screen

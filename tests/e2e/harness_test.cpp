@@ -3,6 +3,7 @@
 
 #include "e2e/harness.hpp"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -83,6 +84,26 @@ TEST(BackgroundSequences, SeesBackgroundsOnlyWhereTheyAre) {
   for (const auto& c : cases) {
     EXPECT_EQ(!BackgroundSequences(c.screen).empty(), c.background) << c.screen + 1;
   }
+}
+
+// Two different characters may reach vesk in one read, as text: the second
+// is sent only after a wait has seen the first one's effect. (No tmux runs
+// here; the refusal comes before anything is sent.)
+TEST(Keys, ADifferentCharacterWaitsForThePreviousOnesEffect) {
+  Session s;
+  EXPECT_NONFATAL_FAILURE(s.Keys({"4", "b"}), "wait for the effect of \"4\"");
+  s.Key("4");
+  EXPECT_NONFATAL_FAILURE(s.Key("b"), "wait for the effect of \"4\"");
+  EXPECT_NONFATAL_FAILURE(s.Keys({"Tab", "j", "l"}), "wait for the effect of \"j\"");
+
+  // Repeats, keys between, and a wait in between are all fine.
+  s.WaitUntil([] { return true; });
+  s.Keys({"j", "j", "Tab", "l", "Enter", "b"});
+  s.Key("b");
+  s.Mouse(0, 1, 1);
+  s.Key("q");
+  s.WaitUntil([] { return true; });
+  s.Key("4");
 }
 
 }  // namespace

@@ -35,12 +35,31 @@ TEST(Mouse, ClickOnATabLabelSwitchesTab) {
 
 TEST(Mouse, ClickOnTheFooterQuitQuits) {
   Session s;
+  // A care log longer than the screen, so that a page would show.
+  ASSERT_EQ(s.RunVesk({"-json"}).status, 0);
+  ASSERT_EQ(s.SQL("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                  "INSERT INTO care_log (plant_id, event_type, message, created_at) "
+                  "SELECT 1, 'note', 'entry ' || i, '2026-01-01T10:00:00+03:00' FROM n;")
+                .status,
+            0);
   ASSERT_TRUE(s.Start());
   ASSERT_TRUE(s.WaitFor("a добавить"));
+  ASSERT_TRUE(s.WaitFor("18.5°C"));  // nothing left to arrive on its own
   s.Key("3");
   ASSERT_TRUE(s.WaitFor("q выход"));
-  // A hint that only explains keys does nothing.
+  ASSERT_TRUE(s.WaitFor(" / 40 "));
+  const std::string before = s.Screen();
+
+  // A hint that only explains keys does nothing: one line down and back up
+  // after the click gives the screen from before it, not a page further.
   s.Mouse(0, columnOf(s, 22, "PgUp/PgDn"), 22);
+  s.Key("j");
+  ASSERT_TRUE(s.WaitFor("▲ 2–"));
+  s.Key("k");
+  EXPECT_TRUE(s.WaitUntil([&] { return s.Screen() == before; })) << "before:\n"
+                                                                 << before << "after:\n"
+                                                                 << s.Screen();
+
   s.Mouse(0, columnOf(s, 22, "q выход"), 22);
   EXPECT_EQ(s.WaitForExit(), 0);
   EXPECT_EQ(s.TerminalProblems(), "");

@@ -27,8 +27,9 @@ TEST(Splash, PlaysThenGivesWayToThePlantsTabAndIgnoresOtherKeys) {
   ASSERT_TRUE(startWithSplash(s));
   ASSERT_TRUE(s.WaitFor(kTitle));
   EXPECT_EQ(s.Screen().find(kPlantsFooter), std::string::npos);
-  // Keys that would switch tabs or open a dialog do nothing meanwhile.
-  s.Keys({"5", "a", "Tab", "3", "Escape"});
+  // Keys that would switch tabs or open a dialog do nothing meanwhile (the
+  // letters apart, each after a key that is not one, so none is read as text).
+  s.Keys({"a", "Tab", "5", "Tab", "3"});
   ASSERT_TRUE(s.WaitFor(kPlantsFooter));
   ASSERT_TRUE(s.WaitForGone(kTitle));
   // For the record only (about 3.3 s expected), never asserted.

@@ -415,6 +415,60 @@ TEST(Catalog, RussianAndEnglishPlurals) {
   }
 }
 
+// Wherever a count meets a noun, the noun takes the count's form.
+TEST(Catalog, EveryCountTakesItsNounsForm) {
+  const Catalog en(model::Language::English), ru(model::Language::Russian);
+  const std::tuple<int, const char*, const char*> cycles[] = {
+      {1, "every 1 day.", "каждый 1 день."},     {2, "every 2 days.", "каждые 2 дня."},
+      {4, "every 4 days.", "каждые 4 дня."},     {5, "every 5 days.", "каждые 5 дней."},
+      {11, "every 11 days.", "каждые 11 дней."}, {14, "every 14 days.", "каждые 14 дней."},
+      {20, "every 20 days.", "каждые 20 дней."}, {21, "every 21 days.", "каждый 21 день."},
+      {22, "every 22 days.", "каждые 22 дня."},  {111, "every 111 days.", "каждые 111 дней."},
+  };
+  for (const auto& [n, wantEn, wantRu] : cycles) {
+    EXPECT_EQ(en.DetailBaseCycle(n), std::string("Base cycle: ") + wantEn) << n;
+    EXPECT_EQ(ru.DetailBaseCycle(n), std::string("Базовый цикл: ") + wantRu) << n;
+  }
+
+  const MessageCase counted[] = {
+      {"StatusWateredMany 1", [](const Catalog& c) { return c.StatusWateredMany(1, "Mint"); },
+       "Watered 1 plant: Mint", "Полито растений: 1 — Mint"},
+      {"UndoWhatWateringMany 1", [](const Catalog& c) { return c.UndoWhatWateringMany(1); },
+       "watering of 1 plant", "полив растений: 1"},
+      {"PostponeTip 1", [](const Catalog& c) { return c.PostponeTip(1); },
+       "Tip: 1 postponement in a row — consider increasing base cycle by +1 day.",
+       "Подсказка: 1 отложение подряд — увеличьте базовый цикл на +1 день."},
+      {"PostponeTip 5", [](const Catalog& c) { return c.PostponeTip(5); },
+       "Tip: 5 postponements in a row — consider increasing base cycle by +1 day.",
+       "Подсказка: 5 отложений подряд — увеличьте базовый цикл на +1 день."},
+      {"StatusRainApplied 1", [](const Catalog& c) { return c.StatusRainApplied(1, 3); },
+       "Weather adjustment applied for 1 outdoor plant (3.0mm)",
+       "Погодная корректировка применена к 1 уличному растению (3.0мм)"},
+      {"StatusRainApplied 21", [](const Catalog& c) { return c.StatusRainApplied(21, 3); },
+       "Weather adjustment applied for 21 outdoor plants (3.0mm)",
+       "Погодная корректировка применена к 21 уличному растению (3.0мм)"},
+      {"LogIntervalSuggestion 21", [](const Catalog& c) { return c.LogIntervalSuggestion(21); },
+       "Recommendation: increase cycle to 21 days", "Рекомендация: увеличить цикл до 21 дня"},
+      {"LogIntervalSuggestion 2", [](const Catalog& c) { return c.LogIntervalSuggestion(2); },
+       "Recommendation: increase cycle to 2 days", "Рекомендация: увеличить цикл до 2 дней"},
+      {"LogPlantUpdated 1", [](const Catalog& c) { return c.LogPlantUpdated(1); },
+       "Plant settings updated (cycle: 1 day)", "Настройки растения обновлены (цикл: 1 дн.)"},
+      {"SettingsDefaultIntervalValue 1",
+       [](const Catalog& c) { return c.SettingsDefaultIntervalValue(1); }, "1 day", "1 дн."},
+      {"SettingsDefaultIntervalChanged 1",
+       [](const Catalog& c) { return c.SettingsDefaultIntervalChanged(1); },
+       "Default watering interval: 1 day", "Интервал полива по умолчанию: 1 дн."},
+      {"NotifyTitle 21", [](const Catalog& c) { return c.NotifyTitle(21); },
+       "💧 21 plants need water", "💧 21 растение требует полива"},
+      {"NotifyTitle 3", [](const Catalog& c) { return c.NotifyTitle(3); }, "💧 3 plants need water",
+       "💧 3 растения требуют полива"},
+  };
+  for (const MessageCase& c : counted) {
+    EXPECT_EQ(c.message(en), c.en) << c.name;
+    EXPECT_EQ(c.message(ru), c.ru) << c.name;
+  }
+}
+
 // Dates are read in the zone the time carries, not in UTC or the process's zone.
 TEST(Catalog, DatesUseTheTimesOwnZone) {
   const Time lateUTC = Time::Date(2026, 12, 31, 22, 30, 0, 0, Zone::UTC());
@@ -628,7 +682,8 @@ TEST(Catalog, UserTextIsNeverAFormat) {
 }
 
 // A journal entry reads as its kind in the reader's language, then its text
-// unless the text is only a kind's label as stored in either language.
+// unless the text is only a kind's label as stored in either language; a
+// note reads as its text, translated when the program wrote it.
 TEST(Catalog, CareEventTextOfJournalEntries) {
   const Catalog en(model::Language::English), ru(model::Language::Russian);
   struct Case {
@@ -638,7 +693,12 @@ TEST(Catalog, CareEventTextOfJournalEntries) {
       {"fertilized", "NPK 5 ml", "Fertilised: NPK 5 ml", "Подкормка: NPK 5 ml"},
       {"repotted", "Пересадка", "Repotted", "Пересадка"},
       {"pruned", "Pruned", "Pruned", "Обрезка"},
-      {"note", "Демо: 85% влажности", "Note: Демо: 85% влажности", "Заметка: Демо: 85% влажности"},
+      {"note", "Демо: 85% влажности", "Демо: 85% влажности", "Демо: 85% влажности"},
+      {"note", "Plant added to greenhouse", "Plant added to greenhouse",
+       "Растение добавлено в оранжерею"},
+      {"note", "Заметка", "Note", "Заметка"},
+      {"note", "", "", ""},
+      {"fertilized", "", "Fertilised", "Подкормка"},
       {"watered", "Полив нормальный (внесено 2л воды)", "Normal watering (2L water added)",
        "Полив нормальный (внесено 2л воды)"},
       {"alert", "Pruned", "Pruned", "Pruned"},

@@ -93,7 +93,6 @@ TEST(ParseGarden, NamesTheFirstProblemAndItsPlace) {
       {"/settings/weather_city/latitude", 91.5,
        "settings.weather_city.latitude: 91.5 is outside -90…90"},
       {"/settings/weather_city/name", " ", "settings.weather_city.name: empty"},
-      {"/plants", Json::array(), "plants: empty; a garden needs at least one plant"},
       {"/plants/1/base_interval_days", 0, "plants[1].base_interval_days: 0 is outside 1…365"},
       {"/plants/1/base_interval_days", -3, "plants[1].base_interval_days: -3 is outside 1…365"},
       {"/plants/1/base_interval_days", 7.0,

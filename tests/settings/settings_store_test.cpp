@@ -202,25 +202,40 @@ TEST_F(SettingsStoreTest, CityWithAnApostropheIsDoubleQuotedAndReadsBack) {
   EXPECT_EQ(back.Timezone, city.Timezone);
 }
 
-TEST_F(SettingsStoreTest, UnparsableFileGivesDefaultsAndIsKeptAsideByTheNextSetter) {
+// A file that does not read is the user's to mend: the defaults are used,
+// the problem is kept for the dashboard to show, and no setter replaces the
+// file (the conditional ones included) until it reads again.
+TEST_F(SettingsStoreTest, UnparsableFileGivesDefaultsAndNoSetterReplacesIt) {
   Store& store = open();
-  const std::string broken = "language = 'en'\nauto_backup = tru\n";
+  EXPECT_FALSE(store.SettingsProblem());
+  const std::string broken = "language = 'en'\nauto_backup = tru\nnotify_command = ['mine']\n";
   writeFile(settingsPath(), broken);
 
   SettingsRead s = store.LoadSettings();
   EXPECT_TRUE(s.warning);
-  EXPECT_NE(s.warning.message().find("settings.toml"), std::string::npos) << s.warning.message();
+  EXPECT_NE(s.warning.message().find("settings.toml: line 2"), std::string::npos)
+      << s.warning.message();
+  EXPECT_EQ(store.SettingsProblem().message(), s.warning.message());
   EXPECT_EQ(asFile(s.values), asFile(defaultAppSettings()));
   Result<bool> autoBackup = store.GetAutoBackup();
   EXPECT_FALSE(autoBackup.has_value());
   EXPECT_FALSE(autoBackup.value_or(false));
-  EXPECT_EQ(readFile(settingsPath()), broken);
 
+  for (Error e : {store.SetFastBoot(true), store.SetWeatherPrecipAppliedDay("2026-01-01|x|0,0"),
+                  store.RenameWeatherCity(defaultWeatherCity(), defaultWeatherCity(), "")}) {
+    EXPECT_EQ(e.message(), s.warning.message());
+  }
+  EXPECT_EQ(readFile(settingsPath()), broken);
+  EXPECT_FALSE(std::filesystem::exists(settingsPath() + ".broken"));
+
+  // Mended by hand: the next setter finds it readable, and the problem is gone.
+  writeFile(settingsPath(), "language = 'en'\n");
   ASSERT_FALSE(store.SetFastBoot(true));
+  EXPECT_FALSE(store.SettingsProblem());
   AppSettings want = defaultAppSettings();
+  want.Language = model::Language::English;
   want.FastBoot = true;
   EXPECT_EQ(readFile(settingsPath()), asFile(want));
-  EXPECT_EQ(readFile(settingsPath() + ".broken"), broken);
 }
 
 TEST_F(SettingsStoreTest, RewriteKeepsTheFilesModeAndLinkAndLeavesNoTemporaries) {

@@ -375,7 +375,9 @@ TEST_F(CareTest, JournalTextIsStoredAsTypedWithoutControlsAndNeverRawOnScreen) {
   m.tab = Tab::CareLog;
   const std::string screen = View(m);
   EXPECT_TRUE(testing::onlySGR(screen));
-  EXPECT_NE(term::ansi::Strip(screen).find("📝 Note: [31mred leaf"), std::string::npos);
+  // A note reads as its text alone.
+  EXPECT_NE(term::ansi::Strip(screen).find("  [31mred leaf"), std::string::npos);
+  EXPECT_EQ(term::ansi::Strip(screen).find("Note: "), std::string::npos);
 
   // A kind without text stores its own label; the log shows it once, in the
   // reader's language.

@@ -115,7 +115,7 @@ TEST_F(SettingsTest, NumbersStayInTheirRangesAndAreSaved) {
       {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 365; }, "right",
        interval, intervalFile, 365, "Default watering interval: 365 days"},
       {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 1; }, "left", interval,
-       intervalFile, 1, "Default watering interval: 1 days"},
+       intervalFile, 1, "Default watering interval: 1 day"},
       {SettingsRow::DefaultInterval, [](Model& m) { m.defaultIntervalDays = 900; }, "l", interval,
        intervalFile, 8, "Default watering interval: 8 days"},
       {SettingsRow::FallbackTemp, [](Model& m) { m.modelCfg.FallbackTempC = 40; }, "l", temp,
@@ -247,18 +247,22 @@ TEST_F(SettingsTest, SaveFailureGoesToTheErrorScreen) {
   EXPECT_EQ(m.status, "");
 }
 
-TEST_F(SettingsTest, UnreadableFileIsKeptAsideAndTheChangeReported) {
+// A file that does not read is never replaced: the change stays for this
+// run, and the line under the content says why.
+TEST_F(SettingsTest, UnreadableFileKeepsTheChangeForThisRunAndSaysWhy) {
   Model m = at(settingsModel(), SettingsRow::AutoBackup);
   std::ofstream(dir_ / "settings.toml") << "language = [oops\n";
   m = press(std::move(m), "enter");
   EXPECT_FALSE(m.err) << m.err.message();
+  EXPECT_TRUE(m.autoBackup);
   EXPECT_EQ(m.status, "Auto-backup enabled (runs on startup).");
-  db::AppSettings want = db::defaultAppSettings();
-  want.AutoBackup = true;
-  EXPECT_EQ(fileText(), db::renderSettingsFile(db::fileFromSettings(want)));
-  std::ifstream broken(dir_ / "settings.toml.broken");
-  std::string kept((std::istreambuf_iterator<char>(broken)), {});
-  EXPECT_EQ(kept, "language = [oops\n");
+  EXPECT_EQ(fileText(), "language = [oops\n");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "settings.toml.broken"));
+  ASSERT_TRUE(m.settingsProblem);
+  EXPECT_NE(m.settingsProblem.message().find("settings.toml: line 1"), std::string::npos)
+      << m.settingsProblem.message();
+  const std::string screen = term::ansi::Strip(View(m));
+  EXPECT_NE(screen.find("⚠ The settings file does not read"), std::string::npos) << screen;
 }
 
 TEST_F(SettingsTest, CitySearchStartsFromTheSavedName) {

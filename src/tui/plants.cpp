@@ -362,7 +362,8 @@ Cmd nextPlantOrder(Model& m, std::string_view /*name*/) {
   m.plantOrder = model::NextPlantOrder(m.plantOrder);
   sortPlants(m);
   if (m.services.store != nullptr) {
-    if (Error e = m.services.store->SetPlantOrder(m.plantOrder)) {
+    // A settings file that does not read keeps the order for this run only.
+    if (Error e = m.services.store->SetPlantOrder(m.plantOrder); e && !settingsFileUnread(m, e)) {
       m.err = std::move(e);
       return {};
     }

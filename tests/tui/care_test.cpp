@@ -157,7 +157,9 @@ TEST_F(CareTest, EarlierWateringTakesTheDayOfTheEventBeforeIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const model::Time wholeSecond = now_;
     ASSERT_NO_FATAL_FAILURE(freshStore());
+    now_ = wholeSecond;  // the fixture's set-up reads the clock again
     exec(c.setup);
     Model m = focus(start(), kSpiderPlant);
     m = settle(std::move(m), reloadPlantCareLog(m));

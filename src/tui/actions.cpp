@@ -11,6 +11,7 @@
 #include "model/text.hpp"
 #include "tui/change.hpp"
 #include "tui/commands.hpp"
+#include "tui/layout.hpp"
 #include "tui/model.hpp"
 #include "tui/plants.hpp"
 #include "tui/undo.hpp"
@@ -175,25 +176,21 @@ Cmd submitAddPlant(Model& m) {
   p.LastUpdatedAt = now;
   p.CreatedAt = now;
   model::RefreshPlantStateWithConfig(p, m.effectiveModelCfg(), m.liveTempC(), now);
-  std::vector<int64_t> ids;
-  Result<TxEnd> end =
-      transactUndoable(m, {UndoKind::Add, p.Name}, ids, [&](db::StoreTx& tx) -> Result<TxEnd> {
+  PlantsChange change = changeStoredPlants(
+      m, {UndoKind::Add, p.Name}, {},
+      [&](db::StoreTx& tx, std::vector<model::Plant>& stored) -> Result<TxEnd> {
         if (Error e = tx.SavePlant(p)) return e;
-        ids.push_back(p.ID);
         if (Error e = tx.AddCareLog(p.ID, model::EventAdded, cat.LogPlantAdded(), m.now)) return e;
+        stored.push_back(p);
         return TxEnd::Commit;
       });
-  if (!end) {
-    m.err = end.error();
-    return {};
-  }
+  if (change.end != ChangeEnd::Done) return std::move(change.reload);
   cancelOverlay(m);
-  // The new plant is taken from the store and focused.
-  Cmd reloaded = reloadGarden(m);
+  recalcLayout(m);
   focusPlant(m, p.ID);
   scrollToFocused(m);
   m.status = cat.StatusPlantAdded(fields->name);
-  return Cmd::Batch(std::move(reloaded), reloadPlantCareLog(m));
+  return Cmd::Batch(loadCareLog(m.services.store), reloadPlantCareLog(m));
 }
 
 Cmd submitEditPlant(Model& m) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tui/model.hpp"
+#include "tui/plants.hpp"
 #include "tui/upkeep.hpp"
 
 namespace vesk::tui {
@@ -50,6 +51,8 @@ PlantsChange changeStoredPlants(Model& m, UndoLabel label, const std::vector<mod
         }
         Result<TxEnd> answer = body(tx, stored);
         if (answer && *answer == TxEnd::Rollback) declined = true;
+        // Plants the body added are part of the undo step.
+        for (std::size_t i = shown.size(); i < stored.size(); ++i) ids.push_back(stored[i].ID);
         return answer;
       });
   if (!end) {
@@ -61,11 +64,20 @@ PlantsChange changeStoredPlants(Model& m, UndoLabel label, const std::vector<mod
     return {ChangeEnd::ChangedElsewhere, refuseChangedPlant(m, name)};
   }
   if (declined) return {ChangeEnd::Declined, {}};
+  bool added = false;
   for (const model::Plant& p : stored) {
-    for (model::Plant& inMemory : m.plants) {
-      if (inMemory.ID == p.ID) inMemory = p;
+    model::Plant* inMemory = nullptr;
+    for (model::Plant& q : m.plants) {
+      if (q.ID == p.ID) inMemory = &q;
+    }
+    if (inMemory != nullptr) {
+      *inMemory = p;
+    } else {
+      m.plants.push_back(p);
+      added = true;
     }
   }
+  if (added) sortPlants(m);
   return {ChangeEnd::Done, {}};
 }
 

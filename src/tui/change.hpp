@@ -34,7 +34,8 @@ struct PlantsChange {
 };
 
 // Runs body on the stored forms of `shown` (same order), as one undoable
-// transaction; body writes what it means to through tx.
+// transaction; body writes what it means to through tx. A plant the body
+// adds it appends to `stored`: it joins the undo step and memory.
 using PlantsBody = std::function<Result<TxEnd>(db::StoreTx& tx, std::vector<model::Plant>& stored)>;
 PlantsChange changeStoredPlants(Model& m, UndoLabel label, const std::vector<model::Plant>& shown,
                                 const PlantsBody& body);

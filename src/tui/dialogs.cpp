@@ -163,6 +163,42 @@ Cmd handleOverlayKey(Model& m, const term::KeyMsg& key) {
                     m.dialog);
 }
 
+Cmd handleOverlayPaste(Model& m, std::u32string_view runes) {
+  return std::visit(overloaded{
+                        [](const NoDialog&) { return Cmd{}; },
+                        [&](const PlantFormDialog&) { return handlePlantFormPaste(m, runes); },
+                        [](const DeleteDialog&) { return Cmd{}; },
+                        [](const BackupDialog&) { return Cmd{}; },
+                        [&](const EarlierDialog&) { return handleEarlierPaste(m, runes); },
+                        [&](const JournalDialog&) { return handleJournalPaste(m, runes); },
+                    },
+                    m.dialog);
+}
+
+bool overlayTakesBursts(const Dialog& d) {
+  return std::visit(overloaded{
+                        [](const NoDialog&) { return false; },
+                        [](const PlantFormDialog&) { return true; },
+                        [](const DeleteDialog&) { return false; },
+                        [](const BackupDialog&) { return false; },
+                        [](const EarlierDialog&) { return true; },
+                        [](const JournalDialog&) { return false; },
+                    },
+                    d);
+}
+
+bool overlayTypesQuestionMark(const Dialog& d) {
+  return std::visit(overloaded{
+                        [](const NoDialog&) { return false; },
+                        [](const PlantFormDialog&) { return true; },
+                        [](const DeleteDialog&) { return false; },
+                        [](const BackupDialog&) { return false; },
+                        [](const EarlierDialog&) { return false; },
+                        [](const JournalDialog&) { return false; },
+                    },
+                    d);
+}
+
 namespace {
 
 Cmd handlePlantFormKey(Model& m, const term::KeyMsg& key) {

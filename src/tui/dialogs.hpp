@@ -94,6 +94,13 @@ void cancelOverlay(Model& m);
 // "q" in a dialog: closed with the cancellation status of that dialog.
 Cmd closeOverlayCancelled(Model& m);
 Cmd handleOverlayKey(Model& m, const term::KeyMsg& key);
+// Pasted text to the open dialog's focused field; none when it has none.
+Cmd handleOverlayPaste(Model& m, std::u32string_view runes);
+// Whether the open dialog takes characters that arrived together (digits of
+// the interval, a typed date); outside a dialog and elsewhere they are no command.
+bool overlayTakesBursts(const Dialog& d);
+// Whether the open dialog types "?" into a field instead of opening the help.
+bool overlayTypesQuestionMark(const Dialog& d);
 // Pasted text goes into the focused field character by character, as if
 // typed; it never acts as a key (a pasted space does not switch "outdoor").
 Cmd handlePlantFormPaste(Model& m, std::u32string_view runes);

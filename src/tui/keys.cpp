@@ -63,10 +63,7 @@ Cmd handleKey(Model& m, const term::KeyMsg& key) {
   // Characters that arrived together are text; outside a field they are no
   // command (a fast "up" is not the arrow key). The plant form's interval
   // field and the typed date of a watering still take the digits among them.
-  if (key.IsBurst() && !std::holds_alternative<PlantFormDialog>(m.dialog) &&
-      !std::holds_alternative<EarlierDialog>(m.dialog)) {
-    return {};
-  }
+  if (key.IsBurst() && !overlayTakesBursts(m.dialog)) return {};
 
   if (name == keys::Help) {
     openHelp(m);
@@ -189,11 +186,8 @@ Cmd handlePaste(Model& m, const term::PasteMsg& paste) {
     if (!isControlRune(r)) runes.push_back(r);
   }
   if (runes.empty()) return {};
-  if (std::holds_alternative<PlantFormDialog>(m.dialog)) return handlePlantFormPaste(m, runes);
-  if (std::holds_alternative<JournalDialog>(m.dialog)) return handleJournalPaste(m, runes);
-  if (std::holds_alternative<EarlierDialog>(m.dialog)) return handleEarlierPaste(m, runes);
-  if (!m.dialogOpen() && m.tab == Tab::Settings && m.settings.citySelecting)
-    return appendCityInput(m, runes);
+  if (m.dialogOpen()) return handleOverlayPaste(m, runes);
+  if (m.tab == Tab::Settings && m.settings.citySelecting) return appendCityInput(m, runes);
   return {};
 }
 

@@ -104,7 +104,7 @@ std::vector<i18n::FooterHint> currentFooterHints(const Model& m) {
     return keyFooterHints(citySearchKeys(), cat);
   std::vector<i18n::FooterHint> hints = contextFooterHints(m);
   // Last, so it shows only where the line has room for it.
-  if (!textFieldFocused(m) && !std::holds_alternative<PlantFormDialog>(m.dialog)) {
+  if (!textFieldFocused(m) && !overlayTypesQuestionMark(m.dialog)) {
     hints.push_back(i18n::KeyHelpFooterHint(cat));
   }
   return hints;

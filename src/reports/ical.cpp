@@ -195,7 +195,8 @@ class FeedWriter {
 
 }  // namespace
 
-Error writeICal(std::ostream& out, const Snapshot& s) {
+Error writeICal(std::ostream& out, const Snapshot& s,
+                const std::vector<model::Time>& storedStamps) {
   std::string why;
   const ICalAPI* lib = LoadICal(&why);
   if (lib == nullptr) return Error::New("ical: " + why);
@@ -219,7 +220,7 @@ Error writeICal(std::ostream& out, const Snapshot& s) {
   constexpr size_t kChunk = 64 * 1024;
   FeedWriter writer(ical, s, stamp);
   for (size_t i = 0; i < s.plants.size(); ++i) {
-    writer.append(text, s.plants[i], i < s.storedStamps.size() ? s.storedStamps[i] : model::Time());
+    writer.append(text, s.plants[i], storedStamps[i]);
     if (text.size() >= kChunk) {
       out.write(text.data(), static_cast<std::streamsize>(text.size()));
       if (!out) return Error::New("write error: output stream failed");
@@ -231,9 +232,15 @@ Error writeICal(std::ostream& out, const Snapshot& s) {
 }
 
 Error PrintICal(std::ostream& out, db::Store& store) {
-  auto loaded = loadPlants(store);
-  if (!loaded) return loaded.error();
-  return writeICal(out, *loaded);
+  auto settings = store.LoadSettings();
+  if (settings.warning) return settings.warning;
+  Result<Snapshot> read = readPlantsAt(store, settings.values, model::Time::Now());
+  if (!read) return read.error();
+  std::vector<model::Time> storedStamps;
+  storedStamps.reserve(read->plants.size());
+  for (const model::Plant& p : read->plants) storedStamps.push_back(p.LastUpdatedAt);
+  bringToDate(*read);
+  return writeICal(out, *read, storedStamps);
 }
 
 }  // namespace vesk::reports

@@ -8,6 +8,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "base/error.hpp"
 #include "db/store.hpp"
@@ -17,7 +18,9 @@ namespace vesk::reports {
 
 Error PrintICal(std::ostream& out, db::Store& store);
 
-// The feed for a snapshot (its `now` is the DTSTAMP), written to out.
-Error writeICal(std::ostream& out, const Snapshot& s);
+// The feed for a snapshot (its `now` is the DTSTAMP), written to out;
+// storedStamps: each plant's stamp as stored, in the order of s.plants (the
+// snapshot's own moved to `now` in memory).
+Error writeICal(std::ostream& out, const Snapshot& s, const std::vector<model::Time>& storedStamps);
 
 }  // namespace vesk::reports

@@ -25,14 +25,13 @@ std::optional<double> loadWeatherTempContext(const db::AppSettings& settings,
   return result->TemperatureC;
 }
 
-// cfg is repaired already. The loss ends with the plant's state refreshed.
-void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
-                      std::optional<double> liveTempC, const model::Time& now) {
+// The loss ends with each plant's state refreshed.
+void bringToDate(Snapshot& s) {
   model::DayMemo days;
-  for (auto& p : plants) (void)model::BringToDate(cfg, p, now, liveTempC, days);
+  for (auto& p : s.plants) (void)model::BringToDate(s.cfg, p, s.now, s.liveTempC, days);
 }
 
-Result<Snapshot> loadPlantsAt(db::Store& store, const db::AppSettings& settings,
+Result<Snapshot> readPlantsAt(db::Store& store, const db::AppSettings& settings,
                               const model::Time& now) {
   auto plants = store.ListPlants();
   if (!plants) return plants.error();
@@ -44,9 +43,13 @@ Result<Snapshot> loadPlantsAt(db::Store& store, const db::AppSettings& settings,
   s.liveTempC = loadWeatherTempContext(
       settings, files::joinPath(store.CacheDir(), weather::WeatherCacheFileName));
   s.now = now;
-  s.storedStamps.reserve(s.plants.size());
-  for (const auto& p : s.plants) s.storedStamps.push_back(p.LastUpdatedAt);
-  applyDegradation(s.plants, s.cfg, s.liveTempC, s.now);
+  return s;
+}
+
+Result<Snapshot> loadPlantsAt(db::Store& store, const db::AppSettings& settings,
+                              const model::Time& now) {
+  Result<Snapshot> s = readPlantsAt(store, settings, now);
+  if (s) bringToDate(*s);
   return s;
 }
 

@@ -21,22 +21,22 @@ struct Snapshot {
   std::optional<double> liveTempC;  // none: the configured temperature stands in
   model::Language lang = model::Language::Russian;
   model::Time now;
-  // Each plant's stamp as stored, in the order of plants: when its row last
-  // changed (bringing it to `now` above moves LastUpdatedAt in memory only).
-  std::vector<model::Time> storedStamps;
 };
 
 Result<Snapshot> loadPlants(db::Store& store);
 // The same from settings already read, at `now`.
 Result<Snapshot> loadPlantsAt(db::Store& store, const db::AppSettings& settings,
                               const model::Time& now);
+// loadPlantsAt in its two steps, for a report that needs the plants as
+// stored too: read (plants not yet brought to `now`), then brought to date.
+Result<Snapshot> readPlantsAt(db::Store& store, const db::AppSettings& settings,
+                              const model::Time& now);
+void bringToDate(Snapshot& s);
 // The weather step alone, exposed so tests can drive it with a chosen city:
 // the live temperature, if any; answers are shared with other runs through
 // the cache file at cachePath.
 std::optional<double> loadWeatherTempContext(const db::AppSettings& settings,
                                              const std::string& cachePath);
-void applyDegradation(std::vector<model::Plant>& plants, const model::ModelConfig& cfg,
-                      std::optional<double> liveTempC, const model::Time& now);
 
 int daysUntil(const model::Time& from, const model::Time& to);
 model::Time dueDate(const Snapshot& s, const model::Plant& p);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "model/engine.hpp"
 #include "model/events.hpp"
@@ -484,56 +486,52 @@ Cmd onPlantsLoaded(Model& m, plantsLoadedMsg&& msg) {
 
 namespace {
 
+// Sorted by a key worked out once per plant; every key ends in the negated
+// id, so ties keep the store's newest-first order.
+template <class KeyOf>
+void sortByKey(std::vector<model::Plant>& plants, KeyOf keyOf) {
+  using Key = decltype(keyOf(plants.front()));
+  std::vector<std::pair<Key, model::Plant>> keyed;
+  keyed.reserve(plants.size());
+  for (model::Plant& p : plants) {
+    Key key = keyOf(p);
+    keyed.emplace_back(std::move(key), std::move(p));
+  }
+  std::sort(keyed.begin(), keyed.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < plants.size(); ++i) plants[i] = std::move(keyed[i].second);
+}
+
 // Without moving the focus: the callers keep it on its plant. A list just
 // read is in the store's order already, which is "as added".
 void orderPlants(Model& m, bool asStored = false) {
   if (asStored && m.plantOrder == model::PlantOrder::Added) return;
   std::vector<model::Plant>& plants = m.plants;
-  // Newest first, as the store lists them: every order breaks its ties so.
-  const auto newestFirst = [](const model::Plant& a, const model::Plant& b) { return a.ID > b.ID; };
+  if (plants.empty()) return;
   switch (m.plantOrder) {
-    case model::PlantOrder::Added: std::sort(plants.begin(), plants.end(), newestFirst); return;
+    case model::PlantOrder::Added:
+      sortByKey(plants, [](const model::Plant& p) { return -p.ID; });
+      return;
     case model::PlantOrder::Thirst: {
-      // The soonest due first; plants not set up yet last.
-      const model::ModelConfig cfg = m.effectiveModelCfg();
-      std::vector<std::pair<model::Time, std::size_t>> due;
-      due.reserve(plants.size());
-      for (std::size_t i = 0; i < plants.size(); ++i) {
-        const model::Plant& p = plants[i];
+      // The soonest due first, the drier of two due together; plants not set
+      // up yet last.
+      const model::ModelConfig cfg = model::NormalizeModelConfig(m.effectiveModelCfg());
+      sortByKey(plants, [&](const model::Plant& p) {
         const bool unset = p.State == model::PlantState::New || p.BaseIntervalDays <= 0;
-        due.emplace_back(
-            unset ? model::Time() : model::WateringDueDateWithConfig(p, m.now, cfg, m.liveTempC()),
-            i);
-      }
-      std::vector<std::size_t> order(plants.size());
-      for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-      std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const model::Time& da = due[a].first;
-        const model::Time& db = due[b].first;
-        if (da.IsZero() != db.IsZero()) return db.IsZero();
-        if (da != db) return da < db;
-        if (plants[a].WaterLevel != plants[b].WaterLevel)
-          return plants[a].WaterLevel < plants[b].WaterLevel;
-        return plants[a].ID > plants[b].ID;
+        const model::Time due =
+            unset ? model::Time()
+                  : cfg.WateringDueDate(p, m.now, cfg.TempForPlant(p, m.liveTempC()));
+        return std::tuple(unset, due, p.WaterLevel, -p.ID);
       });
-      std::vector<model::Plant> sorted;
-      sorted.reserve(plants.size());
-      for (std::size_t i : order) sorted.push_back(std::move(plants[i]));
-      plants = std::move(sorted);
       return;
     }
     case model::PlantOrder::Name:
-      std::sort(plants.begin(), plants.end(), [&](const model::Plant& a, const model::Plant& b) {
-        const std::string x = term::ToLower(a.Name), y = term::ToLower(b.Name);
-        return x != y ? x < y : newestFirst(a, b);
-      });
+      sortByKey(plants,
+                [](const model::Plant& p) { return std::tuple(term::ToLower(p.Name), -p.ID); });
       return;
     case model::PlantOrder::Place:
-      std::sort(plants.begin(), plants.end(), [&](const model::Plant& a, const model::Plant& b) {
-        const std::string x = term::ToLower(a.Location), y = term::ToLower(b.Location);
-        if (x != y) return x < y;
-        const std::string n = term::ToLower(a.Name), o = term::ToLower(b.Name);
-        return n != o ? n < o : newestFirst(a, b);
+      sortByKey(plants, [](const model::Plant& p) {
+        return std::tuple(term::ToLower(p.Location), term::ToLower(p.Name), -p.ID);
       });
       return;
   }

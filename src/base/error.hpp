@@ -13,7 +13,8 @@ namespace vesk {
 class [[nodiscard]] Error {
  public:
   // What kind of failure, for callers that must tell causes apart.
-  enum class Code { None, Generic, NotFound, NoRows, Busy };
+  // Unreadable: a file the user keeps does not read, so it was left as it is.
+  enum class Code { None, Generic, NotFound, NoRows, Busy, Unreadable };
 
   Error() = default;
 

@@ -290,6 +290,7 @@ Error Store::changeSettingsIf(Condition&& condition, Change&& change, FileChange
         return std::optional<std::string>(renderSettingsFile(file));
       });
   if (problem) settingsProblem_ = *problem;
+  if (problem && *problem) return Error::New(problem->message(), Error::Code::Unreadable);
   if (!update) return update.error();
   if (update->before != knownSettings_) settingsChangedElsewhere_ = true;
   knownSettings_ = update->after;

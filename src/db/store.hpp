@@ -152,7 +152,7 @@ class Store {
   bool SettingsChangedElsewhere();
   // Why the settings file did not read when this store last read it or a
   // setter last looked at it; none when it read. A setter leaves such a file
-  // as it is and refuses its change with this error.
+  // as it is and refuses its change with this error, coded Unreadable.
   Error SettingsProblem();
   // No value when the file cannot be read.
   Result<bool> GetAutoBackup();

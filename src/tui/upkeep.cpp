@@ -285,13 +285,10 @@ Cmd reloadSettings(Model& m) {
 }  // namespace
 
 bool settingsFileUnread(Model& m, const Error& setterError) {
-  db::Store* store = m.services.store;
-  if (!setterError || store == nullptr) return false;
   // A setter refuses a file that does not read with the reason it did not;
   // any other failure (a file it cannot replace) is not that.
-  Error problem = store->SettingsProblem();
-  if (!problem || problem.message() != setterError.message()) return false;
-  m.settingsProblem = std::move(problem);
+  if (setterError.code() != Error::Code::Unreadable) return false;
+  m.settingsProblem = setterError;
   recalcLayout(m);
   return true;
 }
